@@ -1,0 +1,50 @@
+// The serial channel: the few operations the runtime uses to talk over the
+// caller's line, dispatched to the FOSSIL or the UART back end.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+namespace zw::door {
+
+struct Door;
+
+enum class SerialDriver { Uart, Fossil };
+
+class ChannelBackend {
+ public:
+  virtual ~ChannelBackend() = default;
+  virtual bool OpenChannel(int port) = 0;  // true: FossilReady
+  virtual void SetSpeed(int32_t speed) = 0;
+  virtual void SendByte(uint8_t byte) = 0;
+  virtual uint8_t ReceiveByte() = 0;  // 0 when none
+  virtual bool ByteWaiting() = 0;
+  virtual bool CarrierDetected() = 0;
+  virtual void DrainOutput() = 0;
+  virtual void PurgeOutput() = 0;
+  virtual void CloseChannel() = 0;
+  // Sends what is queued for the line before a wait (a no-op where bytes leave at once).
+  virtual void Flush() {}
+};
+
+struct SerialChannel {
+  SerialDriver Driver = SerialDriver::Uart;
+  uint8_t ChannelPort = 1;
+  uint16_t InBufferSize = 2048;
+  uint16_t OutBufferSize = 2048;
+  bool FossilReady = false;
+  bool ChannelOpen = false;
+  std::unique_ptr<ChannelBackend> backend;  // none until the line is opened
+};
+
+bool OpenChannel(Door& door, int port);
+void SetSpeed(Door& door, int32_t speed);
+void SendByte(Door& door, uint8_t byte);
+uint8_t ReceiveByte(Door& door);
+bool ByteWaiting(Door& door);
+bool CarrierDetected(Door& door);
+void DrainOutput(Door& door);
+void PurgeOutput(Door& door);
+void CloseChannel(Door& door);
+void FlushChannel(Door& door);
+
+}  // namespace zw::door

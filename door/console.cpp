@@ -1,0 +1,298 @@
+#include "door/console.h"
+
+#include "door/detect.h"
+#include "door/local_screen.h"
+#include "door/session_control.h"
+
+namespace zw::door {
+namespace {
+
+constexpr int kForegroundCode[8] = {30, 34, 32, 36, 31, 35, 33, 37};
+constexpr int kBackgroundCode[8] = {40, 44, 42, 46, 41, 45, 43, 47};
+
+int ColourClass(int c) { return c / 8; }  // 0 normal, 1 bright, 2 blinking, 3 bright blinking
+
+// Prefix by the class of the new colour (row) and of the current one (column).
+const char* const kPrefix[4][4] = {
+    {"", "0;", "0;", "0;"},
+    {"1;", "", "0;1;", "0;1;"},
+    {"5;", "0;5;", "", "0;5;"},
+    {"1;5;", "5;", "1;", ""},
+};
+
+bool StartsWithReset(const char* prefix) { return prefix[0] == '0' && prefix[1] == ';'; }
+
+void SendUnlessLocal(Door& door, std::string_view text) {
+  if (!door.session.LocalOnly) SendRemote(door, text);
+}
+
+}  // namespace
+
+void SendRemote(Door& door, std::string_view text) {
+  if (!CarrierDetected(door)) CarrierLost(door);
+  for (char c : text) SendByte(door, static_cast<uint8_t>(c));
+}
+
+void SetLocalForeground(Door& door, int colour) {
+  if (door.session.LocalColour) door.screen.SetTextColour(colour);
+  door.console.LocalForeground = static_cast<int16_t>(colour);
+}
+
+void SetLocalBackground(Door& door, int colour) {
+  if (door.session.LocalColour) door.screen.SetTextBackground(colour);
+  door.console.LocalBackground = static_cast<int16_t>(colour);
+}
+
+void ClearScreen(Door& door) {
+  SendUnlessLocal(door, "\x1b[2J");
+  if (door.session.LocalScreenOff) {
+    SetLocalForeground(door, door.session.StatusForeground);
+    SetLocalBackground(door, door.session.StatusBackground);
+  }
+  door.screen.ClearWindow();
+  if (door.session.LocalScreenOff) DrawLocalScreenOffNotice(door);
+}
+
+void ClearToEol(Door& door) {
+  SendUnlessLocal(door, "\x1b[K");
+  door.screen.ClearToEol();
+}
+
+namespace {
+void MoveLocalRight(Door& door, size_t count) {
+  auto& s = door.screen;
+  int column = s.CursorColumn() + static_cast<int>(count);
+  int width = s.windowRight() - s.windowLeft() + 1;
+  if (column > width) column = width;
+  s.MoveCursor(column, s.CursorRow());
+}
+}  // namespace
+
+void PrintText(Door& door, std::string_view text) {
+  SendUnlessLocal(door, text);
+  if (door.session.LocalScreenOff) {
+    MoveLocalRight(door, text.size());
+  } else if (door.console.DisplayFileMode) {
+    InterpretLocal(door, text);
+  } else {
+    door.screen.Write(text);
+  }
+}
+
+void PrintLine(Door& door, std::string_view text) {
+  if (!door.session.LocalOnly) {
+    std::string joined = Cut(std::string(text) + "\r\n");
+    SendRemote(door, joined);
+  }
+  if (door.session.LocalScreenOff) {
+    MoveLocalRight(door, text.size());
+    door.screen.WriteLine();
+  } else if (door.console.DisplayFileMode) {
+    InterpretLocal(door, std::string(text) + "\r\n");
+  } else {
+    door.screen.WriteLine(text);
+  }
+}
+
+void SetColour(Door& door, int c) {
+  auto& con = door.console;
+  if (c < 0 || c > 31 || c == con.CurrentForeground) return;
+  if (!door.session.LocalScreenOff) SetLocalForeground(door, c);
+  if (!door.session.LocalOnly) {
+    if (c == 7 && con.CurrentBackground == 0) {
+      SendRemote(door, "\x1b[0m");
+    } else {
+      const char* prefix = kPrefix[ColourClass(c)][ColourClass(con.CurrentForeground)];
+      std::string seq = "\x1b[";
+      seq += prefix;
+      seq += std::to_string(kForegroundCode[c % 8]);
+      if (StartsWithReset(prefix) && con.CurrentBackground != 0) {
+        seq += ';' + std::to_string(kBackgroundCode[con.CurrentBackground]);
+      }
+      seq += 'm';
+      SendRemote(door, seq);
+    }
+  }
+  con.CurrentForeground = static_cast<uint8_t>(c);
+}
+
+void SetBackground(Door& door, int b) {
+  auto& con = door.console;
+  if (b < 0 || b > 7 || b == con.CurrentBackground) return;
+  if (!door.session.LocalScreenOff) SetLocalBackground(door, b);
+  con.CurrentBackground = static_cast<uint8_t>(b);
+  if (!door.session.LocalOnly) {
+    if (con.CurrentForeground == 7 && b == 0) {
+      SendRemote(door, "\x1b[0m");
+    } else {
+      SendRemote(door, "\x1b[" + std::to_string(kBackgroundCode[b]) + "m");
+    }
+  }
+}
+
+void SetColours(Door& door, int c, int b) {
+  auto& con = door.console;
+  if (c < 0 || c > 31 || b < 0 || b > 7) return;
+  bool sameForeground = c == con.CurrentForeground, sameBackground = b == con.CurrentBackground;
+  if (sameForeground && sameBackground) return;
+  if (sameForeground) {
+    SetBackground(door, b);
+    return;
+  }
+  if (sameBackground) {
+    SetColour(door, c);
+    return;
+  }
+  if (!door.session.LocalScreenOff) {
+    SetLocalForeground(door, c);
+    SetLocalBackground(door, b);
+  }
+  if (!door.session.LocalOnly) {
+    if (c == 7 && b == 0) {
+      SendRemote(door, "\x1b[0m");
+    } else {
+      const char* prefix = kPrefix[ColourClass(c)][ColourClass(con.CurrentForeground)];
+      std::string seq = "\x1b[";
+      seq += prefix;
+      seq += std::to_string(kForegroundCode[c % 8]);
+      if (!(StartsWithReset(prefix) && b == 0)) seq += ';' + std::to_string(kBackgroundCode[b]);
+      seq += 'm';
+      SendRemote(door, seq);
+    }
+  }
+  con.CurrentForeground = static_cast<uint8_t>(c);
+  con.CurrentBackground = static_cast<uint8_t>(b);
+}
+
+void MoveCursor(Door& door, int column, int row) {
+  door.screen.MoveCursor(column, row);
+  SendUnlessLocal(door, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f");
+}
+
+bool ReadRemoteKey(Door& door, uint8_t& ch) {
+  if (ByteWaiting(door)) {
+    ch = ReceiveByte(door);
+    return true;
+  }
+  return false;
+}
+
+bool LocalKeyPressed(Door& door) { return door.machine.keyboard.KeyPressed(); }
+
+uint8_t GetRawKey(Door& door) {
+  auto& con = door.console;
+  con.PollCounter = 0;
+  uint8_t key = 0;
+  FlushOutput(door);
+  while (key == 0) {
+    if (!door.session.LocalOnly) {
+      if (!CarrierDetected(door)) CarrierLost(door);
+      ReadRemoteKey(door, key);
+    } else if (HangupRequestedLocally(door)) {
+      platform::EndProgram(0);
+    }
+    if (LocalKeyPressed(door)) {
+      key = door.machine.keyboard.ReadKey();
+      if (key == 0 && LocalKeyPressed(door)) key = door.machine.keyboard.ReadKey();
+    }
+    if (key == 0 && con.PollCounter % 100 == 99) GiveUpTimeSlice(door);
+    ++con.PollCounter;
+    if (door.session.StatusLineOn) {
+      if (con.PollCounter == 1) UpdateStatusLine(door);
+      if (con.PollCounter > 1000) con.PollCounter = 0;
+    }
+  }
+  return key;
+}
+
+bool KeyWaiting(Door& door) {
+  return (!door.session.LocalOnly && ByteWaiting(door)) || LocalKeyPressed(door);
+}
+
+namespace {
+// Waits up to ms after `since` for another key; true when one is there.
+bool KeyWithin(Door& door, int64_t since, int ms) {
+  auto& clock = door.machine.clock;
+  for (;;) {
+    if (KeyWaiting(door)) return true;
+    int64_t left = since + ms - clock.MonotonicMs();
+    if (left <= 0) return false;
+    IdleWait(door, static_cast<int>(left));
+  }
+}
+}  // namespace
+
+uint8_t WaitKey(Door& door) {
+  auto& con = door.console;
+  for (;;) {
+    if (con.PendingKey != 0) {
+      uint8_t key = con.PendingKey;
+      con.PendingKey = 0;
+      if (key != 1) return key;
+      continue;
+    }
+    uint8_t key = GetRawKey(door);
+    if (key == 14 || key == 1) continue;
+    if (key != 27) return key;
+    // Only after an ESC can the 20 ms change the answer; it ends as soon as the next byte is there.
+    int64_t escTime = door.machine.clock.MonotonicMs();
+    if (!KeyWithin(door, escTime, 20)) return 27;
+    uint8_t second = GetRawKey(door);
+    if (second != '[') {
+      con.PendingKey = second;
+      return 27;
+    }
+    uint8_t third = GetRawKey(door);
+    if (third >= '1' && third <= '9' && KeyWithin(door, escTime, 20)) third = GetRawKey(door);
+    switch (third) {
+      case 'A': return 5;
+      case 'B': return 24;
+      case 'C': return 4;
+      case 'D': return 19;
+      default: continue;
+    }
+  }
+}
+
+void TakeStackedCommand(Door& door, std::string& s) {
+  auto& pending = door.console.PendingCommands;
+  size_t semi = pending.find(';');
+  if (semi == std::string::npos) {
+    s = pending;
+    pending.clear();
+  } else {
+    s = pending.substr(0, semi);
+    pending = pending.substr(semi + 1);
+  }
+}
+
+std::string InputLine(Door& door) {
+  std::string result;
+  TakeStackedCommand(door, result);
+  if (!result.empty()) {
+    PrintText(door, result);
+  } else {
+    for (;;) {
+      uint8_t key = WaitKey(door);
+      if (key != 8 && key != 9 && key != 13 && (key < 32 || key > 126)) key = '.';
+      if (key == 13) break;
+      if (key == 8) {
+        if (!result.empty()) {
+          result.pop_back();
+          PrintText(door, "\b \b");
+        }
+        continue;
+      }
+      if (result.size() < 255) result += static_cast<char>(key);
+      PrintText(door, std::string(1, static_cast<char>(key)));
+    }
+    if (result.find(';') != std::string::npos) {
+      door.console.PendingCommands = result;
+      TakeStackedCommand(door, result);
+    }
+  }
+  PrintLine(door, "");
+  return result;
+}
+
+}  // namespace zw::door

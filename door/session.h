@@ -1,0 +1,73 @@
+// The one record of the run: who the caller is, what the line is and how
+// the runtime is set up. Filled by StartDoor; everything else only reads it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zw::door {
+
+enum class BbsKind : uint8_t {
+  None = 0,
+  Local = 1,
+  Quick = 3,
+  Pcb12 = 4,
+  Wwiv = 5,
+  Pcb15 = 6,
+  Rbbs = 7,
+  Phoenix = 8,
+  CallInfo = 9,
+  Pcb14 = 10,
+  DoorSys = 11,
+  Spitfire = 12,
+  TwoAm = 13,
+  TriBbs = 14,
+  Door32 = 15,
+};
+
+struct StartTime {
+  int16_t hour = 0, minute = 0, second = 0;
+};
+
+struct DoorSession {
+  // The caller
+  std::string FirstName;  // at most 30, upper case
+  std::string LastName;   // at most 30, upper case
+  uint16_t SecurityLevel = 0;
+  int16_t TimeLimit = 0;  // minutes
+  uint8_t GraphicsMode = 0;  // 1 plain, 2 no colour, 3 ANSI, 4 ANSI with .MUS, 5 RIP
+
+  // The line
+  bool LocalOnly = false;
+  uint8_t ComPort = 0;
+  int32_t BaudRate = 0;
+  int32_t LockedBaud = 0;
+  uint8_t NodeNumber = 0;
+
+  // Settings
+  std::string SysopFirstName;  // at most 30
+  std::string SysopLastName;   // at most 30
+  BbsKind BbsType = BbsKind::None;
+  std::string DropFilePath;  // empty or ending in "\"
+  uint16_t MaxMinutes = 0;
+  bool StatusLineOn = false;
+  uint8_t StatusForeground = 0, StatusBackground = 0;
+  bool LocalColour = false;
+  bool LocalScreenOff = false;
+  bool ColourCodeOne = false;
+  bool UseFossil = false;
+  bool FossilPreset = false;
+  std::array<uint16_t, 4> PortBase{};
+  std::array<uint8_t, 4> PortIrq{};
+  bool ForceRip = false;
+  bool Dos5Idle = false;
+  StartTime Start;
+  std::string ProgramName;  // at most 60, set by the game
+
+  // Linux additions
+  int LineHandle = -1;  // /H: the caller's line is this descriptor (0: standard input and output)
+  std::array<std::string, 4> ComDevice;  // COMDEVn: device for COM1-COM4; empty means /dev/ttyS(n-1)
+  bool Telnet = false;  // TELNET: telnet coding on a socket line
+};
+
+}  // namespace zw::door

@@ -1,0 +1,398 @@
+#include "platform/dosfs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace zw::platform {
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+struct SplitPath {
+  bool absolute = false;
+  std::vector<std::string> parts;
+};
+
+std::optional<SplitPath> Split(std::string_view dosPath) {
+  SplitPath split;
+  if (dosPath.size() >= 2 && dosPath[1] == ':') return std::nullopt;  // a drive letter
+  split.absolute = !dosPath.empty() && IsSeparator(dosPath[0]);
+  std::string part;
+  for (char c : dosPath) {
+    if (IsSeparator(c)) {
+      if (!part.empty()) split.parts.push_back(std::move(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) split.parts.push_back(std::move(part));
+  return split;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir == "/") return "/" + name;
+  return dir + "/" + name;
+}
+
+// The entry of dir whose name equals name without regard to case, the exact one first.
+std::optional<std::string> FindEntry(const std::string& dir, const std::string& name) {
+  if (name == "." || name == "..") return name;
+  std::string exact = Join(dir, name);
+  if (Exists(exact)) return name;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> found;
+  while (dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, name.c_str()) == 0) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+std::optional<std::string> ResolveDirectory(const SplitPath& split, size_t count) {
+  std::string path = split.absolute ? "/" : "";
+  for (size_t i = 0; i < count; ++i) {
+    auto entry = FindEntry(path, split.parts[i]);
+    if (!entry) return std::nullopt;
+    path = Join(path, *entry);
+  }
+  return path;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveExisting(std::string_view dosPath) {
+  auto split = Split(dosPath);
+  if (!split || split->parts.empty()) return std::nullopt;
+  return ResolveDirectory(*split, split->parts.size());
+}
+
+std::optional<std::string> ResolveForCreate(std::string_view dosPath) {
+  auto split = Split(dosPath);
+  if (!split || split->parts.empty()) return std::nullopt;
+  auto dir = ResolveDirectory(*split, split->parts.size() - 1);
+  if (!dir) return std::nullopt;
+  const std::string& name = split->parts.back();
+  auto existing = FindEntry(*dir, name);
+  return Join(*dir, existing ? *existing : name);
+}
+
+bool FileExists(std::string_view dosPath) {
+  auto path = ResolveExisting(dosPath);
+  if (!path) return false;
+  struct stat st{};
+  return stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EraseFile(std::string_view dosPath) {
+  auto path = ResolveExisting(dosPath);
+  return path && unlink(path->c_str()) == 0;
+}
+
+bool IsDosName(std::string_view name) {
+  size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  for (char c : name.substr(0, dot)) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '.') return false;
+  }
+  for (char c : ext) {
+    if (static_cast<unsigned char>(c) <= ' ' || c == '.') return false;
+  }
+  return true;
+}
+
+namespace {
+// One half of an 8.3 name against its pattern half: "*" fills the rest with "?".
+bool MatchPart(std::string_view pattern, std::string_view part, size_t width) {
+  std::string padded;
+  for (char c : pattern) {
+    if (c == '*') {
+      while (padded.size() < width) padded += '?';
+      break;
+    }
+    padded += c;
+  }
+  if (padded.size() > width) padded.resize(width);
+  for (size_t i = 0; i < width; ++i) {
+    char p = i < padded.size() ? padded[i] : ' ';
+    char n = i < part.size() ? part[i] : ' ';
+    if (p == '?') continue;
+    if (std::toupper(static_cast<unsigned char>(p)) != std::toupper(static_cast<unsigned char>(n))) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool DosWildcardMatch(std::string_view pattern, std::string_view name) {
+  if (!IsDosName(name)) return false;
+  auto cut = [](std::string_view s, std::string_view& base, std::string_view& ext) {
+    size_t dot = s.find('.');
+    base = s.substr(0, dot);
+    ext = dot == std::string_view::npos ? std::string_view{} : s.substr(dot + 1);
+  };
+  std::string_view pb, pe, nb, ne;
+  cut(pattern, pb, pe);
+  cut(name, nb, ne);
+  return MatchPart(pb, nb, 8) && MatchPart(pe, ne, 3);
+}
+
+std::vector<std::string> FindFiles(std::string_view dosPattern) {
+  std::vector<std::string> names;
+  auto split = Split(dosPattern);
+  if (!split || split->parts.empty()) return names;
+  auto dir = ResolveDirectory(*split, split->parts.size() - 1);
+  if (!dir) return names;
+  const std::string& pattern = split->parts.back();
+  DIR* d = opendir(dir->empty() ? "." : dir->c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    if (e->d_type == DT_DIR) continue;
+    if (DosWildcardMatch(pattern, e->d_name)) names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  return names;
+}
+
+TextFile::~TextFile() { Close(); }
+
+bool TextFile::Open(std::string_view dosPath) {
+  Close();
+  auto path = ResolveExisting(dosPath);
+  if (!path) return false;
+  fd_ = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) return false;
+  struct stat st{};
+  if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    Close();
+    return false;
+  }
+  buffer_.resize(16384);
+  pos_ = end_ = 0;
+  eof_ = failed_ = false;
+  return true;
+}
+
+void TextFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TextFile::Fill() {
+  if (eof_ || fd_ < 0) return false;
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    if (n > 0) {
+      pos_ = 0;
+      end_ = static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed_ = true;
+    eof_ = true;
+    return false;
+  }
+}
+
+bool TextFile::AtEnd() { return pos_ >= end_ && !Fill(); }
+
+bool TextFile::ReadLine(std::string& line, size_t maxLength) {
+  line.clear();
+  if (AtEnd()) return false;
+  bool cut = false;
+  for (;;) {
+    if (pos_ >= end_ && !Fill()) break;
+    char* start = buffer_.data() + pos_;
+    char* lf = static_cast<char*>(memchr(start, '\n', end_ - pos_));
+    size_t take = lf ? static_cast<size_t>(lf - start) : end_ - pos_;
+    if (!cut) line.append(start, take);
+    pos_ += take;
+    if (lf) {
+      ++pos_;
+      break;
+    }
+    if (line.size() > maxLength + 1) {  // keep one for a CR that may end the line
+      line.resize(maxLength + 1);
+      cut = true;
+    }
+  }
+  if (!line.empty() && line.back() == '\r' && !cut) line.pop_back();
+  if (line.size() > maxLength) line.resize(maxLength);
+  return true;
+}
+
+std::optional<std::string> ReadFileBytes(std::string_view dosPath, size_t maxBytes) {
+  auto path = ResolveExisting(dosPath);
+  if (!path) return std::nullopt;
+  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string data;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    data.append(chunk, static_cast<size_t>(n));
+    if (data.size() >= maxBytes) {
+      data.resize(maxBytes);
+      break;
+    }
+  }
+  ::close(fd);
+  return data;
+}
+
+namespace {
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+}  // namespace
+
+bool ReplaceFile(std::string_view dosPath, std::string_view contents) {
+  auto target = ResolveForCreate(dosPath);
+  if (!target) return false;
+  struct stat st{};
+  mode_t mode = 0666;
+  bool existed = stat(target->c_str(), &st) == 0;
+  if (existed) {
+    if (!S_ISREG(st.st_mode)) return false;
+    mode = st.st_mode & 07777;
+  }
+  std::string dir = DirectoryOf(*target);
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    char name[40];
+    snprintf(name, sizeof name, ".zw-%016llx.tmp", static_cast<unsigned long long>(rng()));
+    temp = Join(dir, name);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, contents.data(), contents.size());
+  if (ok && existed) ok = fchmod(fd, mode) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(temp.c_str(), target->c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
+}
+
+bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath) {
+  auto from = ResolveExisting(fromDosPath);
+  auto to = ResolveForCreate(toDosPath);
+  if (!from || !to) return false;
+  if (Exists(*to)) return false;  // a name of any case counts
+  if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without RENAME_NOREPLACE: link refuses an existing name.
+  if (::link(from->c_str(), to->c_str()) != 0) return false;
+  ::unlink(from->c_str());
+  return true;
+}
+
+RecordFile::~RecordFile() { Close(); }
+
+RecordFile::OpenResult RecordFile::Open(std::string_view dosPath, bool writable) {
+  Close();
+  auto path = ResolveExisting(dosPath);
+  if (!path) return OpenResult::Missing;
+  fd_ = ::open(path->c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd_ < 0) return errno == ENOENT ? OpenResult::Missing : OpenResult::Failed;
+  struct stat st{};
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Close();
+    return OpenResult::Failed;
+  }
+  return OpenResult::Opened;
+}
+
+bool RecordFile::OpenOrCreate(std::string_view dosPath) {
+  Close();
+  auto path = ResolveForCreate(dosPath);
+  if (!path) return false;
+  fd_ = ::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  return fd_ >= 0;
+}
+
+bool RecordFile::ReadAt(uint64_t offset, void* data, size_t size) {
+  char* p = static_cast<char*>(data);
+  while (size > 0) {
+    ssize_t n = ::pread(fd_, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    offset += static_cast<uint64_t>(n);
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool RecordFile::WriteAt(uint64_t offset, const void* data, size_t size) {
+  for (;;) {
+    ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    return n == static_cast<ssize_t>(size);
+  }
+}
+
+bool RecordFile::Append(const void* data, size_t size) {
+  // O_APPEND for this one write, so two nodes appending at once never overlap.
+  int flags = fcntl(fd_, F_GETFL);
+  if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_APPEND) != 0) return false;
+  ssize_t n;
+  do {
+    n = ::write(fd_, data, size);
+  } while (n < 0 && errno == EINTR);
+  fcntl(fd_, F_SETFL, flags);
+  return n == static_cast<ssize_t>(size);
+}
+
+uint64_t RecordFile::Size() {
+  struct stat st{};
+  if (fstat(fd_, &st) != 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+void RecordFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace zw::platform

@@ -1,0 +1,88 @@
+// DOS file names on Linux: names are written in the case given and found
+// without regard to case; "\" and "/" both separate path components; a drive
+// letter has no meaning here, so such a path is never found.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zw::platform {
+
+// The existing entry a DOS path names, as a Linux path.
+std::optional<std::string> ResolveExisting(std::string_view dosPath);
+// Where to create a file: the directory must exist; the last component is an
+// existing entry of any case (exact case first) or the name as given.
+std::optional<std::string> ResolveForCreate(std::string_view dosPath);
+
+bool FileExists(std::string_view dosPath);
+bool EraseFile(std::string_view dosPath);
+
+// At most eight characters, a point, at most three: the only names a
+// wildcard search returns, so temporary files and backups stay unlisted.
+bool IsDosName(std::string_view name);
+bool DosWildcardMatch(std::string_view pattern, std::string_view name);
+// Names (not paths) in the pattern's directory that match it, in directory order.
+std::vector<std::string> FindFiles(std::string_view dosPattern);
+
+// Reads a text file line by line. A line ends at LF; a CR right before it
+// is dropped. Past the end every read gives an empty line.
+class TextFile {
+ public:
+  TextFile() = default;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+  ~TextFile();
+  bool Open(std::string_view dosPath);
+  // The next line cut to maxLength (the rest of a longer line is skipped).
+  // False at the end of the file, with line empty.
+  bool ReadLine(std::string& line, size_t maxLength = 255);
+  bool AtEnd();
+  bool failed() const { return failed_; }  // a read error happened
+  void Close();
+
+ private:
+  bool Fill();
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  size_t pos_ = 0, end_ = 0;
+  bool eof_ = false, failed_ = false;
+};
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> ReadFileBytes(std::string_view dosPath, size_t maxBytes = 64u << 20);
+
+// Writes the whole file to a temporary name in the same directory and
+// renames it over the old one, so no other node ever reads half a file. The
+// new file gets the old one's permissions. On failure the old file is left
+// as it was and the temporary file is removed.
+bool ReplaceFile(std::string_view dosPath, std::string_view contents);
+// Renames without ever replacing: fails when the new name exists in any case.
+bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath);
+
+// A file of fixed-size records shared by several nodes: each record is read
+// and written whole at its own position; new records are appended with one write.
+class RecordFile {
+ public:
+  RecordFile() = default;
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+  ~RecordFile();
+  enum class OpenResult { Opened, Missing, Failed };
+  OpenResult Open(std::string_view dosPath, bool writable);
+  // Creates the file when missing, never truncating one that appears meanwhile.
+  bool OpenOrCreate(std::string_view dosPath);
+  bool ReadAt(uint64_t offset, void* data, size_t size);
+  bool WriteAt(uint64_t offset, const void* data, size_t size);
+  bool Append(const void* data, size_t size);
+  uint64_t Size();
+  void Close();
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace zw::platform

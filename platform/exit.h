@@ -1,0 +1,29 @@
+// Ending the program from deep inside (lost carrier, time used up, the
+// game's own quit): one exception unwinds to main, which runs the exit
+// handlers, newest first, and returns the code.
+#pragma once
+#include <functional>
+#include <vector>
+
+namespace zw::platform {
+
+struct ProgramExit {
+  int code;
+};
+
+[[noreturn]] void EndProgram(int code);
+
+class ExitChain {
+ public:
+  using Handler = std::function<void()>;
+  // In front of the handlers already installed; they run after it.
+  void Install(Handler handler) { handlers_.push_back(std::move(handler)); }
+  // Runs every handler once; an ending raised inside one ends only that one.
+  void Run();
+  bool empty() const { return handlers_.empty(); }
+
+ private:
+  std::vector<Handler> handlers_;
+};
+
+}  // namespace zw::platform

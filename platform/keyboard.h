@@ -1,0 +1,70 @@
+// The local keyboard as PC keys: an extended key is 0 followed by its scan
+// code; a lone Esc is 27; Backspace is 8.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace zw::platform {
+
+namespace scan {
+constexpr uint8_t kF1 = 59, kF10 = 68, kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75,
+                  kRight = 77, kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+}
+
+class Keyboard {
+ public:
+  virtual ~Keyboard() = default;
+  virtual bool KeyPressed() = 0;
+  // One byte, waiting for it when none is there.
+  virtual uint8_t ReadKey() = 0;
+  // Descriptor to wait on for keys, or -1.
+  virtual int Fd() const { return -1; }
+  // A wait on Fd() saw input: look at once on the next KeyPressed.
+  virtual void InputReady() {}
+};
+
+// Turns the bytes a terminal sends into PC keys. Pure: bytes in, keys out.
+class KeyDecoder {
+ public:
+  void Feed(uint8_t byte);
+  // No byte came within the escape time: a lone ESC is the Esc key.
+  void Timeout();
+  bool partial() const { return !sequence_.empty() || utf8Need_ > 0; }
+  bool HasKey() const { return !keys_.empty(); }
+  uint8_t TakeKey();
+
+ private:
+  void FinishSequence();
+  void Extended(uint8_t scanCode);
+  std::deque<uint8_t> keys_;
+  std::string sequence_;  // an escape sequence being collected, ESC included
+  char32_t utf8_ = 0;
+  int utf8Need_ = 0;
+};
+
+// Keys from a script, for tests; none left means none pressed.
+class ScriptedKeyboard : public Keyboard {
+ public:
+  bool KeyPressed() override { return !keys_.empty(); }
+  uint8_t ReadKey() override;
+  void Type(std::string_view keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  void Extended(uint8_t scanCode) {
+    keys_.push_back(0);
+    keys_.push_back(static_cast<char>(scanCode));
+  }
+  size_t left() const { return keys_.size(); }
+
+ private:
+  std::deque<char> keys_;
+};
+
+// No keyboard at all (headless).
+class NoKeyboard : public Keyboard {
+ public:
+  bool KeyPressed() override { return false; }
+  uint8_t ReadKey() override { return 0; }
+};
+
+}  // namespace zw::platform

@@ -1,0 +1,20 @@
+#include "platform/line.h"
+
+namespace zw::platform {
+
+int MemoryLine::TakeByte() {
+  if (dropAfter_ == 0) carrier_ = false;
+  if (input_.empty()) return -1;
+  int byte = static_cast<unsigned char>(input_.front());
+  input_.pop_front();
+  if (dropAfter_ > 0) --dropAfter_;
+  return byte;
+}
+
+std::string MemoryLine::TakeOutput() {
+  std::string out;
+  out.swap(output_);
+  return out;
+}
+
+}  // namespace zw::platform

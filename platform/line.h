@@ -1,0 +1,65 @@
+// The caller's line: bytes in and out, carrier and CTS. Nothing here blocks
+// unless a wait is asked for.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace zw::platform {
+
+class Line {
+ public:
+  virtual ~Line() = default;
+  // Takes whatever has arrived into the input queue and writes out what it
+  // can of the output queue, without blocking.
+  virtual void Pump() = 0;
+  virtual bool InputWaiting() = 0;  // a byte taken and not yet delivered
+  virtual int TakeByte() = 0;       // the next byte, or -1 when none
+  virtual bool CanSend() = 0;       // a byte can be queued now
+  virtual void Send(uint8_t byte) = 0;
+  // Writes the queued output, waiting at most timeoutMs; true when all is out.
+  virtual bool Flush(int timeoutMs) = 0;
+  virtual bool OutputPending() = 0;
+  virtual void PurgeOutput() = 0;
+  virtual bool Carrier() = 0;
+  virtual bool Cts() = 0;
+  // Bits per second, for a device that has a speed; others ignore it.
+  virtual void SetSpeed(long bitsPerSecond) { (void)bitsPerSecond; }
+  // Descriptor to wait on for input, or -1.
+  virtual int InputFd() const { return -1; }
+  // Gives the line back as it was found (modes, HUPCL cleared on a serial device).
+  virtual void Release() {}
+};
+
+// A line in memory for tests: the test puts the caller's bytes in and reads
+// what the door sent.
+class MemoryLine : public Line {
+ public:
+  void Pump() override {}
+  bool InputWaiting() override { return !input_.empty(); }
+  int TakeByte() override;
+  bool CanSend() override { return carrier_; }
+  void Send(uint8_t byte) override { output_.push_back(static_cast<char>(byte)); }
+  bool Flush(int) override { return true; }
+  bool OutputPending() override { return false; }
+  void PurgeOutput() override {}
+  bool Carrier() override { return carrier_; }
+  bool Cts() override { return cts_; }
+
+  void Type(std::string_view bytes) { input_.insert(input_.end(), bytes.begin(), bytes.end()); }
+  std::string TakeOutput();
+  const std::string& output() const { return output_; }
+  void set_carrier(bool on) { carrier_ = on; }
+  void set_cts(bool on) { cts_ = on; }
+  // Drops the carrier once this many more bytes have been taken from the input.
+  void DropCarrierAfterInput(size_t bytes) { dropAfter_ = static_cast<long>(bytes); }
+
+ private:
+  std::deque<char> input_;
+  std::string output_;
+  bool carrier_ = true, cts_ = true;
+  long dropAfter_ = -1;
+};
+
+}  // namespace zw::platform

@@ -1,0 +1,37 @@
+// What a program gets from the machine it runs on. main builds it from the
+// real services, a test from fakes.
+#pragma once
+#include <functional>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/exit.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "platform/video.h"
+
+namespace zw::platform {
+
+struct Machine {
+  Clock& clock;
+  VideoMemory& video;
+  Keyboard& keyboard;
+  ExitChain& exits;
+  Terminal* terminal = nullptr;  // the sysop's terminal, when there is one
+  // Where a headless program reports why it ends (standard error); may be empty.
+  std::function<void(std::string_view)> log;
+  // Takes the sysop's terminal for the screen; called once the program knows it will run.
+  std::function<void()> startScreen;
+
+  // Without a terminal (tests), these say whether a screen and keyboard are there.
+  bool screenPresent = false;
+  bool keyboardPresent = false;
+
+  bool hasScreen() const { return terminal ? terminal->hasScreen() : screenPresent; }
+  bool hasKeyboard() const { return terminal ? terminal->hasKeyboard() : keyboardPresent; }
+  void FlushScreen() {
+    if (terminal) terminal->Flush();
+  }
+};
+
+}  // namespace zw::platform

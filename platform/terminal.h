@@ -1,0 +1,61 @@
+// The sysop's terminal: standard output as the local screen and standard
+// input as the local keyboard, each only when it is a terminal and not the
+// caller's line. Otherwise the program is headless on that side.
+#pragma once
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/renderer.h"
+#include "platform/video.h"
+
+namespace zw::platform {
+
+class Terminal : public Keyboard {
+ public:
+  explicit Terminal(VideoMemory& video) : video_(video) {}
+  ~Terminal() override;
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  // Takes standard input and output unless they are the caller's line; puts
+  // the keyboard in raw mode and arranges for the terminal to be given back
+  // on every way out, fatal signals included.
+  void Attach(bool stdinIsLine, bool stdoutIsLine);
+  // Gives the terminal back as it was found.
+  void Restore();
+  // Gives back one side that has turned out to be the caller's line.
+  void ReleaseDescriptor(int fd);
+
+  bool hasScreen() const { return screenFd_ >= 0; }
+  bool hasKeyboard() const { return keyboardFd_ >= 0; }
+
+  // Sends what changed on the screen since the last flush.
+  void Flush();
+  // Repaints everything on the next flush (after a child program).
+  void Invalidate() { renderer_.Invalidate(); }
+  // Stops and starts using the terminal around a child program.
+  void Suspend();
+  void Resume();
+
+  bool KeyPressed() override;
+  uint8_t ReadKey() override;
+  int Fd() const override { return keyboardFd_; }
+  void InputReady() override { lastPollMs_ = -1; }
+
+ private:
+  void ReadAvailable(int waitMs);
+  void CheckResize();
+  VideoMemory& video_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  int screenFd_ = -1, keyboardFd_ = -1;
+  bool rawSet_ = false;
+  uint64_t flushedChanges_ = ~0ull;
+  int64_t lastPollMs_ = -1;
+};
+
+// Set when SIGHUP or SIGTERM arrived: the call is to end.
+bool HangupRequested();
+void RequestHangup();
+
+}  // namespace zw::platform

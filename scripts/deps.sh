@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs what building and testing need, when it is missing (Debian).
+set -e
+need=""
+have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
+for p in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte socat lrzsz zip; do
+  have "$p" || need="$need $p"
+done
+if [ "${ZW_FUZZ:-0}" = 1 ]; then
+  for p in clang libclang-rt-14-dev; do have "$p" || need="$need $p"; done
+fi
+[ -z "$need" ] && exit 0
+echo "Installing:$need"
+if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
+$SUDO apt-get update -q
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q $need

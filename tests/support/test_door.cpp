@@ -1,0 +1,33 @@
+#include "tests/support/test_door.h"
+
+namespace zw::testing {
+
+TestDoor::TestDoor(bool remote) {
+  auto memory = std::make_unique<platform::MemoryLine>();
+  line = memory.get();
+  door.line = std::move(memory);
+  door.channel.backend = std::make_unique<LineBackend>(*line);
+  door.channel.ChannelOpen = remote;
+  auto& s = door.session;
+  s.LocalOnly = !remote;
+  s.ComPort = remote ? 1 : 0;
+  s.LocalColour = true;
+  s.StatusLineOn = false;
+  s.StatusForeground = 7;
+  s.StatusBackground = 1;
+  s.NodeNumber = 1;
+  s.GraphicsMode = 3;
+  s.TimeLimit = 60;
+  s.MaxMinutes = 999;
+  s.FirstName = "JOHN";
+  s.LastName = "DOE";
+  s.ProgramName = "Orvo's ZarnWord";
+  door.console.CurrentForeground = 7;
+  door.console.CurrentBackground = 0;
+  door.screen.SetWindow(1, 1, 80, 24);
+  door.openLine = [](door::Door&) { return true; };
+}
+
+std::string SourcePath(const std::string& relative) { return std::string(ZW_SOURCE_DIR) + "/" + relative; }
+
+}  // namespace zw::testing

@@ -1,0 +1,64 @@
+// A door on fake parts: a clock that only moves when told, a scripted
+// keyboard, and a line in memory. One line builds a fresh door for a test.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "door/channel.h"
+#include "door/door.h"
+#include "platform/clock.h"
+#include "platform/exit.h"
+#include "platform/keyboard.h"
+#include "platform/line.h"
+#include "platform/machine.h"
+#include "platform/video.h"
+
+namespace zw::testing {
+
+// A channel back end straight onto a line, without any PC device between.
+class LineBackend : public door::ChannelBackend {
+ public:
+  explicit LineBackend(platform::Line& line) : line_(line) {}
+  bool OpenChannel(int) override { return true; }
+  void SetSpeed(int32_t) override {}
+  void SendByte(uint8_t byte) override { line_.Send(byte); }
+  uint8_t ReceiveByte() override {
+    int b = line_.TakeByte();
+    return b < 0 ? 0 : static_cast<uint8_t>(b);
+  }
+  bool ByteWaiting() override { return line_.InputWaiting(); }
+  bool CarrierDetected() override { return line_.Carrier(); }
+  void DrainOutput() override {}
+  void PurgeOutput() override {}
+  void CloseChannel() override {}
+
+ private:
+  platform::Line& line_;
+};
+
+struct TestMachine {
+  platform::FakeClock clock{platform::DateTime{2026, 12, 22, 2, 12, 0, 0, 0}};
+  platform::VideoMemory video;
+  platform::ScriptedKeyboard keyboard;
+  platform::ExitChain exits;
+  platform::Machine machine{clock, video, keyboard, exits, nullptr, {}, {}, false, false};
+  TestMachine() {
+    machine.screenPresent = true;
+    machine.keyboardPresent = true;
+  }
+};
+
+// A door whose caller is on the memory line, as StartDoor would leave it.
+struct TestDoor : TestMachine {
+  door::Door door{machine};
+  platform::MemoryLine* line = nullptr;
+
+  explicit TestDoor(bool remote = true);
+  // What the caller has received since the last call.
+  std::string Sent() { return line->TakeOutput(); }
+  std::string Row(int row) const { return video.RowText(row - 1); }
+};
+
+std::string SourcePath(const std::string& relative);
+
+}  // namespace zw::testing
