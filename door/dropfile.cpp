@@ -59,7 +59,7 @@ void LocalLogon(Door& door) {
   }
   s.LocalOnly = true;
   if (!door.machine.hasKeyboard()) {
-    DoorError(door, "A local logon needs the sysop's keyboard, and standard input is not a terminal.");
+    DoorError(door, "Local logon needs a keyboard: standard input is not a terminal");
     platform::EndProgram(0);
   }
   screen.WriteLine();

@@ -28,6 +28,13 @@ TestDoor::TestDoor(bool remote) {
   door.openLine = [](door::Door&) { return true; };
 }
 
+bool TestMachine::Shows(const std::string& text) const {
+  for (int row = 0; row < platform::VideoMemory::kRows; ++row) {
+    if (video.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 std::string SourcePath(const std::string& relative) { return std::string(ZW_SOURCE_DIR) + "/" + relative; }
 
 }  // namespace zw::testing

@@ -46,6 +46,9 @@ struct TestMachine {
     machine.screenPresent = true;
     machine.keyboardPresent = true;
   }
+  std::string Row(int row) const { return video.RowText(row - 1); }
+  // Whether some row of the local screen holds the text.
+  bool Shows(const std::string& text) const;
 };
 
 // A door whose caller is on the memory line, as StartDoor would leave it.
@@ -56,7 +59,6 @@ struct TestDoor : TestMachine {
   explicit TestDoor(bool remote = true);
   // What the caller has received since the last call.
   std::string Sent() { return line->TakeOutput(); }
-  std::string Row(int row) const { return video.RowText(row - 1); }
 };
 
 std::string SourcePath(const std::string& relative);
