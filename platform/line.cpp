@@ -3,11 +3,10 @@
 namespace zw::platform {
 
 int MemoryLine::TakeByte() {
-  if (dropAfter_ == 0) carrier_ = false;
   if (input_.empty()) return -1;
   int byte = static_cast<unsigned char>(input_.front());
   input_.pop_front();
-  if (dropAfter_ > 0) --dropAfter_;
+  if (dropAfter_ > 0 && --dropAfter_ == 0) carrier_ = false;
   return byte;
 }
 
