@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "door/door.h"
+#include "game/players.h"
+#include "puzzle/puzzle.h"
 
 namespace zw::game {
 
@@ -27,6 +29,13 @@ struct Game {
   std::string CallerName;  // FirstName, a blank, LastName
   GameSettings settings;
   std::mt19937 random;
+
+  puzzle::Puzzle CurrentPuzzle;  // replaced by each ReadPuzzleFile
+  bool AllSolved = false;        // every word of the last file read was solved in it
+  PlayerRecord CurrentPlayer;
+  // False when the player record file could not be used at start-up: this
+  // call's results are then never written over anybody's record.
+  bool PlayerRecordUsable = false;
 };
 
 // The whole program after main has set up the machine; returns the exit code.
@@ -43,7 +52,18 @@ void DrawMenuItem(Game& game, std::string_view text, int textColour, int keyColo
 void ChoosePuzzle(Game& game);
 void ShowHighScores(Game& game);
 void OpenPlayerRecord(Game& game);
+void StorePlayerRecord(Game& game);
 void UploadPuzzle(Game& game);
 void DownloadMaker(Game& game);
+
+// Reads a puzzle file into CurrentPuzzle; false (after showing why, when
+// the file could be opened) when it cannot be played.
+bool ReadPuzzleFile(Game& game, std::string_view name);
+// Writes CurrentPuzzle over the file and gives it its solved name when no
+// word is left open.
+void SaveProgress(Game& game, std::string_view name);
+// The name a fully solved puzzle file is given: ZWPUZZLE.QRX becomes SVPuzzle.QRX.
+std::string SolvedName(std::string_view name);
+void PlayPuzzle(Game& game);
 
 }  // namespace zw::game

@@ -13,9 +13,6 @@ void NotYet(Game& game, const char* what) {
 }
 }  // namespace
 
-void ChoosePuzzle(Game& game) { NotYet(game, "The puzzle chooser"); }
-void ShowHighScores(Game&) {}
-void OpenPlayerRecord(Game&) {}
 void UploadPuzzle(Game& game) { NotYet(game, "Uploading"); }
 void DownloadMaker(Game& game) { NotYet(game, "Downloading"); }
 

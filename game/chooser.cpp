@@ -1,0 +1,164 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "door/console.h"
+#include "game/game.h"
+#include "platform/dosfs.h"
+#include "puzzle/text.h"
+
+namespace zw::game {
+
+using door::Door;
+
+namespace {
+
+struct PuzzleEntry {
+  std::string title;     // at most 50
+  std::string fileName;  // at most 12
+  std::string author;    // at most 30
+  std::string key;       // title followed by author: the list's order
+};
+
+bool IsSolvedName(const std::string& fileName) { return puzzle::UpperCase(fileName).rfind("SV", 0) == 0; }
+
+// Every puzzle file of the directory, ordered by title and author; of two
+// with the same title and author only the one found first is listed.
+std::vector<PuzzleEntry> BuildList() {
+  std::vector<PuzzleEntry> list;
+  platform::TextFile file;
+  std::string line;
+  for (const char* pattern : {"ZWPUZZLE.*", "SVPUZZLE.*"}) {
+    for (std::string& name : platform::FindFiles(pattern)) {
+      // An entry that is no readable file (a directory, no permission) is left out.
+      if (!file.Open(name)) continue;
+      PuzzleEntry entry;
+      file.ReadLine(line);
+      entry.title = line.substr(0, 50);
+      file.ReadLine(line);
+      file.ReadLine(line);
+      file.ReadLine(line);
+      entry.author = line.substr(0, 30);
+      bool failed = file.failed();
+      file.Close();
+      if (failed) continue;
+      entry.fileName = std::move(name);
+      entry.key = entry.title + entry.author;
+      list.push_back(std::move(entry));
+    }
+  }
+  std::stable_sort(list.begin(), list.end(), [](const PuzzleEntry& a, const PuzzleEntry& b) { return a.key < b.key; });
+  list.erase(std::unique(list.begin(), list.end(), [](const PuzzleEntry& a, const PuzzleEntry& b) { return a.key == b.key; }),
+             list.end());
+  return list;
+}
+
+bool IsSysop(Game& game) {
+  return static_cast<int>(game.door.session.SecurityLevel) >= static_cast<int>(game.settings.SysopSecurity);
+}
+
+void DrawPage(Game& game, const std::vector<PuzzleEntry>& list, int first, bool sysop) {
+  Door& d = game.door;
+  const int count = static_cast<int>(list.size());
+  door::ClearScreen(d);
+  DrawTitleBox(game, "Choose a Puzzle", 15, 5);
+  door::MoveCursor(d, 60, 1);
+  door::SetColour(d, 15);
+  door::PrintText(d, "Page " + std::to_string(first / 9 + 1) + " of " + std::to_string(count / 9 + 1));
+  door::MoveCursor(d, 1, 5);
+  door::SetColour(d, 11);
+  door::PrintLine(d, " ");
+  for (int i = first; i < first + 9 && i < count; ++i) {
+    const PuzzleEntry& e = list[static_cast<size_t>(i)];
+    bool solved = IsSolvedName(e.fileName);
+    door::SetColour(d, 11);
+    door::PrintText(d, puzzle::PadLeft(i - first + 1, 3) + ") ");
+    door::SetColour(d, solved ? 7 : 10);
+    door::PrintText(d, e.title);
+    door::SetColour(d, solved ? 7 : 9);
+    door::PrintText(d, " (" + e.author + ")");
+    if (sysop) {
+      door::PrintText(d, " - ");
+      door::SetColour(d, solved ? 7 : 14);
+      door::PrintText(d, e.fileName);
+    }
+    if (solved) {
+      door::SetColour(d, 13);
+      door::PrintText(d, " <SOLVED>");
+    }
+    door::PrintLine(d, "");
+  }
+  door::MoveCursor(d, 1, 18);
+  door::SetColour(d, 10);
+  door::PrintText(d, sysop ? "Puzzle #, (N)ext page, (P)rev page, (D)elete, or (Q)uit: "
+                           : "Puzzle #, (N)ext page, (P)rev page, or (Q)uit: ");
+}
+
+void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
+  Door& d = game.door;
+  door::PrintText(d, "Which puzzle do you wish to delete? ");
+  uint8_t key = door::WaitKey(d);
+  if (key < '1' || key > '9') return;
+  size_t index = static_cast<size_t>(first + (key - '0') - 1);
+  if (index >= list.size()) return;
+  const PuzzleEntry& e = list[index];
+  door::SetColour(d, 12);
+  door::PrintLine(d, "Are you sure you want to delete: ");
+  door::SetColour(d, 10);
+  door::PrintText(d, "\"" + e.title + "\" ");
+  door::SetColour(d, 15);
+  door::PrintText(d, " (" + e.fileName + ")");
+  door::SetColour(d, 9);
+  door::PrintText(d, "? (y/N) ");
+  key = door::WaitKey(d);
+  if (key != 'y' && key != 'Y') return;
+  if (!platform::EraseFile(e.fileName)) {
+    door::PrintText(d, "Unable to delete!!  Hit a key to continue.");
+    door::WaitKey(d);
+    return;
+  }
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void Play(Game& game, const PuzzleEntry& e) {
+  Door& d = game.door;
+  if (puzzle::UpperCase(e.author) == puzzle::UpperCase(game.CallerName)) {
+    door::SetColour(d, 12);
+    door::PrintLine(d, " ");
+    door::PrintLine(d, "You uploaded that puzzle! You can't play that one!");
+    door::PrintLine(d, " ");
+    door::SetColour(d, 15);
+    door::PrintText(d, "<< Hit any key to continue >>");
+    door::WaitKey(d);
+    return;
+  }
+  if (!ReadPuzzleFile(game, e.fileName)) return;
+  PlayPuzzle(game);
+  StorePlayerRecord(game);
+  if (!IsSolvedName(e.fileName)) SaveProgress(game, e.fileName);
+}
+
+}  // namespace
+
+void ChoosePuzzle(Game& game) {
+  std::vector<PuzzleEntry> list = BuildList();
+  int first = 0;
+  for (;;) {
+    const bool sysop = IsSysop(game);
+    DrawPage(game, list, first, sysop);
+    uint8_t key = door::WaitKey(game.door);
+    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    int choice = 0;
+    if (key >= '1' && key <= '9') {
+      choice = first + (key - '0');
+      if (choice > static_cast<int>(list.size())) choice = 0;
+    }
+    if (sysop && key == 'D') DeletePuzzle(game, list, first);
+    if (key == 'N' && first + 9 < static_cast<int>(list.size())) first += 9;
+    if (key == 'P') first = std::max(0, first - 9);
+    if (choice > 0) Play(game, list[static_cast<size_t>(choice - 1)]);
+    if (key == 'Q') return;
+  }
+}
+
+}  // namespace zw::game

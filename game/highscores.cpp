@@ -1,0 +1,180 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "door/console.h"
+#include "game/game.h"
+#include "platform/dosfs.h"
+#include "puzzle/text.h"
+
+namespace zw::game {
+
+using door::Door;
+
+namespace {
+
+constexpr const char* kHeading1 = "           Correct Guess Ratio                         Total Points   ";
+constexpr const char* kHeading2 = "    Name                       Ratio      Name                       Total   ";
+constexpr const char* kUnderline = "    ========================== =======    ========================== ========";
+constexpr const char* kPlainTitle = "                              ZARNWORD HIGH SCORES";
+constexpr const char* kBoxTitle = "Zarnword High Scores";
+constexpr size_t kShown = 10;
+
+struct ScoreEntry {
+  std::string name;
+  double ratio = 0;
+  int64_t ratioKey = 0;  // the ratio in ten-thousandths, as written with 4 decimals
+  int32_t points = 0;
+};
+
+bool RatioBefore(const ScoreEntry& a, const ScoreEntry& b) {
+  return a.ratioKey != b.ratioKey ? a.ratioKey > b.ratioKey : a.name < b.name;
+}
+bool PointsBefore(const ScoreEntry& a, const ScoreEntry& b) {
+  return a.points != b.points ? a.points > b.points : a.name < b.name;
+}
+
+// Only ten lines of a table are ever shown, so only the best ten are kept:
+// an entry that would not be among them, or that equals one already held,
+// changes nothing.
+class BestTen {
+ public:
+  explicit BestTen(bool (*before)(const ScoreEntry&, const ScoreEntry&)) : before_(before) {}
+  void Offer(const ScoreEntry& e) {
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), e, before_);
+    if (it != entries_.end() && !before_(e, *it)) return;  // equal in number and name
+    if (it - entries_.begin() >= static_cast<std::ptrdiff_t>(kShown)) return;
+    entries_.insert(it, e);
+    if (entries_.size() > kShown) entries_.pop_back();
+  }
+  const std::vector<ScoreEntry>& entries() const { return entries_; }
+
+ private:
+  bool (*before_)(const ScoreEntry&, const ScoreEntry&);
+  std::vector<ScoreEntry> entries_;
+};
+
+std::string Fixed(double value, int decimals, int width) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
+  return buffer;
+}
+
+int64_t RatioKey(double ratio) {
+  std::string text = Fixed(ratio, 4, 0);
+  text.erase(std::remove(text.begin(), text.end(), '.'), text.end());
+  return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+std::string PadRight(std::string text, size_t length) {
+  if (text.size() < length) text.append(length - text.size(), ' ');
+  return text;
+}
+
+// Reads every record; false when the file cannot be opened.
+bool ReadTables(BestTen& byRatio, BestTen& byPoints) {
+  platform::RecordFile file;
+  if (file.Open(PlayerFileName(), false) != platform::RecordFile::OpenResult::Opened) return false;
+  constexpr size_t kBlockRecords = 118;
+  std::vector<uint8_t> block(kBlockRecords * kPlayerRecordSize);
+  const uint64_t count = file.Size() / kPlayerRecordSize;
+  ScoreEntry e;
+  for (uint64_t first = 0; first < count; first += kBlockRecords) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockRecords, count - first));
+    if (!file.ReadAt(first * kPlayerRecordSize, block.data(), n * kPlayerRecordSize)) break;
+    for (size_t i = 0; i < n; ++i) {
+      PlayerRecord r = DecodePlayerRecord(block.data() + i * kPlayerRecordSize);
+      int total = r.correctAnswers + r.wrongAnswers;
+      if (total == 0) continue;
+      e.name = std::move(r.name);
+      e.ratio = static_cast<double>(r.correctAnswers) / total * 100;
+      e.ratioKey = RatioKey(e.ratio);
+      e.points = r.points;
+      byRatio.Offer(e);
+      byPoints.Offer(e);
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> TableLines(const BestTen& byRatio, const BestTen& byPoints) {
+  std::vector<std::string> lines;
+  for (size_t k = 1; k <= kShown; ++k) {
+    std::string line = puzzle::PadLeft(static_cast<long long>(k), 2);
+    if (k <= byRatio.entries().size()) {
+      const ScoreEntry& e = byRatio.entries()[k - 1];
+      line = PadRight(line + ") " + e.name.substr(0, 26), 31) + Fixed(e.ratio, 2, 6) + "%    ";
+    } else {
+      line += ") -------------------------- -------    -------------------------- --------";
+    }
+    if (k <= byPoints.entries().size()) {
+      const ScoreEntry& e = byPoints.entries()[k - 1];
+      line = PadRight(line + e.name.substr(0, 26), 69) + puzzle::PadLeft(e.points, 8);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The boxed title as DrawTitleBox draws it, in ANSI colour codes.
+std::string AnsiTitleBox(const std::string& title) {
+  int indent = 40 - (static_cast<int>(title.size()) + 2) / 2;
+  std::string blanks(indent < 1 ? 0 : static_cast<size_t>(indent), ' ');
+  std::string bar(title.size() + 2, '\xCD');
+  return blanks + "\x1b[32m\xC9" + bar + "\xBB\x1b[0;37m\r\n" +
+         blanks + "\x1b[0;32m\xBA \x1b[0;37m" + title + "\x1b[0;32m \xBA\x1b[0;37m\r\n" +
+         blanks + "\x1b[0;32m\xC8" + bar + "\xBC\x1b[0;37m\r\n";
+}
+
+std::string AnsiFile(const std::vector<std::string>& lines) {
+  std::string out = AnsiTitleBox(kBoxTitle);
+  out += " \r\n\x1b[1;35m" + std::string(kHeading1) + "\r\n \r\n";
+  out += "\x1b[1;36m" + std::string(kHeading2) + "\r\n" + kUnderline + "\r\n";
+  out += "\x1b[1;33m";
+  for (const std::string& line : lines) out += line + "\r\n";
+  out += "\x1b[0;37;40m\r\n";
+  return out;
+}
+
+std::string PlainFile(const std::vector<std::string>& lines) {
+  std::string out = std::string(kPlainTitle) + "\r\n \r\n" + kHeading1 + "\r\n \r\n";
+  out += std::string(kHeading2) + "\r\n" + kUnderline + "\r\n";
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+}  // namespace
+
+void ShowHighScores(Game& game) {
+  Door& d = game.door;
+  BestTen byRatio(RatioBefore), byPoints(PointsBefore);
+  const bool read = ReadTables(byRatio, byPoints);
+  const std::vector<std::string> lines = TableLines(byRatio, byPoints);
+  // Without the records the old display files are kept as they are.
+  if (read && !(platform::ReplaceFile("Zarnhigh.ans", AnsiFile(lines)) &&
+                platform::ReplaceFile("ZarnHigh.asc", PlainFile(lines)))) {
+    door::ClearScreen(d);
+    door::PrintLine(d, "Error: Unable to open high score files. Hit a key to continue.");
+    door::WaitKey(d);
+  }
+  door::ClearScreen(d);
+  DrawTitleBox(game, "High scores", 15, 2);
+  door::PrintLine(d, " ");
+  door::SetColour(d, 13);
+  door::PrintLine(d, kHeading1);
+  door::PrintLine(d, " ");
+  door::SetColour(d, 11);
+  door::PrintLine(d, kHeading2);
+  door::PrintLine(d, kUnderline);
+  door::SetColour(d, 7);
+  if (!read) return;
+  for (const std::string& line : lines) door::PrintLine(d, line);
+  door::PrintLine(d, " ");
+  door::SetColour(d, 10);
+  door::PrintText(d, "Hit a key to continue");
+  door::WaitKey(d);
+}
+
+}  // namespace zw::game

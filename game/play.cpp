@@ -1,0 +1,276 @@
+#include "game/play.h"
+
+#include <string>
+
+#include "door/console.h"
+#include "door/door.h"
+#include "puzzle/text.h"
+
+namespace zw::game {
+
+using door::Door;
+
+namespace {
+
+void PrintCell(Game& game, uint8_t value, bool highlighted) {
+  Door& d = game.door;
+  if (value == puzzle::kOpen) {
+    highlighted ? door::SetColours(d, 0, 3) : door::SetColours(d, 14, 1);
+    door::PrintText(d, "__");
+  } else if (value >= 'A' && value <= 'Z') {
+    highlighted ? door::SetColours(d, 0, 3) : door::SetColours(d, 14, 5);
+    door::PrintText(d, std::string(1, static_cast<char>(value)) + " ");
+  } else {
+    door::SetColours(d, 15, 0);
+    door::PrintText(d, "  ");
+  }
+  door::SetColours(d, 15, 0);
+  door::PrintText(d, "\xB3");
+}
+
+// The grid cell of letter k of a word; null outside the grid.
+uint8_t* CellOf(Game& game, const puzzle::PuzzleWord& word, Direction direction, size_t k) {
+  int column = word.column + (direction == Direction::Across ? static_cast<int>(k) : 0);
+  int row = word.row + (direction == Direction::Down ? static_cast<int>(k) : 0);
+  if (!puzzle::Grid::Inside(column, row)) return nullptr;
+  return &game.CurrentPuzzle.grid.at(column, row);
+}
+
+void PaintWord(Game& game, const puzzle::PuzzleWord& word, Direction direction, bool highlighted) {
+  Door& d = game.door;
+  const int x = 3 * word.column - 1;
+  for (size_t k = 0; k < word.answer.size(); ++k) {
+    const uint8_t* cell = CellOf(game, word, direction, k);
+    if (!cell) break;
+    if (direction == Direction::Down) {
+      door::MoveCursor(d, x, word.row + static_cast<int>(k) + 1);
+    } else if (k == 0) {
+      door::MoveCursor(d, x, word.row + 1);
+    }
+    PrintCell(game, *cell, highlighted);
+  }
+}
+
+void ShowGuesses(Game& game) {
+  Door& d = game.door;
+  door::MoveCursor(d, 77, 15);
+  door::SetColour(d, 2);
+  door::PrintText(d, puzzle::PadLeft(game.CurrentPlayer.guessesLeft, 3));
+}
+
+void ClearFrom63(Game& game, int row) {
+  door::MoveCursor(game.door, 63, row);
+  door::ClearToEol(game.door);
+}
+
+// A refusal on the message line, shown for 800 ms.
+void Refuse(Game& game, int colour, const char* text) {
+  Door& d = game.door;
+  door::SetColour(d, colour);
+  door::PrintText(d, text);
+  door::SetColour(d, 13);
+  door::Delay(d, 800);
+  ClearFrom63(game, 18);
+}
+
+void DrawScreen(Game& game) {
+  Door& d = game.door;
+  const puzzle::Puzzle& p = game.CurrentPuzzle;
+  door::ClearScreen(d);
+  door::MoveCursor(d, 1, 1);
+  door::SetColours(d, 15, 0);
+  std::string top = "\xDA\xC4\xC4", bottom = "\xC0\xC4\xC4";
+  for (int x = 2; x <= p.columns; ++x) {
+    top += "\xC2\xC4\xC4";
+    bottom += "\xC1\xC4\xC4";
+  }
+  door::PrintLine(d, top + "\xBF");
+  for (int r = 1; r <= p.rows; ++r) {
+    door::SetColours(d, 15, 0);
+    door::PrintText(d, "\xB3");
+    for (int x = 1; x <= p.columns; ++x) PrintCell(game, p.grid.at(x, r), false);
+    door::PrintLine(d, "");
+  }
+  door::SetColours(d, 15, 0);
+  door::PrintLine(d, bottom + "\xD9");
+
+  struct Option {
+    int row;
+    const char* text;
+  };
+  static const Option kOptions[] = {
+      {1, "Options"},          {2, "-------"},          {4, "(6) Next word"},
+      {5, "(4) Previous word"}, {6, "(A) ACROSS words"}, {7, "(D) DOWN words"},
+      {8, "(E) Enter answer"}, {13, "(Q) Quit"},
+  };
+  door::SetColour(d, 11);
+  for (const Option& o : kOptions) {
+    if (o.row == 8 && game.AllSolved) continue;
+    door::MoveCursor(d, 63, o.row);
+    door::PrintText(d, o.text);
+  }
+  door::MoveCursor(d, 63, 15);
+  door::SetColour(d, 15);
+  door::PrintText(d, "Guesses left: ");
+  ShowGuesses(game);
+  door::SetColour(d, 14);
+  int titleColumn = 40 - static_cast<int>(p.title.size()) / 2;
+  door::MoveCursor(d, titleColumn < 1 ? 1 : titleColumn, 24);
+  door::PrintText(d, p.title);
+}
+
+struct PlayState {
+  Direction mode = Direction::Across;
+  int index = 0;
+};
+
+puzzle::WordList& ListOf(Game& game, Direction direction) {
+  return direction == Direction::Across ? game.CurrentPuzzle.across : game.CurrentPuzzle.down;
+}
+
+void Normal(Game& game, const PlayState& s) {
+  puzzle::WordList& list = ListOf(game, s.mode);
+  if (s.index < static_cast<int>(list.count())) DrawWordNormal(game, list.at(static_cast<size_t>(s.index)), s.mode);
+}
+
+void Highlight(Game& game, const PlayState& s) {
+  puzzle::WordList& list = ListOf(game, s.mode);
+  if (s.index < static_cast<int>(list.count())) {
+    DrawWordHighlighted(game, list.at(static_cast<size_t>(s.index)), s.mode);
+  }
+}
+
+// Switches to a list, keeping the index when the new list is long enough.
+void SwitchTo(Game& game, PlayState& s, Direction mode) {
+  Normal(game, s);
+  s.mode = mode;
+  if (s.index > static_cast<int>(ListOf(game, mode).count()) - 1) s.index = 0;
+  Highlight(game, s);
+}
+
+void Step(Game& game, PlayState& s, int by) {
+  int count = static_cast<int>(ListOf(game, s.mode).count());
+  if (count == 0) return;
+  Normal(game, s);
+  s.index = (s.index + by + count) % count;
+  Highlight(game, s);
+}
+
+void EnterAnswer(Game& game, PlayState& s) {
+  Door& d = game.door;
+  puzzle::WordList& list = ListOf(game, s.mode);
+  if (s.index >= static_cast<int>(list.count())) return;
+  puzzle::PuzzleWord& word = list.at(static_cast<size_t>(s.index));
+  PlayerRecord& player = game.CurrentPlayer;
+  door::MoveCursor(d, 63, 18);
+  door::SetColour(d, 13);
+  if (puzzle::UpperCase(game.CurrentPuzzle.author) == puzzle::UpperCase(game.CallerName)) {
+    Refuse(game, 28, "Your puzzle!");
+    return;
+  }
+  if (word.solved) {
+    Refuse(game, 28, "Already answered!");
+    return;
+  }
+  if (player.guessesLeft < 1) {
+    Refuse(game, 30, "No guesses left");
+    return;
+  }
+  door::PrintText(d, "Your answer: ");
+  door::MoveCursor(d, 63, 19);
+  std::string answer = puzzle::UpperCase(door::InputLine(d));
+  if (answer.empty()) {
+    ClearFrom63(game, 18);
+  } else if (answer != word.answer) {
+    ++player.wrongAnswers;
+    --player.guessesLeft;
+    ClearFrom63(game, 19);
+    ClearFrom63(game, 18);
+    door::SetColour(d, 12);
+    door::PrintText(d, "That is incorrect.");
+    door::Delay(d, 700);
+  } else {
+    auto addPoints = [&player](int n) {
+      player.points = static_cast<int32_t>(static_cast<uint32_t>(player.points) + static_cast<uint32_t>(n));
+    };
+    addPoints(static_cast<int>(word.answer.size()));
+    ++player.correctAnswers;
+    if (game.settings.CountAllGuesses) --player.guessesLeft;
+    ClearFrom63(game, 19);
+    ClearFrom63(game, 18);
+    door::SetColour(d, 26);
+    door::PrintText(d, "Correct!");
+    for (size_t k = 0; k < word.answer.size(); ++k) {
+      if (uint8_t* cell = CellOf(game, word, s.mode, k)) *cell = static_cast<uint8_t>(word.answer[k]);
+    }
+    DrawWordHighlighted(game, word, s.mode);
+    word.solved = true;
+    Direction other = s.mode == Direction::Across ? Direction::Down : Direction::Across;
+    addPoints(CompleteCrossingWords(game, ListOf(game, other), other));
+    door::Delay(d, 800);
+  }
+  ShowGuesses(game);
+  door::SetColour(d, 13);
+  ClearFrom63(game, 18);
+}
+
+}  // namespace
+
+void DrawWordNormal(Game& game, const puzzle::PuzzleWord& word, Direction direction) {
+  PaintWord(game, word, direction, false);
+  door::SetColours(game.door, 14, 0);
+  door::MoveCursor(game.door, 1, 23);
+  door::ClearToEol(game.door);
+}
+
+void DrawWordHighlighted(Game& game, const puzzle::PuzzleWord& word, Direction direction) {
+  PaintWord(game, word, direction, true);
+  door::MoveCursor(game.door, 1, 23);
+  door::SetColours(game.door, 14, 0);
+  door::PrintText(game.door, "Clue = " + word.clue);
+}
+
+int16_t CompleteCrossingWords(Game& game, puzzle::WordList& list, Direction direction) {
+  int bonus = 0;
+  for (puzzle::PuzzleWord& word : list) {
+    if (word.solved) continue;
+    bool open = false;
+    for (size_t k = 0; k < word.answer.size() && !open; ++k) {
+      const uint8_t* cell = CellOf(game, word, direction, k);
+      open = cell && *cell == puzzle::kOpen;
+    }
+    if (open) continue;
+    word.solved = true;
+    bonus += static_cast<int>(word.answer.size() / 3);
+  }
+  return static_cast<int16_t>(bonus);
+}
+
+void PlayPuzzle(Game& game) {
+  Door& d = game.door;
+  DrawScreen(game);
+  PlayState s;
+  Highlight(game, s);
+  for (;;) {
+    uint8_t key = door::WaitKey(d);
+    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    switch (key) {
+      case ' ': SwitchTo(game, s, s.mode == Direction::Across ? Direction::Down : Direction::Across); break;
+      case 'A': SwitchTo(game, s, Direction::Across); break;
+      case 'D': SwitchTo(game, s, Direction::Down); break;
+      case '6': Step(game, s, 1); break;
+      case '4': Step(game, s, -1); break;
+      case 'E':
+        if (!game.AllSolved) EnterAnswer(game, s);
+        break;
+      case 'Q':
+        door::SetColours(d, 7, 0);
+        door::ClearScreen(d);
+        door::PrintLine(d, "Returning to Zarnword Main menu...");
+        return;
+      default: break;
+    }
+  }
+}
+
+}  // namespace zw::game

@@ -1,0 +1,158 @@
+#include "game/players.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "door/console.h"
+#include "game/game.h"
+#include "platform/dosfs.h"
+
+namespace zw::game {
+namespace {
+
+void Put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Names longer than the record holds are compared by the part that is stored,
+// so such a caller finds his record again.
+std::string StoredName(const std::string& callerName) { return callerName.substr(0, kPlayerNameLength); }
+
+// Records read per positioned read while searching: about 64 KB.
+constexpr size_t kBlockRecords = 118;
+
+// The offset of the first record named name, or -1.
+int64_t FindRecord(platform::RecordFile& file, std::string_view name) {
+  uint64_t count = file.Size() / kPlayerRecordSize;
+  std::vector<uint8_t> block(kBlockRecords * kPlayerRecordSize);
+  for (uint64_t first = 0; first < count; first += kBlockRecords) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockRecords, count - first));
+    if (!file.ReadAt(first * kPlayerRecordSize, block.data(), n * kPlayerRecordSize)) return -1;
+    for (size_t i = 0; i < n; ++i) {
+      if (RecordName(block.data() + i * kPlayerRecordSize) == name) {
+        return static_cast<int64_t>((first + i) * kPlayerRecordSize);
+      }
+    }
+  }
+  return -1;
+}
+
+void SetToday(PlayerRecord& record, const platform::DateTime& now) {
+  record.year = static_cast<uint16_t>(now.year);
+  record.month = static_cast<uint16_t>(now.month);
+  record.day = static_cast<uint16_t>(now.day);
+  record.dayOfWeek = static_cast<uint16_t>(now.dayOfWeek);
+}
+
+void CannotSave(Game& game) {
+  door::Door& d = game.door;
+  door::SetColour(d, 12);
+  door::PrintLine(d, "Unable to open the player file: nothing will be saved this call. Hit a key.");
+  door::SetColour(d, 7);
+  door::WaitKey(d);
+}
+
+}  // namespace
+
+std::string PlayerFileName() { return std::string(kGameBaseName) + ".Usr"; }
+
+PlayerBytes EncodePlayerRecord(const PlayerRecord& r) {
+  PlayerBytes b{};
+  size_t length = std::min(r.name.size(), kPlayerNameLength);
+  b[0] = static_cast<uint8_t>(length);
+  std::memcpy(b.data() + 1, r.name.data(), length);
+  Put16(&b[37], r.year);
+  Put16(&b[39], r.month);
+  Put16(&b[41], r.day);
+  Put16(&b[43], r.dayOfWeek);
+  Put16(&b[45], static_cast<uint16_t>(r.guessesLeft));
+  Put16(&b[47], r.correctAnswers);
+  Put16(&b[49], r.wrongAnswers);
+  Put32(&b[51], static_cast<uint32_t>(r.points));
+  return b;
+}
+
+std::string_view RecordName(const uint8_t* bytes) {
+  size_t length = std::min<size_t>(bytes[0], kPlayerNameLength);
+  return std::string_view(reinterpret_cast<const char*>(bytes + 1), length);
+}
+
+PlayerRecord DecodePlayerRecord(const uint8_t* b) {
+  PlayerRecord r;
+  r.name = std::string(RecordName(b));
+  r.year = Get16(b + 37);
+  r.month = Get16(b + 39);
+  r.day = Get16(b + 41);
+  r.dayOfWeek = Get16(b + 43);
+  r.guessesLeft = static_cast<int16_t>(Get16(b + 45));
+  r.correctAnswers = Get16(b + 47);
+  r.wrongAnswers = Get16(b + 49);
+  r.points = static_cast<int32_t>(Get32(b + 51));
+  return r;
+}
+
+void OpenPlayerRecord(Game& game) {
+  const platform::DateTime now = game.door.machine.clock.Now();
+  const std::string name = StoredName(game.CallerName);
+  game.PlayerRecordUsable = false;
+  platform::RecordFile file;
+  auto opened = file.Open(PlayerFileName(), true);
+  if (opened == platform::RecordFile::OpenResult::Opened) {
+    int64_t offset = FindRecord(file, name);
+    if (offset >= 0) {
+      PlayerBytes bytes;
+      if (file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) {
+        PlayerRecord& r = game.CurrentPlayer;
+        r = DecodePlayerRecord(bytes.data());
+        if (r.year != now.year || r.month != now.month || r.day != now.day) r.guessesLeft = game.settings.GuessLimit;
+        SetToday(r, now);
+        bytes = EncodePlayerRecord(r);
+        game.PlayerRecordUsable = file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size());
+        if (!game.PlayerRecordUsable) CannotSave(game);
+        return;
+      }
+    }
+  }
+  PlayerRecord& r = game.CurrentPlayer;
+  r = PlayerRecord{};
+  r.name = name;
+  r.guessesLeft = game.settings.GuessLimit;
+  SetToday(r, now);
+  // A file that is there but cannot be opened is never replaced or cut.
+  if (opened == platform::RecordFile::OpenResult::Failed) {
+    CannotSave(game);
+    return;
+  }
+  if (opened == platform::RecordFile::OpenResult::Missing && !file.OpenOrCreate(PlayerFileName())) {
+    CannotSave(game);
+    return;
+  }
+  PlayerBytes bytes = EncodePlayerRecord(r);
+  if (!file.Append(bytes.data(), bytes.size())) {
+    CannotSave(game);
+    return;
+  }
+  game.PlayerRecordUsable = true;
+}
+
+void StorePlayerRecord(Game& game) {
+  if (!game.PlayerRecordUsable) return;
+  platform::RecordFile file;
+  if (file.Open(PlayerFileName(), true) != platform::RecordFile::OpenResult::Opened) return;
+  int64_t offset = FindRecord(file, StoredName(game.CallerName));
+  if (offset < 0) return;
+  PlayerBytes bytes = EncodePlayerRecord(game.CurrentPlayer);
+  file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size());
+}
+
+}  // namespace zw::game

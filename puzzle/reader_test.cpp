@@ -1,0 +1,213 @@
+#include "puzzle/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zw::puzzle {
+namespace {
+
+const std::string kAcross = "---------------------------------------------------- ACROSS";
+const std::string kDown = "---------------------------------------------------- DOWN";
+const std::string kEnd = "---------------------------------------------------- END";
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+// A 3 by 3 puzzle: CAT across (solved) and COW down.
+std::vector<std::string> Little() {
+  return {"Little one", "3", "3", "The Sysop", kAcross, "1,1 CAT", "Feline", "*",
+          kDown, "1,1 COW", "Dairy animal", "", kEnd};
+}
+
+ReadResult Parse(const std::string& bytes, Puzzle& puzzle) {
+  TextLines lines(bytes);
+  return ParsePuzzle(lines, puzzle);
+}
+
+PuzzleError ErrorOf(const std::vector<std::string>& lines) {
+  Puzzle p;
+  return Parse(Join(lines), p).error;
+}
+
+// A puzzle of the given size with the given across and down entries (three lines each).
+std::vector<std::string> Make(const std::string& columns, const std::string& rows,
+                              const std::vector<std::string>& across, const std::vector<std::string>& down) {
+  std::vector<std::string> lines = {"T", columns, rows, "A", kAcross};
+  lines.insert(lines.end(), across.begin(), across.end());
+  lines.push_back(kDown);
+  lines.insert(lines.end(), down.begin(), down.end());
+  lines.push_back(kEnd);
+  return lines;
+}
+
+TEST(PuzzleReader, ReadsTheWordsAndBuildsTheShownGrid) {
+  Puzzle p;
+  ReadResult r = Parse(Join(Little()), p);
+  ASSERT_EQ(r.error, PuzzleError::None);
+  EXPECT_FALSE(r.allSolved);
+  EXPECT_EQ(p.title, "Little one");
+  EXPECT_EQ(p.author, "The Sysop");
+  EXPECT_EQ(p.columns, 3);
+  EXPECT_EQ(p.rows, 3);
+  ASSERT_EQ(p.across.count(), 1u);
+  ASSERT_EQ(p.down.count(), 1u);
+  EXPECT_EQ(p.across.at(0).answer, "CAT");
+  EXPECT_EQ(p.across.at(0).clue, "Feline");
+  EXPECT_TRUE(p.across.at(0).solved);
+  EXPECT_FALSE(p.down.at(0).solved);
+  // Row 1 shows CAT; the down word's own cells stay hidden; the rest are blocks.
+  const std::string expected[3] = {"CAT", "*\xDB\xDB", "*\xDB\xDB"};
+  for (int row = 1; row <= 3; ++row) {
+    for (int column = 1; column <= 3; ++column) {
+      EXPECT_EQ(p.grid.at(column, row), static_cast<uint8_t>(expected[row - 1][column - 1]))
+          << column << "," << row;
+    }
+  }
+}
+
+TEST(PuzzleReader, RefusesBrokenFilesWithTheRightError) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    PuzzleError error;
+  };
+  const auto E = PuzzleError::Invalid;
+  const std::vector<std::string> cat = {"1,1 CAT", "Feline", ""};
+  const std::vector<std::string> cow = {"1,1 COW", "Dairy", ""};
+  const Case cases[] = {
+      {"no columns", Make("0", "3", cat, cow), E},
+      {"rows not a number", Make("3", "x", cat, cow), E},
+      {"more than 20 columns", Make("21", "3", {"1,1 A", "a", ""}, {"1,1 A", "a", ""}), E},
+      {"more than 20 rows", Make("3", "21", {"1,1 A", "a", ""}, {"1,1 A", "a", ""}), E},
+      {"start past the columns", Make("3", "3", {"4,1 X", "x", ""}, cow), E},
+      {"start past the rows", Make("3", "3", cat, {"1,4 X", "x", ""}), E},
+      {"empty answer", Make("3", "3", {"1,1 ", "x", ""}, cow), E},
+      {"no comma", Make("3", "3", {"11 CAT", "x", ""}, cow), E},
+      {"no blank", Make("3", "3", {"1,1CAT", "x", ""}, cow), E},
+      {"bad status line", Make("3", "3", {"1,1 CAT", "Feline", "x"}, cow), E},
+      {"two across words on one cell", Make("3", "3", {"1,1 CAT", "a", "", "2,1 AT", "b", ""}, cow), E},
+      {"second across word on the same start", Make("3", "3", {"1,1 CAT", "a", "", "1,1 CAT", "b", ""}, cow), E},
+      {"down letter differs", Make("3", "3", cat, {"1,1 DOG", "Barks", ""}), E},
+      {"across word runs past the grid", Make("20", "20", {"18,1 CATS", "a", ""}, {"1,1 C", "c", ""}), E},
+      {"down word runs past the grid", Make("20", "20", {"1,1 C", "a", ""}, {"5,18 CATS", "c", ""}), E},
+      {"empty across section", Make("3", "3", {}, cow), E},
+      {"empty down section", Make("3", "3", cat, {}), E},
+      {"empty across clue", Make("3", "3", {"1,1 CAT", "", ""}, cow), PuzzleError::AcrossClueMissing},
+      {"empty down clue", Make("3", "3", cat, {"1,1 COW", "", ""}), PuzzleError::DownClueMissing},
+      {"ends early", {"T", "3", "3", "A", kAcross, "1,1 CAT", "Feline", "", kDown, "1,1 COW", "Dairy", ""},
+       E},
+      {"empty file", {}, E},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.lines), c.error) << c.what;
+}
+
+TEST(PuzzleReader, AcceptsWhatTheFormatAllows) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a blank inside the answer", Make("12", "3", {"3,1 ICE CREAM", "Cold", ""}, {"3,1 I", "i", ""})},
+      {"a start in the last column", Make("12", "3", {"12,3 X", "x", ""}, {"12,3 X", "x", ""})},
+      {"across and down agree", Make("3", "3", {"1,1 CAT", "a", ""}, {"1,1 CAR", "b", ""})},
+      {"two overlapping down words agree", Make("3", "5", {"1,1 C", "a", ""}, {"1,1 CAT", "b", "", "1,2 AT", "c", ""})},
+      {"a word fills the 20th column", Make("20", "20", {"17,1 CATS", "a", ""}, {"20,1 S", "s", ""})},
+      {"a status of one blank", Make("3", "3", {"1,1 CAT", "a", " "}, {"1,1 CAR", "b", " and more"})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.lines), PuzzleError::None) << c.what;
+
+  Puzzle p;
+  ASSERT_EQ(Parse(Join(cases[0].lines), p).error, PuzzleError::None);
+  EXPECT_EQ(p.across.at(0).answer, "ICE CREAM");
+  EXPECT_EQ(p.grid.at(6, 1), '_');  // the blank is a cell of the word
+}
+
+TEST(PuzzleReader, SecondDownWordOnTheSameStartIsDropped) {
+  Puzzle p;
+  auto lines = Make("3", "3", {"1,1 CAT", "a", ""}, {"1,1 COW", "b", "", "1,1 CO", "c", ""});
+  ASSERT_EQ(Parse(Join(lines), p).error, PuzzleError::None);
+  ASSERT_EQ(p.down.count(), 1u);
+  EXPECT_EQ(p.down.at(0).answer, "COW");
+}
+
+TEST(PuzzleReader, SolvedDownWordShowsItsLettersInAnOpenAcrossWord) {
+  Puzzle p;
+  auto lines = Make("3", "3", {"1,2 OAK", "Tree", ""}, {"1,1 COW", "Moo", "*"});
+  ASSERT_EQ(Parse(Join(lines), p).error, PuzzleError::None);
+  EXPECT_EQ(p.grid.at(1, 1), 'C');
+  EXPECT_EQ(p.grid.at(1, 2), 'O');
+  EXPECT_EQ(p.grid.at(2, 2), '_');
+  EXPECT_EQ(p.grid.at(1, 3), 'W');
+}
+
+TEST(PuzzleReader, StatusAndClueDetails) {
+  Puzzle p;
+  auto lines = Make("3", "3", {"1,1 CAT", "*Not solved", ""}, {"1,1 COW", "b", "*"});
+  ReadResult r = Parse(Join(lines), p);
+  ASSERT_EQ(r.error, PuzzleError::None);
+  EXPECT_FALSE(p.across.at(0).solved);
+  EXPECT_EQ(p.across.at(0).clue, "*Not solved");
+  EXPECT_FALSE(r.allSolved);
+
+  lines = Make("3", "3", {"1,1 CAT", "a", "*"}, {"1,1 COW", "b", "*"});
+  EXPECT_TRUE(Parse(Join(lines), p).allSolved);
+}
+
+TEST(PuzzleReader, CutsLongFieldsAndReadsLfOnlyFiles) {
+  auto lines = Little();
+  lines[0] = std::string(100, 't');
+  lines[3] = std::string(90, 'a');
+  lines[6] = std::string(80, 'c');
+  lines[1] = "3\r";  // a stray CR inside a LF-only file's line is part of it; ParseNumber ignores it
+  std::string lf;
+  for (const auto& l : lines) lf += l + "\n";
+  lf += "anything after the end line";
+  Puzzle p;
+  ASSERT_EQ(Parse(lf, p).error, PuzzleError::None);
+  EXPECT_EQ(p.title, std::string(80, 't'));
+  EXPECT_EQ(p.author, std::string(80, 'a'));
+  EXPECT_EQ(p.across.at(0).clue, std::string(75, 'c'));
+}
+
+TEST(PuzzleReader, OrdersEachListByRowThenColumn) {
+  Puzzle p;
+  auto lines = Make("5", "5", {"3,2 AB", "x", "", "1,2 C", "y", "", "4,1 D", "z", ""}, {"1,2 C", "c", ""});
+  ASSERT_EQ(Parse(Join(lines), p).error, PuzzleError::None);
+  ASSERT_EQ(p.across.count(), 3u);
+  EXPECT_EQ(p.across.at(0).answer, "D");
+  EXPECT_EQ(p.across.at(1).answer, "C");
+  EXPECT_EQ(p.across.at(2).answer, "AB");
+}
+
+TEST(PuzzleWriter, WritesTheFileByteForByte) {
+  Puzzle p;
+  ASSERT_EQ(Parse(Join(Little()), p).error, PuzzleError::None);
+  const std::string expected =
+      "Little one\r\n3\r\n3\r\nThe Sysop\r\n"
+      "---------------------------------------------------- ACROSS\r\n"
+      "1,1 CAT\r\nFeline\r\n*\r\n"
+      "---------------------------------------------------- DOWN\r\n"
+      "1,1 COW\r\nDairy animal\r\n\r\n"
+      "---------------------------------------------------- END\r\n";
+  EXPECT_EQ(FormatPuzzle(p), expected);
+  EXPECT_FALSE(EveryWordSolved(p));
+  p.down.at(0).solved = true;
+  EXPECT_TRUE(EveryWordSolved(p));
+}
+
+TEST(PuzzleWriter, WritesAnswersInCapitalsAndTheMakersStatusAsOpen) {
+  Puzzle p;
+  auto lines = Make("12", "2", {"3,1 ice cream", "Cold", " "}, {"3,1 i", "Me", " "});
+  ASSERT_EQ(Parse(Join(lines), p).error, PuzzleError::None);
+  std::string out = FormatPuzzle(p);
+  EXPECT_NE(out.find("\r\n3,1 ICE CREAM\r\nCold\r\n\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\n3,1 I\r\nMe\r\n\r\n"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace zw::puzzle

@@ -1,0 +1,83 @@
+// A game on a test door in a fresh directory of its own, with helpers to
+// put files there and read them back as bytes.
+#pragma once
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "game/game.h"
+#include "tests/support/test_door.h"
+
+namespace zw::testing {
+
+// The caller's line with keys typed ahead: waiting for a key once all are
+// taken throws, so a test that runs out of keys fails instead of hanging.
+class ScriptLine : public platform::MemoryLine {
+ public:
+  struct OutOfKeys : std::runtime_error {
+    OutOfKeys() : std::runtime_error("the test ran out of keys") {}
+  };
+  bool InputWaiting() override {
+    if (MemoryLine::InputWaiting()) {
+      idle_ = 0;
+      return true;
+    }
+    if (++idle_ > 100000) throw OutOfKeys();
+    return false;
+  }
+
+ private:
+  long idle_ = 0;
+};
+
+// A new empty directory, the current one while the object lives.
+class ScratchDir {
+ public:
+  ScratchDir() : old_(std::filesystem::current_path()) {
+    char pattern[] = "/tmp/zw-test-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDir() {
+    std::filesystem::current_path(old_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path old_, path_;
+};
+
+inline void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct GameFixture : TestDoor {
+  ScratchDir dir;
+  ScriptLine* keys = nullptr;
+  game::Game game{door};
+
+  GameFixture() {
+    auto script = std::make_unique<ScriptLine>();
+    keys = script.get();
+    line = script.get();
+    door.line = std::move(script);
+    door.channel.backend = std::make_unique<LineBackend>(*keys);
+    game.CallerName = door.session.FirstName + " " + door.session.LastName;
+  }
+  void Type(const std::string& text) { keys->Type(text); }
+  bool AllKeysTaken() { return !keys->MemoryLine::InputWaiting(); }
+};
+
+}  // namespace zw::testing
