@@ -22,6 +22,8 @@ def main():
         p.send("z")  # not a choice: nothing happens
         check("Choice:" in p.row(14), p.row(14))
         p.send("q")
+        p.wait_for("Hit a key to continue")  # the high scores, shown at every end
+        p.send(" ")
         code = p.wait_exit()
         check(code == 0, "exit code %r" % code)
     finally:

@@ -1,0 +1,126 @@
+#include "game/players.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "game/game.h"
+#include "tests/support/game_fixture.h"
+
+namespace zw::game {
+namespace {
+
+using testing::GameFixture;
+using testing::ReadFile;
+using testing::WriteFile;
+
+// A record written out by hand: name, then the numbers at their offsets.
+std::string Raw(const std::string& name, int year, int month, int day, int dow, int guesses, int correct, int wrong,
+                int32_t points) {
+  std::string b(555, '\0');
+  b[0] = static_cast<char>(name.size());
+  b.replace(1, name.size(), name);
+  auto put16 = [&b](size_t at, int v) {
+    b[at] = static_cast<char>(v & 255);
+    b[at + 1] = static_cast<char>((v >> 8) & 255);
+  };
+  put16(37, year);
+  put16(39, month);
+  put16(41, day);
+  put16(43, dow);
+  put16(45, guesses);
+  put16(47, correct);
+  put16(49, wrong);
+  for (int i = 0; i < 4; ++i) b[51 + i] = static_cast<char>((static_cast<uint32_t>(points) >> (8 * i)) & 255);
+  return b;
+}
+
+TEST(PlayerRecordFile, FirstCallerCreatesOneRecordByteForByte) {
+  GameFixture f;
+  OpenPlayerRecord(f.game);
+  // "JOHN DOE", 22 December 2026 (a Tuesday), five guesses, nothing else.
+  std::string expected = std::string("\x08JOHN DOE", 9) + std::string(28, '\0') +
+                         std::string("\xEA\x07\x0C\x00\x16\x00\x02\x00\x05\x00", 10) + std::string(508, '\0');
+  ASSERT_EQ(expected.size(), 555u);
+  EXPECT_EQ(ReadFile("Zarnword.Usr"), expected);
+  EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);
+  EXPECT_TRUE(f.game.PlayerRecordUsable);
+}
+
+TEST(PlayerRecordFile, GuessesAreRefilledOnlyOnANewDay) {
+  struct Case {
+    int day, guesses, expected;
+  };
+  const Case cases[] = {{22, 2, 2}, {21, 2, 5}, {21, 9, 5}, {22, 0, 0}};
+  for (const Case& c : cases) {
+    GameFixture f;
+    std::string other = Raw("ANN ABLE", 2026, 12, 1, 2, 3, 4, 5, 6);
+    WriteFile("Zarnword.Usr", other + Raw("JOHN DOE", 2026, 12, c.day, 1, c.guesses, 7, 8, 900));
+    OpenPlayerRecord(f.game);
+    EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, c.expected) << c.day;
+    EXPECT_EQ(f.game.CurrentPlayer.points, 900);
+    EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, c.expected, 7, 8, 900)) << c.day;
+  }
+}
+
+TEST(PlayerRecordFile, NamesDifferingInCaseAreDifferentPlayers) {
+  GameFixture f;
+  std::string other = Raw("John Doe", 2026, 12, 22, 2, 1, 2, 3, 4);
+  WriteFile("Zarnword.Usr", other);
+  OpenPlayerRecord(f.game);
+  EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, 5, 0, 0, 0));
+}
+
+TEST(PlayerRecordFile, LongNamesAreFoundAgainByTheirStoredPart) {
+  for (size_t length : {36u, 40u}) {
+    GameFixture f;
+    std::string name(length, 'N');
+    f.game.CallerName = name;
+    OpenPlayerRecord(f.game);
+    f.game.CurrentPlayer.points = 77;
+    StorePlayerRecord(f.game);
+    Game again(f.door);
+    again.CallerName = name;
+    OpenPlayerRecord(again);
+    EXPECT_EQ(again.CurrentPlayer.points, 77) << length;
+    EXPECT_EQ(ReadFile("Zarnword.Usr"), Raw(name.substr(0, 36), 2026, 12, 22, 2, 5, 0, 0, 77)) << length;
+  }
+}
+
+TEST(PlayerRecordFile, StoreWritesOverTheCallersOwnRecordOnly) {
+  GameFixture f;
+  std::string first = Raw("ANN ABLE", 2026, 12, 1, 2, 3, 4, 5, 6);
+  std::string last = Raw("CY COLE", 2026, 11, 1, 0, 1, 1, 1, 1);
+  WriteFile("Zarnword.Usr", first + Raw("JOHN DOE", 2026, 12, 22, 2, 4, 1, 1, 10) + last);
+  OpenPlayerRecord(f.game);
+  auto& p = f.game.CurrentPlayer;
+  p.guessesLeft = -1;
+  p.correctAnswers = 65535;
+  p.wrongAnswers = 300;
+  p.points = -2;
+  StorePlayerRecord(f.game);
+  EXPECT_EQ(ReadFile("Zarnword.Usr"), first + Raw("JOHN DOE", 2026, 12, 22, 2, -1, 65535, 300, -2) + last);
+}
+
+TEST(PlayerRecordFile, FindsAFileNamedInAnotherCase) {
+  GameFixture f;
+  WriteFile("ZARNWORD.USR", Raw("JOHN DOE", 2026, 12, 22, 2, 3, 0, 0, 0));
+  OpenPlayerRecord(f.game);
+  EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 3);
+  EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "Zarnword.Usr"));
+}
+
+TEST(PlayerRecordFile, AFileThatCannotBeOpenedIsNeverReplaced) {
+  GameFixture f;
+  mkdir("Zarnword.Usr", 0755);  // there, but no record file can be opened under that name
+  f.Type(" ");
+  OpenPlayerRecord(f.game);
+  EXPECT_NE(f.Sent().find("Unable to open the player file"), std::string::npos);
+  EXPECT_TRUE(f.AllKeysTaken());
+  EXPECT_FALSE(f.game.PlayerRecordUsable);
+  EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);  // the caller still plays
+  StorePlayerRecord(f.game);
+  EXPECT_TRUE(std::filesystem::is_directory(f.dir.path() / "Zarnword.Usr"));
+}
+
+}  // namespace
+}  // namespace zw::game
