@@ -1,6 +1,7 @@
 #include "game/players.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "game/game.h"
@@ -106,7 +107,7 @@ TEST(PlayerRecordFile, FindsAFileNamedInAnotherCase) {
   WriteFile("ZARNWORD.USR", Raw("JOHN DOE", 2026, 12, 22, 2, 3, 0, 0, 0));
   OpenPlayerRecord(f.game);
   EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 3);
-  EXPECT_FALSE(std::filesystem::exists(f.dir.path() / "Zarnword.Usr"));
+  EXPECT_FALSE(std::filesystem::exists("Zarnword.Usr"));
 }
 
 TEST(PlayerRecordFile, AFileThatCannotBeOpenedIsNeverReplaced) {
@@ -119,7 +120,7 @@ TEST(PlayerRecordFile, AFileThatCannotBeOpenedIsNeverReplaced) {
   EXPECT_FALSE(f.game.PlayerRecordUsable);
   EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);  // the caller still plays
   StorePlayerRecord(f.game);
-  EXPECT_TRUE(std::filesystem::is_directory(f.dir.path() / "Zarnword.Usr"));
+  EXPECT_TRUE(std::filesystem::is_directory("Zarnword.Usr"));
 }
 
 }  // namespace

@@ -1,15 +1,13 @@
 // A game on a test door in a fresh directory of its own, with helpers to
 // put files there and read them back as bytes.
 #pragma once
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "game/game.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_door.h"
 
 namespace zw::testing {
@@ -34,26 +32,6 @@ class ScriptLine : public platform::MemoryLine {
   long idle_ = 0;
 };
 
-// A new empty directory, the current one while the object lives.
-class ScratchDir {
- public:
-  ScratchDir() : old_(std::filesystem::current_path()) {
-    char pattern[] = "/tmp/zw-test-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDir() {
-    std::filesystem::current_path(old_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path old_, path_;
-};
-
 inline void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
 }
@@ -64,7 +42,7 @@ inline std::string ReadFile(const std::string& name) {
 }
 
 struct GameFixture : TestDoor {
-  ScratchDir dir;
+  TempDir dir;  // the current directory while the fixture lives
   ScriptLine* keys = nullptr;
   game::Game game{door};
 

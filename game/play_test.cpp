@@ -1,0 +1,171 @@
+#include "game/play.h"
+
+#include <gtest/gtest.h>
+
+#include "game/game.h"
+#include "tests/support/game_fixture.h"
+
+namespace zw::game {
+namespace {
+
+using testing::GameFixture;
+using testing::WriteFile;
+
+// C A T     CAT and EYE across; CUE and TEE down, whose middle cells
+// U . E     only they cover.
+// E Y E
+const std::string kSmall =
+    "Small one\r\n3\r\n3\r\nThe Sysop\r\n"
+    "---------------------------------------------------- ACROSS\r\n"
+    "1,1 CAT\r\nFeline\r\n\r\n"
+    "1,3 EYE\r\nYou see with it\r\n\r\n"
+    "---------------------------------------------------- DOWN\r\n"
+    "1,1 CUE\r\nHint for an actor\r\n\r\n"
+    "3,1 TEE\r\nGolf peg\r\n\r\n"
+    "---------------------------------------------------- END\r\n";
+
+struct PlayFixture : GameFixture {
+  explicit PlayFixture(const std::string& puzzle = kSmall) {
+    WriteFile("ZWPUZZLE.TST", puzzle);
+    if (!ReadPuzzleFile(game, "ZWPUZZLE.TST")) throw std::runtime_error("fixture puzzle refused");
+    game.CurrentPlayer.guessesLeft = 5;
+  }
+  void Play(const std::string& keys) {
+    Type(keys);
+    PlayPuzzle(game);
+    EXPECT_TRUE(AllKeysTaken());
+  }
+  const puzzle::PuzzleWord& Across(size_t i) { return game.CurrentPuzzle.across.at(i); }
+  const puzzle::PuzzleWord& Down(size_t i) { return game.CurrentPuzzle.down.at(i); }
+};
+
+TEST(PlayScreen, AnswersScoreAndCompleteCrossingWords) {
+  PlayFixture f;
+  // wrong, right (cat in small letters), next word, right, down list, already answered, quit
+  f.Play("Edog\rEcat\r6EEYE\rDEQ");
+  const PlayerRecord& p = f.game.CurrentPlayer;
+  EXPECT_EQ(p.wrongAnswers, 1);
+  EXPECT_EQ(p.correctAnswers, 2);
+  EXPECT_EQ(p.points, 3 + 3 + 1 + 1);  // EYE completes CUE and TEE, each 3 div 3
+  EXPECT_EQ(p.guessesLeft, 2);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(f.Across(i).solved);
+    EXPECT_TRUE(f.Down(i).solved);
+  }
+  EXPECT_EQ(f.game.CurrentPuzzle.grid.at(1, 2), '*');  // a completed word's own cell stays hidden
+  std::string sent = f.Sent();
+  for (const char* text : {"That is incorrect.", "Correct!", "Already answered!", "Returning to Zarnword Main menu..."}) {
+    EXPECT_NE(sent.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(f.Row(1), "Returning to Zarnword Main menu..." + std::string(46, ' '));
+}
+
+TEST(PlayScreen, GuessRules) {
+  struct Case {
+    const char* what;
+    bool countAll;
+    int guesses;
+    const char* keys;
+    int guessesAfter, correct, wrong, points;
+  };
+  const Case cases[] = {
+      {"every answer counts", true, 5, "ECAT\rQ", 4, 1, 0, 3},
+      {"only wrong answers count", false, 5, "ECAT\r6EEYF\rQ", 4, 1, 1, 3},
+      {"a trailing blank is wrong", true, 5, "ECAT \rQ", 4, 0, 1, 0},
+      {"an empty answer is nothing", true, 5, "E\rQ", 5, 0, 0, 0},
+      {"no guesses left", true, 0, "E6EQ", 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    PlayFixture f;
+    f.game.settings.CountAllGuesses = c.countAll;
+    f.game.CurrentPlayer.guessesLeft = static_cast<int16_t>(c.guesses);
+    f.Play(c.keys);
+    const PlayerRecord& p = f.game.CurrentPlayer;
+    EXPECT_EQ(p.guessesLeft, c.guessesAfter) << c.what;
+    EXPECT_EQ(p.correctAnswers, c.correct) << c.what;
+    EXPECT_EQ(p.wrongAnswers, c.wrong) << c.what;
+    EXPECT_EQ(p.points, c.points) << c.what;
+  }
+}
+
+TEST(PlayScreen, RefusesTheAuthorAndASolvedPuzzle) {
+  {
+    PlayFixture f;
+    f.game.CallerName = "the SYSOP";
+    f.Play("EQ");
+    EXPECT_NE(f.Sent().find("Your puzzle!"), std::string::npos);
+    EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);
+  }
+  {
+    std::string solved = kSmall;
+    for (size_t at = 0; (at = solved.find("\r\n\r\n", at)) != std::string::npos;) solved.replace(at, 4, "\r\n*\r\n");
+    PlayFixture f(solved);
+    ASSERT_TRUE(f.game.AllSolved);
+    f.Type("E");
+    f.keys->Type("Q");
+    PlayPuzzle(f.game);
+    std::string sent = f.Sent();
+    EXPECT_EQ(sent.find("(E) Enter answer"), std::string::npos);
+    EXPECT_EQ(sent.find("Already answered!"), std::string::npos);  // E is ignored
+  }
+}
+
+TEST(PlayScreen, MovesBetweenWords) {
+  // Four across words and two down words.
+  const std::string puzzle =
+      "Moves\r\n5\r\n4\r\nX\r\n---------------------------------------------------- ACROSS\r\n"
+      "1,1 AB\r\nA1\r\n\r\n1,2 CD\r\nA2\r\n\r\n1,3 EF\r\nA3\r\n\r\n1,4 GH\r\nA4\r\n\r\n"
+      "---------------------------------------------------- DOWN\r\n"
+      "1,1 ACEG\r\nD1\r\n\r\n2,1 BDFH\r\nD2\r\n\r\n---------------------------------------------------- END\r\n";
+  struct Case {
+    const char* keys;
+    const char* clue;
+  };
+  const Case cases[] = {
+      {"", "A1"},      {"6", "A2"},    {"4", "A4"},      {"6666", "A1"},  {"A", "A1"},
+      {"66 ", "D1"},   {"6 ", "D2"},   {"6  ", "A2"},    {"D4", "D2"},    {"666D", "D1"},
+      {"d6a", "A2"},
+  };
+  for (const Case& c : cases) {
+    PlayFixture f(puzzle);
+    f.Type(c.keys);
+    // No Q: the screen is checked once the keys run out.
+    EXPECT_THROW(PlayPuzzle(f.game), testing::ScriptLine::OutOfKeys);
+    EXPECT_EQ(f.Row(23).substr(0, 9), std::string("Clue = ") + c.clue) << c.keys;
+  }
+}
+
+TEST(PlayScreen, DrawsTheGridAndHighlightsTheWord) {
+  PlayFixture f;
+  f.Type("ECAT\r");
+  EXPECT_THROW(PlayPuzzle(f.game), testing::ScriptLine::OutOfKeys);
+  EXPECT_EQ(f.Row(1).substr(0, 10), "\xDA\xC4\xC4\xC2\xC4\xC4\xC2\xC4\xC4\xBF");
+  EXPECT_EQ(f.Row(2).substr(0, 10), "\xB3" "C \xB3" "A \xB3" "T \xB3");
+  EXPECT_EQ(f.Row(3).substr(0, 10), "\xB3  \xB3  \xB3  \xB3");
+  EXPECT_EQ(f.Row(4).substr(0, 10), "\xB3__\xB3__\xB3__\xB3");
+  EXPECT_EQ(f.Row(5).substr(0, 10), "\xC0\xC4\xC4\xC1\xC4\xC4\xC1\xC4\xC4\xD9");
+  EXPECT_EQ(f.Row(1).substr(62, 7), "Options");
+  EXPECT_EQ(f.Row(8).substr(62, 16), "(E) Enter answer");
+  EXPECT_EQ(f.Row(15).substr(62, 17), "Guesses left:   4");
+  EXPECT_EQ(f.Row(24).substr(35, 9), "Small one");
+  // The answered word stays highlighted (black on cyan); the open one is yellow on blue.
+  EXPECT_EQ(f.video.at(1, 1).attr, 0x30);
+  EXPECT_EQ(f.video.at(1, 3).attr, 0x1E);
+  EXPECT_EQ(f.video.at(3, 1).attr, 0x0F);
+}
+
+TEST(PlayScreen, CompleteCrossingWordsGivesLengthDivThree) {
+  PlayFixture f;
+  auto& grid = f.game.CurrentPuzzle.grid;
+  // Reveal all of row 1 and row 3 by hand: both down words are then complete.
+  for (int x = 1; x <= 3; ++x) {
+    grid.at(x, 1) = 'C';
+    grid.at(x, 3) = 'E';
+  }
+  EXPECT_EQ(CompleteCrossingWords(f.game, f.game.CurrentPuzzle.down, Direction::Down), 2);
+  EXPECT_TRUE(f.Down(0).solved && f.Down(1).solved);
+  EXPECT_EQ(CompleteCrossingWords(f.game, f.game.CurrentPuzzle.down, Direction::Down), 0);
+}
+
+}  // namespace
+}  // namespace zw::game
