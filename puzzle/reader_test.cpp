@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_door.h"
 
 namespace zw::puzzle {
 namespace {
@@ -207,6 +211,25 @@ TEST(PuzzleWriter, WritesAnswersInCapitalsAndTheMakersStatusAsOpen) {
   std::string out = FormatPuzzle(p);
   EXPECT_NE(out.find("\r\n3,1 ICE CREAM\r\nCold\r\n\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\r\n3,1 I\r\nMe\r\n\r\n"), std::string::npos) << out;
+}
+
+TEST(PuzzleReader, ExamplePuzzlesLoadAndAreWrittenBackUnchanged) {
+  struct Case {
+    const char* file;
+    int size;
+  };
+  for (const Case& c : {Case{"ZWPUZZLE.BRK", 8}, Case{"ZWPUZZLE.SEA", 12}, Case{"ZWPUZZLE.BBS", 20}}) {
+    std::ifstream in(testing::SourcePath(std::string("examples/door/") + c.file), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Puzzle p;
+    ReadResult r = Parse(bytes, p);
+    ASSERT_EQ(r.error, PuzzleError::None) << c.file;
+    EXPECT_EQ(p.columns, c.size) << c.file;
+    EXPECT_EQ(p.rows, c.size) << c.file;
+    EXPECT_FALSE(r.allSolved) << c.file;
+    EXPECT_GE(p.across.count() + p.down.count(), 8u) << c.file;
+    EXPECT_EQ(FormatPuzzle(p), bytes) << c.file;
+  }
 }
 
 }  // namespace
