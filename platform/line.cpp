@@ -10,6 +10,13 @@ int MemoryLine::TakeByte() {
   return byte;
 }
 
+void MemoryLine::Pump() {
+  if (input_.empty() && !later_.empty()) {
+    Type(later_.front());
+    later_.pop_front();
+  }
+}
+
 std::string MemoryLine::TakeOutput() {
   std::string out;
   out.swap(output_);

@@ -36,7 +36,7 @@ class Line {
 // what the door sent.
 class MemoryLine : public Line {
  public:
-  void Pump() override {}
+  void Pump() override;
   bool InputWaiting() override { return !input_.empty(); }
   int TakeByte() override;
   bool CanSend() override { return carrier_; }
@@ -48,6 +48,8 @@ class MemoryLine : public Line {
   bool Cts() override { return cts_; }
 
   void Type(std::string_view bytes) { input_.insert(input_.end(), bytes.begin(), bytes.end()); }
+  // Bytes the caller sends only once the door waits for input, one chunk per wait.
+  void TypeWhenIdle(std::string bytes) { later_.push_back(std::move(bytes)); }
   std::string TakeOutput();
   const std::string& output() const { return output_; }
   void set_carrier(bool on) { carrier_ = on; }
@@ -57,6 +59,7 @@ class MemoryLine : public Line {
 
  private:
   std::deque<char> input_;
+  std::deque<std::string> later_;
   std::string output_;
   bool carrier_ = true, cts_ = true;
   long dropAfter_ = -1;
