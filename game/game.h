@@ -42,6 +42,8 @@ struct Game {
 int RunGame(platform::Machine& machine, const std::vector<std::string>& args);
 
 void ReadGameSettings(Game& game);
+// Asks a caller whose terminal is not reported as ANSI whether it is; ends the game unless so.
+void RequireAnsi(Game& game);
 void TitleScreen(Game& game);
 void MainMenu(Game& game);
 [[noreturn]] void QuitGame(Game& game, int code);

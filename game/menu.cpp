@@ -64,6 +64,19 @@ void ReadGameSettings(Game& game) {
   }
 }
 
+void RequireAnsi(Game& game) {
+  Door& d = game.door;
+  if (d.session.GraphicsMode > 2) return;
+  PrintLine(d, "This game requires you to have your terminal emulation set as \"ANSI\".");
+  PrintText(d, "Are you set for ANSI? (y/N)? ");
+  uint8_t key = WaitKey(d);
+  if (key != 'y' && key != 'Y') {
+    PrintLine(d, " ");
+    PrintText(d, "......Now returning to the BBS.......");
+    QuitGame(game, 0);
+  }
+}
+
 void TitleScreen(Game& game) {
   Door& d = game.door;
   const std::string& name = d.session.ProgramName;
@@ -155,16 +168,7 @@ void RunStartup(Game& game, const std::vector<std::string>& args) {
   StartDoor(d, game.ConfigName);                           // 4
   game.CallerName = d.session.FirstName + " " + d.session.LastName;  // 5
   ReadGameSettings(game);                                  // 6
-  if (d.session.GraphicsMode <= 2) {                       // 7
-    PrintLine(d, "This game requires you to have your terminal emulation set as \"ANSI\".");
-    PrintText(d, "Are you set for ANSI? (y/N)? ");
-    uint8_t key = WaitKey(d);
-    if (key != 'y' && key != 'Y') {
-      PrintLine(d, " ");
-      PrintText(d, "......Now returning to the BBS.......");
-      QuitGame(game, 0);
-    }
-  }
+  RequireAnsi(game);                                       // 7
   TitleScreen(game);                                       // 8
   WaitKey(d);
   auto now = d.machine.clock.Now();                        // 9

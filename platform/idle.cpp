@@ -17,6 +17,8 @@ void WaitForInput(Clock& clock, Keyboard& keyboard, Line* line, int maxMs) {
   if (lineFd >= 0) fds[count++] = pollfd{lineFd, POLLIN, 0};
   if (keyboard.Fd() >= 0) fds[count++] = pollfd{keyboard.Fd(), POLLIN, 0};
   if (count == 0) {
+    keyboard.Idle();
+    if (keyboard.KeyPressed()) return;
     clock.Sleep(maxMs);
     return;
   }

@@ -133,7 +133,15 @@ void KeyDecoder::Feed(uint8_t byte) {
   }
 }
 
+void ScriptedKeyboard::Idle() {
+  if (keys_.empty() && !later_.empty()) {
+    Type(later_.front());
+    later_.pop_front();
+  }
+}
+
 uint8_t ScriptedKeyboard::ReadKey() {
+  Idle();
   if (keys_.empty()) throw std::logic_error("the script has no more keys");
   uint8_t key = static_cast<uint8_t>(keys_.front());
   keys_.pop_front();

@@ -23,6 +23,8 @@ class Keyboard {
   virtual int Fd() const { return -1; }
   // A wait on Fd() saw input: look at once on the next KeyPressed.
   virtual void InputReady() {}
+  // The program is about to wait for input with nothing to wait on.
+  virtual void Idle() {}
 };
 
 // Turns the bytes a terminal sends into PC keys. Pure: bytes in, keys out.
@@ -50,14 +52,18 @@ class ScriptedKeyboard : public Keyboard {
   bool KeyPressed() override { return !keys_.empty(); }
   uint8_t ReadKey() override;
   void Type(std::string_view keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  // Keys pressed only once the program waits for input, one chunk per wait.
+  void TypeWhenIdle(std::string keys) { later_.push_back(std::move(keys)); }
+  void Idle() override;
   void Extended(uint8_t scanCode) {
     keys_.push_back(0);
     keys_.push_back(static_cast<char>(scanCode));
   }
-  size_t left() const { return keys_.size(); }
+  size_t left() const { return keys_.size() + later_.size(); }
 
  private:
   std::deque<char> keys_;
+  std::deque<std::string> later_;
 };
 
 // No keyboard at all (headless).
