@@ -1,0 +1,88 @@
+// The game's large-directory figures: the chooser over 10,000 puzzle files,
+// the high scores over 100,000 player records (55.5 MB), and finding the
+// last of those records at start-up. Run one at a time (--benchmark_filter)
+// to read each one's peak memory.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "game/game.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using zw::testing::GameFixture;
+
+std::string PuzzleText(int i) {
+  std::string n = std::to_string(i);
+  return "Puzzle number " + n + "\r\n3\r\n3\r\nAuthor " + n +
+         "\r\n---------------------------------------------------- ACROSS\r\n1,1 CAT\r\nFeline\r\n\r\n"
+         "---------------------------------------------------- DOWN\r\n1,1 COW\r\nDairy animal\r\n\r\n"
+         "---------------------------------------------------- END\r\n";
+}
+
+std::string Extension(int i) {
+  std::string e(3, 'A');
+  for (int k = 2; k >= 0; --k, i /= 26) e[static_cast<size_t>(k)] = static_cast<char>('A' + i % 26);
+  return e;
+}
+
+std::string RecordName(int i) { return "CALLER NUMBER " + std::to_string(i); }
+
+// 100,000 records written a few hundred at a time, so making them costs no memory.
+void WriteRecords(int count) {
+  std::FILE* f = std::fopen("Zarnword.Usr", "wb");
+  for (int i = 0; i < count; ++i) {
+    zw::game::PlayerRecord r;
+    r.name = RecordName(i);
+    r.year = 2026;
+    r.month = 12;
+    r.day = 1;
+    r.guessesLeft = 3;
+    const int64_t n = i;
+    r.correctAnswers = static_cast<uint16_t>((n * 7919) % 500);
+    r.wrongAnswers = static_cast<uint16_t>((n * 104729) % 300);
+    r.points = static_cast<int32_t>((n * 31) % 100000);
+    auto bytes = zw::game::EncodePlayerRecord(r);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+  }
+  std::fclose(f);
+}
+
+void BM_ChooserLists10000Files(benchmark::State& state) {
+  GameFixture f;
+  for (int i = 0; i < 10000; ++i) zw::testing::WriteFile("ZWPUZZLE." + Extension(i), PuzzleText(i));
+  for (auto _ : state) {
+    f.Type("Q");
+    zw::game::ChoosePuzzle(f.game);
+    f.Sent();
+  }
+}
+BENCHMARK(BM_ChooserLists10000Files)->Unit(benchmark::kMillisecond);
+
+void BM_ShowHighScores100000Records(benchmark::State& state) {
+  GameFixture f;
+  WriteRecords(100000);
+  for (auto _ : state) {
+    f.Type(" ");
+    zw::game::ShowHighScores(f.game);
+    f.Sent();
+  }
+}
+BENCHMARK(BM_ShowHighScores100000Records)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPlayerRecordFindsTheLast(benchmark::State& state) {
+  GameFixture f;
+  WriteRecords(100000);
+  f.game.CallerName = RecordName(99999);
+  for (auto _ : state) {
+    zw::game::OpenPlayerRecord(f.game);
+    if (f.game.CurrentPlayer.points != (99999 * 31) % 100000) state.SkipWithError("wrong record");
+  }
+}
+BENCHMARK(BM_OpenPlayerRecordFindsTheLast)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
