@@ -29,6 +29,8 @@ def main():
         p.send("x")  # the key after the help
         p.wait_for("Choice:")
         p.send("q")
+        p.wait_for("Hit a key to continue")
+        p.send("x")
         check(p.wait_exit() == 0, "exit code")
     finally:
         p.kill()
