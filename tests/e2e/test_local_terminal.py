@@ -1,0 +1,79 @@
+"""The sysop's terminal: a small one shows the top left part; without one a
+local logon says why it cannot take a caller; the terminal is given back
+after a normal end, a stop signal and a fatal signal."""
+import os
+import signal
+import subprocess
+import sys
+import termios
+
+from zwtest import Pty, ZARNWORD, check, door_copy
+
+
+def log_on(p):
+    p.wait_for("Local Logon")
+    p.send("\r")
+    p.wait_for("Version 1.40")
+    p.send(" ")
+    p.wait_for("Choice:")
+
+
+def cooked(p):
+    lflag = p.terminal_modes()[3]
+    return bool(lflag & termios.ICANON) and bool(lflag & termios.ECHO)
+
+
+def small_terminal():
+    p = Pty([ZARNWORD, "zarnword.cfg"], door_copy(), columns=40, rows=10)
+    try:
+        p.wait_for("Local Logon")
+        check(p.row(2).startswith("\u250c" + "\u2500" * 31 + "\u2510"), p.text())
+        p.send("\r")
+        p.wait_for(" Version")  # the title, cut at column 40
+        p.send(" ")
+        p.wait_for("(D)ownload")
+        check(p.row(7).startswith("          (P)ick a Zarn-Word Puzzle to w"), p.row(7))
+        p.send("q")
+        p.wait_for("Correct Guess Ratio")  # the high scores, cut at 40 columns and 10 rows
+        p.send("x")
+        check(p.wait_exit() == 0, "exit code")
+        check(cooked(p), "terminal modes not given back")
+    finally:
+        p.kill()
+
+
+def headless():
+    door = door_copy()
+    r = subprocess.run([ZARNWORD, "zarnword.cfg"], cwd=door, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+    check(r.returncode == 0, "exit code %r" % r.returncode)
+    err = r.stderr.decode("latin-1")
+    check("ERROR: Local logon needs a keyboard: standard input is not a terminal" in err, err)
+
+
+def stopped(sig, expected_code):
+    p = Pty([ZARNWORD, "zarnword.cfg"], door_copy())
+    try:
+        log_on(p)
+        check(not cooked(p), "raw mode expected while the door runs")
+        os.kill(p.pid, sig)
+        code = p.wait_exit()
+        check(code == expected_code, "%s: exit code %r" % (sig, code))
+        check(cooked(p), "%s: terminal modes not given back" % sig)
+        check(p.raw.endswith(b"\x1b[?25h\r\n") or b"\x1b[?7h" in p.raw[-64:], repr(p.raw[-64:]))
+    finally:
+        p.kill()
+
+
+def main():
+    small_terminal()
+    headless()
+    stopped(signal.SIGTERM, 0)
+    stopped(signal.SIGHUP, 0)
+    stopped(signal.SIGINT, -signal.SIGINT)
+    stopped(signal.SIGSEGV, -signal.SIGSEGV)
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(0)
