@@ -183,7 +183,7 @@ void InterpretLocal(Door& door, std::string_view text) {
         a.InEscape = false;
       } else if (EndsSequence(byte)) {
         a.InEscape = false;
-        std::string buffer = std::move(a.EscapeBuffer);
+        const std::string buffer(a.EscapeBuffer);
         a.EscapeBuffer.clear();
         Execute(door, buffer);
       }

@@ -33,8 +33,8 @@ int FirstParameter(const std::string& seq) {
 }  // namespace
 
 void KeyDecoder::FinishSequence() {
-  const std::string seq = std::move(sequence_);
-  sequence_.clear();
+  std::string seq;
+  seq.swap(sequence_);
   char final = seq.back();
   if (seq[1] == 'O' || (seq[1] == '[' && seq.size() == 4 && seq[2] == '[')) {
     // SS3 keys, and the Linux console's ESC [ [ A-E for F1-F5
