@@ -1,7 +1,32 @@
 // zarnasst: the puzzle maker.
-#include <cstdio>
+#include <unistd.h>
 
-int main() {
-  std::puts("zarnasst is not available yet.");
-  return 0;
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "maker/maker.h"
+#include "platform/terminal.h"
+#include "platform/text_screen.h"
+#include "platform/video.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() > 1) {
+    std::fputs(" \nToo many parameters on the command line!\n\nUsage:\nZARNASST [filename]\n", stdout);
+    return 0;
+  }
+  zw::platform::VideoMemory video;
+  zw::platform::TextScreen screen(video);
+  zw::platform::Terminal terminal(video);
+  terminal.Attach(false, false);
+  if (!terminal.hasScreen() || !terminal.hasKeyboard()) {
+    terminal.Restore();
+    std::fputs("zarnasst: the puzzle maker needs a terminal on standard input and output\n", stderr);
+    return 1;
+  }
+  zw::maker::Maker maker(screen, terminal);
+  int code = zw::maker::RunMaker(maker, args);
+  terminal.Restore();
+  return code;
 }

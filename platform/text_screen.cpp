@@ -42,17 +42,23 @@ void TextScreen::WriteChar(uint8_t ch) {
       column_ = 0;
       break;
     default:
-      if (pendingWrap_) {
-        pendingWrap_ = false;
-        column_ = 0;
-        LineFeed();
-      }
-      video_.at(left_ + column_, top_ + row_) = Cell{ch, attr_};
-      if (left_ + column_ < right_) {
-        ++column_;
-      } else {
-        pendingWrap_ = true;
-      }
+      WriteGlyph(ch);
+      return;
+  }
+  SyncCursor();
+}
+
+void TextScreen::WriteGlyph(uint8_t ch) {
+  if (pendingWrap_) {
+    pendingWrap_ = false;
+    column_ = 0;
+    LineFeed();
+  }
+  video_.at(left_ + column_, top_ + row_) = Cell{ch, attr_};
+  if (left_ + column_ < right_) {
+    ++column_;
+  } else {
+    pendingWrap_ = true;
   }
   SyncCursor();
 }

@@ -20,6 +20,9 @@ class TextScreen {
   // past the window's right edge goes on at the start of the next row.
   void Write(std::string_view text);
   void WriteChar(uint8_t ch);
+  // Draws the byte as its glyph even when it is a control character, so text
+  // from a file can never move the cursor or sound the bell.
+  void WriteGlyph(uint8_t ch);
   void WriteLine(std::string_view text = {});
   void ClearWindow();
   void ClearToEol();

@@ -1,0 +1,96 @@
+// Drawing the puzzle on the main screen and the grid editor.
+#include <string>
+
+#include "maker/console.h"
+#include "maker/maker.h"
+#include "maker/words.h"
+#include "puzzle/text.h"
+
+namespace zw::maker {
+namespace {
+
+constexpr char kTopLeft = '\xDA', kTopRight = '\xBF', kBottomLeft = '\xC0', kBottomRight = '\xD9',
+               kHorizontal = '\xC4', kVertical = '\xB3', kTopTee = '\xC2', kBottomTee = '\xC1';
+
+// A block is two block characters; any other cell its own character and a blank.
+void ShowCell(Maker& maker, int column, int row, int foreground) {
+  uint8_t cell = maker.puzzle->grid.at(column, row);
+  SetColours(maker, foreground);
+  maker.screen.MoveCursor(3 * column - 1, row + 3);
+  if (cell == puzzle::kBlock) {
+    maker.screen.WriteGlyph(puzzle::kBlock);
+    maker.screen.WriteGlyph(puzzle::kBlock);
+  } else {
+    maker.screen.WriteGlyph(cell);
+    maker.screen.WriteGlyph(' ');
+  }
+}
+
+std::string RuleLine(int columns, char left, char tee, char right) {
+  std::string line{left, kHorizontal, kHorizontal};
+  for (int c = 2; c <= columns; ++c) line += std::string{tee, kHorizontal, kHorizontal};
+  line += right;
+  return line;
+}
+
+}  // namespace
+
+void DrawPuzzle(Maker& maker) {
+  const EditPuzzle& p = *maker.puzzle;
+  platform::TextScreen& screen = maker.screen;
+  SetColours(maker, colour::kLightMagenta);
+  screen.MoveCursor(3, 2);
+  WriteGlyphs(maker, p.title);
+  SetColours(maker, colour::kLightGrey);
+  screen.MoveCursor(1, 3);
+  std::string rowLine(1, kVertical);
+  for (int c = 1; c <= p.columns; ++c) rowLine += std::string{'_', '_', kVertical};
+  for (int r = 1; r <= p.rows; ++r) {
+    if (r == 1) screen.WriteLine(RuleLine(p.columns, kTopLeft, kTopTee, kTopRight));
+    screen.WriteLine(rowLine);
+  }
+  screen.WriteLine(RuleLine(p.columns, kBottomLeft, kBottomTee, kBottomRight));
+  for (int c = 1; c <= p.columns; ++c) {
+    for (int r = 1; r <= p.rows; ++r) ShowCell(maker, c, r, colour::kLightGrey);
+  }
+}
+
+void EditGrid(Maker& maker) {
+  EditPuzzle& p = *maker.puzzle;
+  SetColours(maker, colour::kYellow);
+  WriteAt(maker, 1, 25, "Hit the ESC key to leave grid edit mode");
+  int column = 1, row = 1;
+  auto advance = [&] {
+    if (++column <= p.columns) return;
+    column = 1;
+    if (++row > p.rows) row = 1;
+  };
+  for (;;) {
+    ShowCell(maker, column, row, colour::kYellow);
+    maker.screen.MoveCursor(3 * column - 1, row + 3);
+    Key key = ReadKey(maker);
+    ShowCell(maker, column, row, colour::kLightGrey);
+    if (key.extended()) {
+      switch (key.scan) {
+        case platform::scan::kRight: column = column < p.columns ? column + 1 : 1; break;
+        case platform::scan::kLeft: column = column > 1 ? column - 1 : p.columns; break;
+        case platform::scan::kUp: row = row > 1 ? row - 1 : p.rows; break;
+        case platform::scan::kDown: row = row < p.rows ? row + 1 : 1; break;
+        default: break;
+      }
+      continue;
+    }
+    if (key.code == kEsc) return;
+    if (IsLetter(key.code)) {
+      p.grid.at(column, row) = static_cast<uint8_t>(puzzle::UpperCase(std::string(1, static_cast<char>(key.code)))[0]);
+    } else if (key.code == ' ') {
+      p.grid.at(column, row) = puzzle::kBlock;
+    } else {
+      continue;
+    }
+    ShowCell(maker, column, row, colour::kLightGrey);
+    advance();
+  }
+}
+
+}  // namespace zw::maker

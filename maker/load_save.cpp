@@ -1,0 +1,89 @@
+// The Load and Save commands: the file on one side, the screen on the other.
+#include <string>
+
+#include "maker/console.h"
+#include "maker/maker.h"
+#include "maker/puzzle_file.h"
+#include "maker/window.h"
+#include "platform/dosfs.h"
+
+namespace zw::maker {
+namespace {
+
+class FileLines : public LineSource {
+ public:
+  explicit FileLines(platform::TextFile& file) : file_(file) {}
+  std::string Next() override {
+    std::string line;
+    file_.ReadLine(line, kMaxLine);
+    return line;
+  }
+
+ private:
+  platform::TextFile& file_;
+};
+
+}  // namespace
+
+bool LoadPuzzle(Maker& maker, std::string_view path) {
+  platform::TextFile file;
+  if (!file.Open(path)) return false;
+  FileLines lines(file);
+  LoadResult result = ParsePuzzleFile(lines);
+  file.Close();
+  maker.puzzle = std::move(result.puzzle);
+  switch (result.error) {
+    case LoadResult::Error::kNone:
+      maker.currentFileName = std::string(path);
+      return true;
+    case LoadResult::Error::kColumns:
+      ShowMessageBox(maker, 10, 10, "Error loading Puzzle. # of columns is less than 1");
+      return false;
+    case LoadResult::Error::kRows:
+      ShowMessageBox(maker, 10, 10, "Error loading Puzzle. # of rows is less than 1");
+      return false;
+    case LoadResult::Error::kLine:
+      ShowMessageBox(maker, 20, 10, "Error loading Puzzle (line #" + std::to_string(result.line) + ")");
+      return false;
+  }
+  return false;
+}
+
+void SavePuzzle(Maker& maker) {
+  platform::TextScreen& screen = maker.screen;
+  ClearScreen(maker);
+  screen.Write("Filename to save as [");
+  for (char c : maker.currentFileName) screen.WriteGlyph(static_cast<uint8_t>(c));
+  screen.Write("]: ");
+  std::string name = InputLine(maker);
+  if (name.empty()) name = maker.currentFileName;
+  if (name.empty()) return;
+  if (platform::TextFile().Open(name)) {
+    screen.WriteLine();
+    screen.Write("File already exists! Overwrite? (y/N): ");
+    std::string answer = InputLine(maker);
+    if (answer.empty() || (answer[0] != 'y' && answer[0] != 'Y')) return;
+  }
+  const std::string failure = "Error opening \"" + name + "\"!";
+  if (!platform::ResolveForCreate(name)) {
+    ShowMessageBox(maker, 30, 10, failure);
+    return;
+  }
+  screen.WriteLine("Writing puzzle....");
+  SaveText text = FormatPuzzleFile(*maker.puzzle);
+  for (const std::string& line : text.messages) {
+    WriteGlyphs(maker, line);
+    screen.WriteLine();
+  }
+  // Written whole under a temporary name and renamed: a failed write leaves
+  // the old file as it was, and the puzzle stays in memory.
+  if (!platform::ReplaceFile(name, text.file)) {
+    ShowMessageBox(maker, 30, 10, failure);
+    return;
+  }
+  screen.WriteLine("Done!");
+  maker.currentFileName = name;
+  ReadKey(maker);
+}
+
+}  // namespace zw::maker

@@ -1,0 +1,54 @@
+// The puzzle maker: its context, the puzzle it edits, and the commands of its
+// main menu.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keyboard.h"
+#include "platform/text_screen.h"
+#include "puzzle/puzzle.h"
+
+namespace zw::maker {
+
+constexpr size_t kTitleLength = 60;
+constexpr size_t kAuthorLength = 60;
+constexpr size_t kAnswerLength = 25;
+constexpr size_t kClueLength = 75;
+
+// Cells hold a block (219), an empty square ("_") or a letter.
+struct EditPuzzle {
+  std::string title;
+  std::string author;
+  int16_t columns = 0;
+  int16_t rows = 0;
+  puzzle::WordList down;
+  puzzle::WordList across;
+  puzzle::Grid grid;  // every cell a block at first
+};
+
+struct Maker {
+  Maker(platform::TextScreen& screen, platform::Keyboard& keyboard) : screen(screen), keyboard(keyboard) {}
+  platform::TextScreen& screen;
+  platform::Keyboard& keyboard;
+  std::optional<EditPuzzle> puzzle;
+  std::string currentFileName;  // offered when saving
+};
+
+// Start-up after the usage check: loads the file named by the one argument,
+// runs the main menu and returns the exit code.
+int RunMaker(Maker& maker, const std::vector<std::string>& args);
+void MainLoop(Maker& maker);
+// A puzzle whose grid can be drawn and edited (a failed load leaves columns 0).
+bool HasGrid(const Maker& maker);
+
+void NewPuzzle(Maker& maker);
+void DrawPuzzle(Maker& maker);
+void EditGrid(Maker& maker);
+void EditClues(Maker& maker);
+bool LoadPuzzle(Maker& maker, std::string_view path);
+void SavePuzzle(Maker& maker);
+
+}  // namespace zw::maker

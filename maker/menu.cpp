@@ -1,0 +1,127 @@
+// Start-up, the main menu, the New Puzzle dialog and the way out.
+#include <string>
+
+#include "maker/console.h"
+#include "maker/maker.h"
+#include "maker/window.h"
+#include "platform/exit.h"
+#include "puzzle/text.h"
+
+namespace zw::maker {
+namespace {
+
+char UpperKey(const Key& key) {
+  if (key.extended()) return 0;
+  return puzzle::UpperCase(std::string(1, static_cast<char>(key.code)))[0];
+}
+
+// Asks until the answer is a whole number from 1 to 20 once rounded.
+int16_t AskSize(Maker& maker, std::string_view prompt, std::string_view refusal) {
+  for (;;) {
+    maker.screen.Write(prompt);
+    int16_t value = puzzle::RoundToInt16(puzzle::ParseNumber(InputLine(maker)));
+    if (value >= 1 && value <= puzzle::kMaxGrid) return value;
+    maker.screen.WriteLine(refusal);
+  }
+}
+
+void DrawMainScreen(Maker& maker) {
+  ClearScreen(maker);
+  SetColours(maker, colour::kYellow);
+  WriteAt(maker, 30, 1, "Zarnword Assistant");
+  if (maker.puzzle && maker.puzzle->columns > 0) DrawPuzzle(maker);
+  struct Item {
+    int row;
+    const char* text;
+    int colour;
+  };
+  static const Item kMenu[] = {
+      {2, "(N)ew Puzzle", colour::kLightBlue}, {3, "(L)oad Puzzle", colour::kLightBlue},
+      {4, "(G)rid Edit", colour::kLightBlue},  {5, "(C)lue edit", colour::kLightBlue},
+      {7, "(S)ave", colour::kLightGreen},      {9, "(Q)uit", colour::kLightCyan},
+  };
+  for (const Item& item : kMenu) {
+    SetColours(maker, item.colour);
+    WriteAt(maker, 63, item.row, item.text);
+  }
+}
+
+void LoadCommand(Maker& maker) {
+  PickResult picked = PickFile(maker, "*.*");
+  if (picked.status != PickResult::kChosen) return;
+  if (!LoadPuzzle(maker, picked.path) && maker.puzzle) maker.puzzle->columns = 0;
+}
+
+bool ConfirmQuit(Maker& maker) {
+  SetColours(maker, colour::kYellow);
+  maker.screen.MoveCursor(1, 25);
+  maker.screen.ClearToEol();
+  maker.screen.Write("Are you sure you want to abandon any changes & exit? (y/N): ");
+  Key key = ReadKey(maker);
+  return !key.extended() && (key.code == 'y' || key.code == 'Y');
+}
+
+}  // namespace
+
+bool HasGrid(const Maker& maker) {
+  return maker.puzzle && maker.puzzle->columns >= 1 && maker.puzzle->rows >= 1;
+}
+
+void NewPuzzle(Maker& maker) {
+  ClearScreen(maker);
+  maker.puzzle.reset();
+  maker.screen.Write("Enter the name of this Puzzle: ");
+  std::string title = InputLine(maker);
+  int16_t columns = AskSize(maker, "Number of columns: ", "Number of columns must be between 1 and 20");
+  int16_t rows = AskSize(maker, "Number of rows: ", "Number of rows must be between 1 and 20");
+  maker.screen.Write("Enter your name: ");
+  std::string author = InputLine(maker);
+  EditPuzzle& p = maker.puzzle.emplace();
+  p.title = title.substr(0, kTitleLength);
+  p.author = author.substr(0, kAuthorLength);
+  p.columns = columns;
+  p.rows = rows;
+  for (int c = 1; c <= columns; ++c) {
+    for (int r = 1; r <= rows; ++r) p.grid.at(c, r) = puzzle::kOpen;
+  }
+}
+
+void MainLoop(Maker& maker) {
+  for (;;) {
+    DrawMainScreen(maker);
+    char command = 0;
+    while (command == 0) {
+      char key = UpperKey(ReadKey(maker));
+      bool needsGrid = key == 'G' || key == 'C' || key == 'S';
+      bool known = key == 'N' || key == 'L' || key == 'Q' || needsGrid;
+      // Without a grid to work on, G, C and S are keys like any other.
+      if (known && (!needsGrid || HasGrid(maker))) command = key;
+    }
+    switch (command) {
+      case 'N': NewPuzzle(maker); break;
+      case 'L': LoadCommand(maker); break;
+      case 'G': EditGrid(maker); break;
+      case 'C': EditClues(maker); break;
+      case 'S': SavePuzzle(maker); break;
+      case 'Q':
+        if (ConfirmQuit(maker)) {
+          ClearScreen(maker);
+          return;
+        }
+        break;
+    }
+  }
+}
+
+int RunMaker(Maker& maker, const std::vector<std::string>& args) {
+  maker.currentFileName.clear();
+  try {
+    if (args.size() == 1) LoadPuzzle(maker, args[0]);
+    MainLoop(maker);
+  } catch (const platform::ProgramExit& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+}  // namespace zw::maker

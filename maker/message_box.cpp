@@ -1,0 +1,45 @@
+#include <algorithm>
+
+#include "maker/console.h"
+#include "maker/window.h"
+
+namespace zw::maker {
+
+SavedScreen::SavedScreen(Maker& maker)
+    : maker_(maker),
+      cells_(maker.screen.video().Bytes()),
+      column_(maker.screen.CursorColumn()),
+      row_(maker.screen.CursorRow()),
+      attribute_(maker.screen.attribute()),
+      cursorVisible_(maker.screen.video().cursorVisible) {}
+
+void SavedScreen::Restore() {
+  maker_.screen.video().SetBytes(cells_);
+  maker_.screen.MoveCursor(column_, row_);
+  maker_.screen.set_attribute(attribute_);
+  if (cursorVisible_) maker_.screen.ShowCursor();
+  else maker_.screen.HideCursor();
+}
+
+void ShowMessageBox(Maker& maker, int column, int row, std::string_view text) {
+  constexpr int kWidth = platform::VideoMemory::kColumns, kHeight = platform::VideoMemory::kRows;
+  text = text.substr(0, kWidth - 2);
+  const int length = static_cast<int>(text.size());
+  column = std::clamp(column, 1, kWidth - length - 1);
+  row = std::clamp(row, 1, kHeight - 2);
+  SavedScreen saved(maker);
+  platform::TextScreen& screen = maker.screen;
+  SetColours(maker, colour::kRed, colour::kLightGrey);
+  const std::string rule(static_cast<size_t>(length), '\xC4');
+  WriteAt(maker, column, row, "\xDA" + rule + "\xBF");
+  screen.MoveCursor(column, row + 1);
+  screen.WriteGlyph(0xB3);
+  for (char c : text) screen.WriteGlyph(static_cast<uint8_t>(c));
+  screen.WriteGlyph(0xB3);
+  WriteAt(maker, column, row + 2, "\xC0" + rule + "\xD9");
+  screen.HideCursor();
+  ReadKey(maker);
+  saved.Restore();
+}
+
+}  // namespace zw::maker

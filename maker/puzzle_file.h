@@ -1,0 +1,51 @@
+// The maker's own reader and writer of puzzle files. Both are pure: lines in,
+// a puzzle or the refused line out; a puzzle in, the file's bytes out.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "maker/maker.h"
+
+namespace zw::maker {
+
+constexpr size_t kMaxLine = 255;
+
+// Lines as a text file gives them: LF ends a line, a CR right before it is
+// dropped, a line is cut to 255; past the end every line is empty.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual std::string Next() = 0;
+};
+
+class TextLines : public LineSource {
+ public:
+  explicit TextLines(std::string_view text) : text_(text) {}
+  std::string Next() override;
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+struct LoadResult {
+  enum class Error { kNone, kColumns, kRows, kLine };
+  EditPuzzle puzzle;  // what was read up to a refusal
+  Error error = Error::kNone;
+  int line = 0;  // lines read when a line was refused
+};
+
+LoadResult ParsePuzzleFile(LineSource& lines);
+LoadResult ParsePuzzleFile(std::string_view text);
+
+struct SaveText {
+  std::string file;                   // CR LF line ends
+  std::vector<std::string> messages;  // the section lines and the missing clues, for the screen
+};
+
+// Brings the word lists up to date with the grid, as SyncWords does, and
+// writes every run: across in reading order, then down column by column.
+SaveText FormatPuzzleFile(EditPuzzle& puzzle);
+
+}  // namespace zw::maker

@@ -1,0 +1,307 @@
+#include "maker/puzzle_file.h"
+
+#include <gtest/gtest.h>
+
+#include "maker/test_support.h"
+#include "maker/words.h"
+
+namespace zw::maker {
+namespace {
+
+using Error = LoadResult::Error;
+using testing::PuzzleOf;
+
+const std::string kRule(52, '-');
+
+std::string Join(const std::vector<std::string>& lines, const char* end = "\r\n") {
+  std::string text;
+  for (const std::string& line : lines) text += line + end;
+  return text;
+}
+
+// Lines 1-19 of a small valid file: 3 columns, 2 rows.
+std::vector<std::string> BaseLines() {
+  return {
+      "Test Puzzle",         // 1
+      "3",                   // 2
+      "2",                   // 3
+      "Jo Maker",            // 4
+      kRule + " ACROSS",     // 5
+      "1,1 CAT",             // 6
+      "Feline",              // 7
+      " ",                   // 8
+      "2,2 X",               // 9
+      "Letter",              // 10
+      "*",                   // 11
+      kRule + " DOWN",       // 12
+      "2,1 AX",              // 13
+      "Chopper",             // 14
+      "",                    // 15
+      "3,1 T",               // 16
+      "",                    // 17 an empty clue is fine here
+      " ",                   // 18
+      kRule + " END",        // 19
+  };
+}
+
+struct Edit {
+  int line;  // from 1; replaced, or removed with the rest when cut is set
+  std::string text;
+  bool cut = false;
+};
+
+std::string FileWith(const std::vector<Edit>& edits) {
+  std::vector<std::string> lines = BaseLines();
+  for (const Edit& e : edits) {
+    if (e.cut) {
+      lines.resize(static_cast<size_t>(e.line - 1));
+    } else {
+      lines[static_cast<size_t>(e.line - 1)] = e.text;
+    }
+  }
+  return Join(lines);
+}
+
+TEST(MakerReaderTest, ReadsAFileWholly) {
+  LoadResult r = ParsePuzzleFile(FileWith({}));
+  ASSERT_EQ(r.error, Error::kNone);
+  const EditPuzzle& p = r.puzzle;
+  EXPECT_EQ(p.title, "Test Puzzle");
+  EXPECT_EQ(p.author, "Jo Maker");
+  EXPECT_EQ(p.columns, 3);
+  EXPECT_EQ(p.rows, 2);
+  ASSERT_EQ(p.across.count(), 2u);
+  EXPECT_EQ(p.across.at(0).answer, "CAT");
+  EXPECT_EQ(p.across.at(0).clue, "Feline");
+  EXPECT_FALSE(p.across.at(0).solved);
+  EXPECT_EQ(p.across.at(1).answer, "X");
+  EXPECT_TRUE(p.across.at(1).solved);
+  ASSERT_EQ(p.down.count(), 2u);
+  EXPECT_EQ(p.down.at(0).answer, "AX");
+  EXPECT_EQ(p.down.at(1).answer, "T");
+  EXPECT_EQ(p.down.at(1).clue, "");
+  std::string grid;
+  for (int r = 1; r <= 2; ++r) {
+    for (int c = 1; c <= 3; ++c) grid += static_cast<char>(p.grid.at(c, r));
+  }
+  EXPECT_EQ(grid, "CAT\xDBX\xDB");
+  EXPECT_EQ(ParsePuzzleFile(Join(BaseLines(), "\n")).error, Error::kNone);  // LF only
+}
+
+struct AcceptCase {
+  const char* name;
+  std::vector<Edit> edits;
+  bool across;  // which list the checked word is in
+  int column, row;
+  std::string answer;
+  std::string clue;
+  bool solved;
+};
+
+class MakerReaderAcceptTest : public ::testing::TestWithParam<AcceptCase> {};
+
+TEST_P(MakerReaderAcceptTest, Accepts) {
+  const AcceptCase& c = GetParam();
+  LoadResult r = ParsePuzzleFile(FileWith(c.edits));
+  ASSERT_EQ(r.error, Error::kNone) << c.name << ": line " << r.line;
+  const puzzle::PuzzleWord* w = (c.across ? r.puzzle.across : r.puzzle.down).Find(c.column, c.row);
+  ASSERT_NE(w, nullptr) << c.name;
+  EXPECT_EQ(w->answer, c.answer) << c.name;
+  EXPECT_EQ(w->clue, c.clue) << c.name;
+  EXPECT_EQ(w->solved, c.solved) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MakerReaderAcceptTest,
+    ::testing::Values(
+        AcceptCase{"blanks belong to the answer", {{2, "12"}, {6, "3,1 ICE CREAM"}, {16, "3,1 I"}}, true, 3, 1, "ICE CREAM", "Feline", false},
+        AcceptCase{"the last column", {{2, "12"}, {6, "12,1 X"}}, true, 12, 1, "X", "Feline", false},
+        AcceptCase{"a clue starting with * is no flag", {{7, "*starred"}, {8, ""}}, true, 1, 1, "CAT", "*starred", false},
+        AcceptCase{"an empty across clue", {{7, ""}}, true, 1, 1, "CAT", "", false},
+        AcceptCase{"a flag line of * and more", {{8, "*solved"}}, true, 1, 1, "CAT", "Feline", true},
+        AcceptCase{"small letters stay", {{6, "1,1 cat"}, {13, "2,1 aX"}, {16, "3,1 t"}}, true, 1, 1, "cat", "Feline", false},
+        AcceptCase{"a rounded position", {{6, "0.6,1.4 CAT"}}, true, 1, 1, "CAT", "Feline", false},
+        AcceptCase{"a word past the declared columns but inside the grid", {{6, "2,1 ATOM"}, {13, "2,2 X"}}, true, 2, 1, "ATOM", "Feline", false},
+        AcceptCase{"a long answer and clue are cut", {{2, "20"}, {6, "1,1 CATDEFGHIJKLMNOPQ"}, {7, std::string(80, 'c')}}, true, 1, 1, "CATDEFGHIJKLMNOPQ", std::string(75, 'c'), false},
+        AcceptCase{"a second down word on the same start is dropped", {{16, "2,1 A"}, {17, "second"}}, false, 2, 1, "AX", "Chopper", false},
+        AcceptCase{"down words may overlap when they agree", {{3, "3"}, {16, "2,2 XY"}}, false, 2, 2, "XY", "", false},
+        AcceptCase{"nothing after the end line is read", {{19, kRule + " END"}}, false, 3, 1, "T", "", false}));
+
+TEST(MakerReaderTest, CutsTitleAndAuthorAndIgnoresWhatFollowsTheEnd) {
+  std::vector<std::string> lines = BaseLines();
+  lines[0] = std::string(70, 't');
+  lines[3] = std::string(61, 'a');
+  lines.push_back("garbage");
+  lines.push_back("x,y");
+  LoadResult r = ParsePuzzleFile(Join(lines));
+  ASSERT_EQ(r.error, Error::kNone);
+  EXPECT_EQ(r.puzzle.title, std::string(60, 't'));
+  EXPECT_EQ(r.puzzle.author, std::string(60, 'a'));
+}
+
+struct RefuseCase {
+  const char* name;
+  std::vector<Edit> edits;
+  Error error;
+  int line;
+};
+
+class MakerReaderRefuseTest : public ::testing::TestWithParam<RefuseCase> {};
+
+TEST_P(MakerReaderRefuseTest, Refuses) {
+  const RefuseCase& c = GetParam();
+  LoadResult r = ParsePuzzleFile(FileWith(c.edits));
+  EXPECT_EQ(r.error, c.error) << c.name;
+  EXPECT_EQ(r.line, c.line) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MakerReaderRefuseTest,
+    ::testing::Values(
+        RefuseCase{"no columns", {{2, "0"}}, Error::kColumns, 0},
+        RefuseCase{"columns without digits", {{2, "none"}}, Error::kColumns, 0},
+        RefuseCase{"negative columns", {{2, "-3"}}, Error::kColumns, 0},
+        RefuseCase{"no rows", {{3, "0.4"}}, Error::kRows, 0},
+        RefuseCase{"more columns than the grid", {{2, "21"}}, Error::kLine, 2},
+        RefuseCase{"more rows than the grid", {{3, "25"}}, Error::kLine, 3},
+        RefuseCase{"column 0", {{6, "0,1 CAT"}}, Error::kLine, 6},
+        RefuseCase{"a column past the columns", {{6, "4,1 C"}}, Error::kLine, 6},
+        RefuseCase{"a row past the rows", {{9, "2,3 X"}}, Error::kLine, 9},
+        RefuseCase{"no blank, so no answer", {{6, "1,1CAT"}}, Error::kLine, 6},
+        RefuseCase{"no comma", {{6, "1 1 CAT"}}, Error::kLine, 6},
+        RefuseCase{"an empty answer", {{6, "1,1 "}}, Error::kLine, 6},
+        RefuseCase{"a bad flag line", {{8, "x"}}, Error::kLine, 8},
+        RefuseCase{"a second across word on the first", {{9, "2,1 AB"}}, Error::kLine, 11},
+        RefuseCase{"a down letter that differs", {{13, "2,1 AY"}}, Error::kLine, 15},
+        RefuseCase{"a bad down flag line", {{18, "-"}}, Error::kLine, 18},
+        RefuseCase{"an across word past the grid", {{2, "20"}, {6, "18,1 CATS"}}, Error::kLine, 8},
+        RefuseCase{"an across word too long for any grid", {{2, "20"}, {6, "1,1 " + std::string(30, 'A')}}, Error::kLine, 8},
+        RefuseCase{"a down word past the grid", {{3, "20"}, {16, "3,18 TOPS"}}, Error::kLine, 18},
+        RefuseCase{"an empty across section", {{6, kRule + " DOWN"}}, Error::kLine, 6},
+        RefuseCase{"an empty down section", {{13, kRule + " END"}}, Error::kLine, 13},
+        RefuseCase{"a file ending inside an entry", {{11, "", true}}, Error::kLine, 12},
+        RefuseCase{"a file without its end line", {{19, "", true}}, Error::kLine, 19},
+        RefuseCase{"an empty file", {{1, "", true}}, Error::kColumns, 0}));
+
+TEST(MakerReaderTest, KeepsWhatWasReadBeforeARefusal) {
+  LoadResult r = ParsePuzzleFile(FileWith({{13, "2,1 AY"}}));
+  ASSERT_EQ(r.error, Error::kLine);
+  EXPECT_EQ(r.puzzle.columns, 3);
+  EXPECT_EQ(r.puzzle.across.count(), 2u);
+  EXPECT_EQ(r.puzzle.down.count(), 0u);
+  r = ParsePuzzleFile(FileWith({{2, "40"}}));
+  EXPECT_EQ(r.puzzle.columns, 0);  // a size beyond the grid is never kept
+}
+
+TEST(MakerReaderTest, LinesAreCutAt255) {
+  std::vector<std::string> lines = BaseLines();
+  lines[6] = std::string(300, 'c');
+  LoadResult r = ParsePuzzleFile(Join(lines));
+  ASSERT_EQ(r.error, Error::kNone);
+  EXPECT_EQ(r.puzzle.across.at(0).clue, std::string(75, 'c'));
+  TextLines text("abc\r\r\nlast\r");
+  EXPECT_EQ(text.Next(), "abc\r");  // only the CR before the LF goes
+  EXPECT_EQ(text.Next(), "last");
+  EXPECT_EQ(text.Next(), "");
+}
+
+TEST(MakerWriterTest, WritesEveryRunWithExactLines) {
+  EditPuzzle p = PuzzleOf({
+      "CAT",
+      "O#x",
+  });
+  p.title = "Title";
+  p.author = "Author";
+  SyncWords(p);
+  p.across.Find(1, 1)->clue = "Feline";
+  p.down.Find(1, 1)->clue = "Company";
+  p.down.Find(3, 1)->clue = "Texas";
+  // a word the grid no longer holds and a word the lists do not know yet
+  p.across.Find(3, 2)->answer = "OLD";
+  puzzle::PuzzleWord stale;
+  stale.column = 2;
+  stale.row = 2;
+  stale.answer = "GONE";
+  stale.clue = "never written";
+  p.across.Insert(stale);
+  p.down = [&] {
+    puzzle::WordList kept;
+    for (const auto& w : p.down) {
+      if (w.column != 2) kept.Insert(w);
+    }
+    return kept;
+  }();
+  p.down.Find(1, 1)->solved = true;  // never written as solved
+  SaveText out = FormatPuzzleFile(p);
+  EXPECT_EQ(out.file,
+            "Title\r\n3\r\n2\r\nAuthor\r\n" + kRule + " ACROSS\r\n"
+            "1,1 CAT\r\nFeline\r\n \r\n"
+            "1,2 O\r\n\r\n \r\n"
+            "3,2 X\r\n\r\n \r\n" +
+            kRule + " DOWN\r\n"
+            "1,1 CO\r\nCompany\r\n \r\n"
+            "2,1 A\r\n\r\n \r\n"
+            "3,1 TX\r\nTexas\r\n \r\n" +
+            kRule + " END\r\n");
+  EXPECT_EQ(out.messages, (std::vector<std::string>{"----- ACROSS -----", "Clue missing for O", "Clue missing for x",
+                                                    "------ DOWN ------", "Clue missing for A", "------ END ------"}));
+  ASSERT_NE(p.down.Find(2, 1), nullptr);  // the save gave the new run a word
+  EXPECT_EQ(p.across.Find(3, 2)->answer, "X");
+}
+
+TEST(MakerWriterTest, AcrossInReadingOrderDownColumnByColumn) {
+  EditPuzzle p = PuzzleOf({
+      "_A",
+      "BA",
+  });
+  std::string file = FormatPuzzleFile(p).file;
+  auto at = [&](const char* entry) { return file.find(std::string(entry) + "\r\n"); };
+  EXPECT_LT(at("2,1 A"), at("1,2 BA"));
+  EXPECT_LT(at("1,2 B"), at("2,1 AA"));
+  EXPECT_LT(at(" ACROSS"), at("2,1 A"));
+  EXPECT_LT(at(" DOWN"), at("1,2 B"));
+}
+
+TEST(MakerWriterTest, SavedPuzzleLoadsBackTheSame) {
+  EditPuzzle p = PuzzleOf({
+      "SEA#",
+      "O_NO",
+      "#ICE",
+  });
+  p.title = "Round trip";
+  p.author = "Me";
+  SyncWords(p);
+  int n = 0;
+  for (auto* list : {&p.across, &p.down}) {
+    for (auto& w : *list) w.clue = "clue " + std::to_string(++n);
+  }
+  LoadResult r = ParsePuzzleFile(FormatPuzzleFile(p).file);
+  ASSERT_EQ(r.error, Error::kNone) << r.line;
+  EXPECT_EQ(r.puzzle.title, p.title);
+  EXPECT_EQ(r.puzzle.columns, p.columns);
+  EXPECT_EQ(r.puzzle.rows, p.rows);
+  for (int row = 1; row <= p.rows; ++row) {
+    for (int c = 1; c <= p.columns; ++c) {
+      bool letter = IsLetter(p.grid.at(c, row));
+      EXPECT_EQ(r.puzzle.grid.at(c, row), letter ? p.grid.at(c, row) : puzzle::kBlock) << c << "," << row;
+    }
+  }
+  for (auto [mine, theirs] : {std::pair{&p.across, &r.puzzle.across}, std::pair{&p.down, &r.puzzle.down}}) {
+    ASSERT_EQ(mine->count(), theirs->count());
+    for (size_t i = 0; i < mine->count(); ++i) {
+      EXPECT_EQ(mine->at(i).answer, theirs->at(i).answer);
+      EXPECT_EQ(mine->at(i).clue, theirs->at(i).clue);
+    }
+  }
+}
+
+TEST(MakerWriterTest, APuzzleWithoutLettersSavesButDoesNotLoad) {
+  EditPuzzle p = PuzzleOf({"__", "__"});
+  SaveText out = FormatPuzzleFile(p);
+  LoadResult r = ParsePuzzleFile(out.file);
+  EXPECT_EQ(r.error, Error::kLine);
+  EXPECT_EQ(r.line, 6);
+}
+
+}  // namespace
+}  // namespace zw::maker

@@ -1,0 +1,42 @@
+// Words follow the grid: every maximal run of letters across a row or down a
+// column is a word, single letters included, known by its first cell.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "maker/maker.h"
+
+namespace zw::maker {
+
+// Any byte whose upper-case form is A to Z.
+bool IsLetter(uint8_t cell);
+// A cell inside the puzzle's columns and rows that holds a letter.
+bool IsLetterAt(const EditPuzzle& puzzle, int column, int row);
+
+enum class Direction { Across, Down };
+
+// Across runs in reading order, or down runs column by column; letters are
+// the run's cells as the grid holds them.
+void ForEachRun(const EditPuzzle& puzzle, Direction direction,
+                const std::function<void(int column, int row, const std::string& letters)>& visit);
+
+// Gives every run a word in the matching list (new ones with an empty clue)
+// and sets the answers of the words found to their runs' letters in capitals.
+// Words whose start no longer starts a run stay in the lists untouched.
+void SyncWords(EditPuzzle& puzzle);
+
+struct Cell {
+  int column = 1;
+  int row = 1;
+  bool operator==(const Cell&) const = default;
+};
+
+// The clue editor's walks between word starts; each wraps around the whole
+// grid. The grid must hold at least one letter.
+Cell NextAcross(const EditPuzzle& puzzle, Cell from);
+Cell PreviousAcross(const EditPuzzle& puzzle, Cell from);
+Cell NextDown(const EditPuzzle& puzzle, Cell from);
+Cell PreviousDown(const EditPuzzle& puzzle, Cell from);
+
+}  // namespace zw::maker
