@@ -1,5 +1,9 @@
 // A maker on a scripted keyboard and a screen of its own, for the tests.
 #pragma once
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,5 +56,27 @@ inline EditPuzzle PuzzleOf(const std::vector<std::string>& rows) {
   }
   return p;
 }
+
+// A directory of its own for one test, removed with everything in it.
+struct ScratchDirectory {
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zw-maker-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string operator/(std::string_view name) const { return path + "/" + std::string(name); }
+  void Write(std::string_view name, std::string_view bytes) const {
+    std::ofstream(*this / name, std::ios::binary) << bytes;
+  }
+  std::string Read(std::string_view name) const {
+    std::ifstream in(*this / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string path;
+};
 
 }  // namespace zw::maker::testing
