@@ -31,6 +31,16 @@ def door_copy(extra=None):
     return door
 
 
+def scratch(files=None):
+    """An empty scratch directory holding the given files; returns its path."""
+    work = tempfile.mkdtemp(prefix="zw-e2e-")
+    for name, data in (files or {}).items():
+        mode = "wb" if isinstance(data, bytes) else "w"
+        with open(os.path.join(work, name), mode) as f:
+            f.write(data)
+    return work
+
+
 class Pty:
     """A program in a pseudo-terminal of the given size, seen through pyte."""
 
