@@ -10,10 +10,10 @@
 namespace zw::maker {
 namespace {
 
-class FileLines : public LineSource {
+class FileLines : public puzzle::LineSource {
  public:
   explicit FileLines(platform::TextFile& file) : file_(file) {}
-  std::string Next() override {
+  std::string NextLine() override {
     std::string line;
     file_.ReadLine(line, kMaxLine);
     return line;

@@ -6,28 +6,11 @@
 #include <vector>
 
 #include "maker/maker.h"
+#include "puzzle/reader.h"
 
 namespace zw::maker {
 
 constexpr size_t kMaxLine = 255;
-
-// Lines as a text file gives them: LF ends a line, a CR right before it is
-// dropped, a line is cut to 255; past the end every line is empty.
-class LineSource {
- public:
-  virtual ~LineSource() = default;
-  virtual std::string Next() = 0;
-};
-
-class TextLines : public LineSource {
- public:
-  explicit TextLines(std::string_view text) : text_(text) {}
-  std::string Next() override;
-
- private:
-  std::string_view text_;
-  size_t pos_ = 0;
-};
 
 struct LoadResult {
   enum class Error { kNone, kColumns, kRows, kLine };
@@ -36,7 +19,7 @@ struct LoadResult {
   int line = 0;  // lines read when a line was refused
 };
 
-LoadResult ParsePuzzleFile(LineSource& lines);
+LoadResult ParsePuzzleFile(puzzle::LineSource& lines);
 LoadResult ParsePuzzleFile(std::string_view text);
 
 struct SaveText {

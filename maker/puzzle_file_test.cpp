@@ -199,10 +199,6 @@ TEST(MakerReaderTest, LinesAreCutAt255) {
   LoadResult r = ParsePuzzleFile(Join(lines));
   ASSERT_EQ(r.error, Error::kNone);
   EXPECT_EQ(r.puzzle.across.at(0).clue, std::string(75, 'c'));
-  TextLines text("abc\r\r\nlast\r");
-  EXPECT_EQ(text.Next(), "abc\r");  // only the CR before the LF goes
-  EXPECT_EQ(text.Next(), "last");
-  EXPECT_EQ(text.Next(), "");
 }
 
 TEST(MakerWriterTest, WritesEveryRunWithExactLines) {
@@ -271,10 +267,7 @@ TEST(MakerWriterTest, SavedPuzzleLoadsBackTheSame) {
   p.title = "Round trip";
   p.author = "Me";
   SyncWords(p);
-  int n = 0;
-  for (auto* list : {&p.across, &p.down}) {
-    for (auto& w : *list) w.clue = "clue " + std::to_string(++n);
-  }
+  testing::ClueEveryWord(p);
   LoadResult r = ParsePuzzleFile(FormatPuzzleFile(p).file);
   ASSERT_EQ(r.error, Error::kNone) << r.line;
   EXPECT_EQ(r.puzzle.title, p.title);

@@ -6,16 +6,6 @@
 
 namespace zw::maker {
 
-std::string TextLines::Next() {
-  if (pos_ >= text_.size()) return {};
-  size_t lf = text_.find('\n', pos_);
-  size_t end = lf == std::string_view::npos ? text_.size() : lf;
-  std::string_view line = text_.substr(pos_, end - pos_);
-  pos_ = lf == std::string_view::npos ? text_.size() : lf + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return std::string(line.substr(0, kMaxLine));
-}
-
 namespace {
 
 int16_t Number(std::string_view text) { return puzzle::RoundToInt16(puzzle::ParseNumber(text)); }
@@ -42,7 +32,7 @@ PositionLine ParsePosition(const std::string& line) {
 
 class Reader {
  public:
-  explicit Reader(LineSource& lines) : lines_(lines) {}
+  explicit Reader(puzzle::LineSource& lines) : lines_(lines) {}
 
   LoadResult Read() {
     EditPuzzle& p = result_.puzzle;
@@ -78,7 +68,7 @@ class Reader {
  private:
   std::string Next() {
     ++count_;
-    return lines_.Next();
+    return lines_.NextLine();
   }
 
   LoadResult Fail(LoadResult::Error error) {
@@ -127,7 +117,7 @@ class Reader {
     return placed_[static_cast<size_t>((row - 1) * puzzle::kMaxGrid + (column - 1))];
   }
 
-  LineSource& lines_;
+  puzzle::LineSource& lines_;
   LoadResult result_;
   int count_ = 0;
   // The letters placed so far, any byte an answer holds.
@@ -136,10 +126,10 @@ class Reader {
 
 }  // namespace
 
-LoadResult ParsePuzzleFile(LineSource& lines) { return Reader(lines).Read(); }
+LoadResult ParsePuzzleFile(puzzle::LineSource& lines) { return Reader(lines).Read(); }
 
 LoadResult ParsePuzzleFile(std::string_view text) {
-  TextLines lines(text);
+  puzzle::TextLines lines(text);
   return ParsePuzzleFile(lines);
 }
 

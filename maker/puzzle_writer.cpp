@@ -5,8 +5,6 @@
 namespace zw::maker {
 namespace {
 
-const std::string kRule(52, '-');
-
 void Line(std::string& file, std::string_view text) {
   file += text;
   file += "\r\n";
@@ -21,12 +19,12 @@ SaveText FormatPuzzleFile(EditPuzzle& puzzle) {
   Line(file, std::to_string(puzzle.columns));
   Line(file, std::to_string(puzzle.rows));
   Line(file, puzzle.author);
-  Line(file, kRule + " ACROSS");
+  Line(file, puzzle::kAcrossHeader);
   out.messages.push_back("----- ACROSS -----");
   for (Direction direction : {Direction::Across, Direction::Down}) {
     puzzle::WordList& list = direction == Direction::Across ? puzzle.across : puzzle.down;
     if (direction == Direction::Down) {
-      Line(file, kRule + " DOWN");
+      Line(file, puzzle::kDownHeader);
       out.messages.push_back("------ DOWN ------");
     }
     ForEachRun(puzzle, direction, [&](int column, int row, const std::string& letters) {
@@ -51,7 +49,7 @@ SaveText FormatPuzzleFile(EditPuzzle& puzzle) {
       if (found && word->clue.empty()) out.messages.push_back(missing);
     });
   }
-  Line(file, kRule + " END");
+  Line(file, puzzle::kEndLine);
   out.messages.push_back("------ END ------");
   return out;
 }

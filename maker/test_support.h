@@ -57,6 +57,14 @@ inline EditPuzzle PuzzleOf(const std::vector<std::string>& rows) {
   return p;
 }
 
+// "clue 1", "clue 2", ... for every word, across first.
+inline void ClueEveryWord(EditPuzzle& p) {
+  int n = 0;
+  for (auto* list : {&p.across, &p.down}) {
+    for (auto& w : *list) w.clue = "clue " + std::to_string(++n);
+  }
+}
+
 // A directory of its own for one test, removed with everything in it.
 struct ScratchDirectory {
   ScratchDirectory() {

@@ -124,6 +124,15 @@ class Pty:
                 pass
 
 
+def local_logon(p, name="jane tester"):
+    """Logs on at the door's local keyboard and waits for the main menu."""
+    p.wait_for("Local Logon")
+    p.send(name + "\r")
+    p.wait_for("Version 1.40")
+    p.send(" ")
+    p.wait_for("Choice:")
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
