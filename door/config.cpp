@@ -90,7 +90,8 @@ int64_t ParseDoorNumber(std::string_view text) {
     if (c < '0' || c > '9') return 0;
     value = value * 10 + static_cast<uint64_t>(c - '0');
   }
-  return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+  // Negated as unsigned: "-9223372036854775808" must not overflow.
+  return static_cast<int64_t>(negative ? 0 - value : value);
 }
 
 std::string ConfigFileName(std::string_view name, std::string_view suffix) {

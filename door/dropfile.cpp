@@ -1,17 +1,18 @@
 #include "door/dropfile.h"
 
 #include "door/config.h"
+#include "platform/dosfs.h"
 #include "platform/exit.h"
 
 namespace zw::door {
-namespace {
-std::string Upper(std::string text) {
-  for (char& c : text) {
+
+std::string UpperCaseAZ(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return text;
+  return out;
 }
-}  // namespace
 
 void SplitName(std::string_view text, std::string& first, std::string& last, bool nulIsBlank) {
   auto isBlank = [nulIsBlank](char c) { return c == ' ' || (nulIsBlank && c == '\0'); };
@@ -71,14 +72,14 @@ void LocalLogon(Door& door) {
   screen.Write(">");
   std::string answer = ReadLocalLine(door);
   if (answer.empty()) {
-    s.FirstName = Upper(s.SysopFirstName);
-    s.LastName = Upper(s.SysopLastName);
+    s.FirstName = UpperCaseAZ(s.SysopFirstName);
+    s.LastName = UpperCaseAZ(s.SysopLastName);
   } else {
-    SplitName(Upper(answer), s.FirstName, s.LastName);
+    SplitName(UpperCaseAZ(answer), s.FirstName, s.LastName);
     if (s.LastName.empty()) {
       screen.WriteLine("Please enter your last name:");
       screen.Write(">");
-      s.LastName = Upper(ReadLocalLine(door));
+      s.LastName = UpperCaseAZ(ReadLocalLine(door));
     }
   }
   s.GraphicsMode = 3;
@@ -86,27 +87,67 @@ void LocalLogon(Door& door) {
   s.SecurityLevel = 255;
 }
 
+std::optional<DropFormat> DropFormatOf(const DoorSession& s) {
+  switch (s.BbsType) {
+    case BbsKind::Quick:
+    case BbsKind::Rbbs: {
+      std::string name = "DORINFO" + std::to_string(s.NodeNumber) + ".DEF";
+      return DropFormat{name, "", "Can't open " + name, ParseDorinfo};
+    }
+    case BbsKind::Pcb12: return DropFormat{"PCBOARD.SYS", "", "Can't read system file PCBOARD.SYS", ParsePcboard12};
+    case BbsKind::Pcb14:
+    case BbsKind::Pcb15:
+      return DropFormat{"PCBoard.Sys", "", "... Unable to open pcboard.sys file...", ParsePcboard14};
+    case BbsKind::Wwiv:
+      return DropFormat{"chain.txt", "Opening file \"Chain.txt\"", "Error in opening \"Chain.txt\"", ParseChainTxt};
+    case BbsKind::Phoenix:
+      return DropFormat{"info.bbs", "Opening file \"info.bbs\"", "Error in opening \"info.bbs\"", ParseInfoBbs};
+    case BbsKind::CallInfo:
+      return DropFormat{"callinfo.bbs", "Opening file \"Callinfo.bbs\".", "Error in opening \"Callinfo.bbs\"",
+                        ParseCallinfo};
+    case BbsKind::DoorSys:
+      return DropFormat{"DOOR.SYS", "Opening \"DOOR.SYS\".", "Cannot load DOOR.SYS", ParseDoorSys};
+    case BbsKind::Spitfire:
+      return DropFormat{"SFDOORS.DAT", "Opening \"SFDOORS.DAT\".", "Cannot load SFDOORS.DAT", ParseSfdoors};
+    case BbsKind::TwoAm: return DropFormat{"JUMPER.DAT", "Opening JUMPER.DAT", "Cannot open JUMPER.DAT", ParseJumper};
+    case BbsKind::TriBbs: return DropFormat{"TRIBBS.SYS", "Opening TRIBBS.SYS", "Cannot open TRIBBS.SYS", ParseTribbs};
+    case BbsKind::Door32: return DropFormat{"DOOR32.SYS", "", "Cannot load DOOR32.SYS", ParseDoor32};
+    default: return std::nullopt;
+  }
+}
+
+void ReadDropFormat(Door& door, const DropFormat& format) {
+  if (!format.opening.empty()) StartupLine(door, format.opening);
+  auto bytes = platform::ReadFileBytes(door.session.DropFilePath + format.fileName, kDropFileMaxBytes);
+  if (!bytes || !format.parse(*bytes, door.session)) {
+    DoorError(door, format.errorText);
+    platform::EndProgram(0);
+  }
+}
+
+DropLines::DropLines(std::string_view bytes, size_t count) : lines_(count) {
+  size_t pos = 0;
+  for (size_t i = 0; i < count && pos < bytes.size(); ++i) {
+    size_t lf = bytes.find('\n', pos);
+    size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+    std::string_view line = bytes.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines_[i] = std::string(line.substr(0, 255));
+    pos = end + 1;
+  }
+}
+
 void ReadDropFile(Door& door) {
   auto& s = door.session;
   s.BaudRate = 0;
-  switch (s.BbsType) {
-    case BbsKind::Quick:
-    case BbsKind::Rbbs: ReadDorinfo(door); break;
-    case BbsKind::Pcb12: ReadPcboard12(door); break;
-    case BbsKind::Pcb14:
-    case BbsKind::Pcb15: ReadPcboard14(door); break;
-    case BbsKind::Wwiv: ReadChainTxt(door); break;
-    case BbsKind::Phoenix: ReadInfoBbs(door); break;
-    case BbsKind::CallInfo: ReadCallinfo(door); break;
-    case BbsKind::DoorSys: ReadDoorSys(door); break;
-    case BbsKind::Spitfire: ReadSfdoors(door); break;
-    case BbsKind::TwoAm: ReadJumper(door); break;
-    case BbsKind::TriBbs: ReadTribbs(door); break;
-    case BbsKind::Door32: ReadDoor32(door); break;
-    default: LocalLogon(door); break;
+  if (auto format = DropFormatOf(s)) {
+    ReadDropFormat(door, *format);
+  } else {
+    LocalLogon(door);
   }
-  s.FirstName = Upper(s.FirstName);
-  s.LastName = Upper(s.LastName);
+  // The fields hold 30 characters, as the readers' names are stored.
+  s.FirstName = UpperCaseAZ(s.FirstName).substr(0, 30);
+  s.LastName = UpperCaseAZ(s.LastName).substr(0, 30);
   if (s.NodeNumber == 0) s.NodeNumber = 1;
   if (static_cast<int32_t>(s.TimeLimit) > static_cast<int32_t>(s.MaxMinutes)) {
     s.TimeLimit = static_cast<int16_t>(s.MaxMinutes);
