@@ -1,11 +1,13 @@
 // The door game's context: the door it runs in and the game's own state.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "door/child.h"
 #include "door/door.h"
 #include "game/players.h"
 #include "puzzle/puzzle.h"
@@ -36,6 +38,12 @@ struct Game {
   // False when the player record file could not be used at start-up: this
   // call's results are then never written over anybody's record.
   bool PlayerRecordUsable = false;
+
+  // Runs a transfer program on the caller's line and waits for it (tests put their own).
+  std::function<void(Game&, const std::vector<std::string>& argv, const std::string& directory)> runProgram =
+      [](Game& g, const std::vector<std::string>& argv, const std::string& directory) {
+        door::RunProgramOnLine(g.door, argv, directory);
+      };
 };
 
 // The whole program after main has set up the machine; returns the exit code.
@@ -56,6 +64,8 @@ void ShowHighScores(Game& game);
 void OpenPlayerRecord(Game& game);
 void StorePlayerRecord(Game& game);
 void UploadPuzzle(Game& game);
+// Hands the line to the protocol's command for fileName and waits for it.
+void RunTransfer(Game& game, const std::string& command, const std::string& fileName, const std::string& directory);
 void DownloadMaker(Game& game);
 
 // Reads a puzzle file into CurrentPuzzle; false (after showing why, when

@@ -327,6 +327,25 @@ bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath) {
   return true;
 }
 
+NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents) {
+  auto target = ResolveForCreate(dosPath);
+  if (!target) return NewFileResult::Failed;
+  if (Exists(*target)) return NewFileResult::Exists;
+  std::string temp = Join(DirectoryOf(*target), ".zw-new-" + std::to_string(getpid()) + ".tmp");
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return NewFileResult::Failed;
+  bool ok = WriteAll(fd, contents.data(), contents.size());
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    unlink(temp.c_str());
+    return NewFileResult::Failed;
+  }
+  if (RenameNoReplace(temp, std::string(dosPath))) return NewFileResult::Written;
+  bool exists = Exists(*target);
+  unlink(temp.c_str());
+  return exists ? NewFileResult::Exists : NewFileResult::Failed;
+}
+
 RecordFile::~RecordFile() { Close(); }
 
 RecordFile::OpenResult RecordFile::Open(std::string_view dosPath, bool writable) {

@@ -58,6 +58,10 @@ std::optional<std::string> ReadFileBytes(std::string_view dosPath, size_t maxByt
 // new file gets the old one's permissions. On failure the old file is left
 // as it was and the temporary file is removed.
 bool ReplaceFile(std::string_view dosPath, std::string_view contents);
+// Writes a new file whole under a name that must not exist yet in any case;
+// Exists when it does (nothing is written then).
+enum class NewFileResult { Written, Exists, Failed };
+NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents);
 // Renames without ever replacing: fails when the new name exists in any case.
 bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath);
 

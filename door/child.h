@@ -1,0 +1,15 @@
+// Running an external program (a file-transfer program) on the caller's
+// line: the door hands the line over, waits, and takes it back untouched.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "door/door.h"
+
+namespace zw::door {
+
+// argv[0] is the program's path. Returns the program's exit code, or -1
+// when it could not be started or did not end normally.
+int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std::string& directory);
+
+}  // namespace zw::door

@@ -1,0 +1,110 @@
+#include <string>
+
+#include "door/child.h"
+#include "door/console.h"
+#include "door/local_screen.h"
+#include "game/game.h"
+#include "game/protocols.h"
+#include "platform/directory.h"
+#include "platform/dosfs.h"
+#include "platform/process.h"
+#include "puzzle/reader.h"
+#include "puzzle/text.h"
+
+namespace zw::game {
+namespace {
+
+std::string RandomLetters(Game& game, int count) {
+  std::string letters;
+  for (int i = 0; i < count; ++i) letters += static_cast<char>('A' + game.random() % 25);  // A to Y
+  return letters;
+}
+
+// Writes the uploaded puzzle under a new "ZwPuzzle." name that neither an
+// open nor a solved puzzle has; the name is taken with a write that never
+// replaces, so no upload can overwrite a puzzle another node stored meanwhile.
+bool StoreUpload(Game& game, std::string& stored) {
+  const std::string contents = puzzle::FormatPuzzle(game.CurrentPuzzle);
+  for (int attempt = 0; attempt < 20000; ++attempt) {
+    std::string extension = RandomLetters(game, 3);
+    stored = "ZwPuzzle." + extension;
+    if (platform::FileExists(stored) || platform::FileExists("SVPUZZLE." + extension)) continue;
+    switch (platform::WriteNewFile(stored, contents)) {
+      case platform::NewFileResult::Written: return true;
+      case platform::NewFileResult::Exists: continue;
+      case platform::NewFileResult::Failed: return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void RunTransfer(Game& game, const std::string& command, const std::string& fileName, const std::string& directory) {
+  door::Door& d = game.door;
+  const auto& s = d.session;
+  // A local call has no port: the command then gets 0000 and 0.
+  std::string port = "0000", irq = "0";
+  if (s.ComPort >= 1 && s.ComPort <= 4) {
+    port = puzzle::WordToHex(s.PortBase[s.ComPort - 1]);
+    irq = std::to_string(s.PortIrq[s.ComPort - 1]);
+  }
+  door::SaveLocalScreen(d);
+  // The protocol's command sees the file, port, interrupt line and the
+  // caller's name as $1 to $4, never as shell text.
+  game.runProgram(game, {"/bin/sh", "-c", command, "zarnword", fileName, port, irq, game.CallerName}, directory);
+  door::RestoreLocalScreen(d);
+}
+
+void DownloadMaker(Game& game) {
+  auto protocol = ChooseProtocol(game, "download.DAT", "downloads");
+  if (!protocol) return;
+  door::PrintText(game.door, "Ready to Send...");
+  auto archive = platform::ResolveExisting("zarnasst.zip");
+  RunTransfer(game, protocol->command, archive ? *archive : "zarnasst.zip", platform::CurrentDirectory().value_or("."));
+}
+
+void UploadPuzzle(Game& game) {
+  door::Door& d = game.door;
+  auto protocol = ChooseProtocol(game, "Protocol.DAT", "uploads");
+  if (!protocol) return;
+  // The receiving program runs in a directory of its own, so whatever name
+  // a sender offers, nothing lands among the puzzles.
+  std::string directory = platform::MakeTransferDirectory(platform::CurrentDirectory().value_or("."));
+  std::string received = directory + "/" + RandomLetters(game, 8) + "." + RandomLetters(game, 3);
+  door::PrintText(d, "Ready to Receive...");
+  if (!directory.empty()) RunTransfer(game, protocol->command, received, directory);
+  door::ClearScreen(d);
+  if (directory.empty() || !platform::FileExists(received)) {
+    door::SetColour(d, 12);
+    door::PrintLine(d, "Upload not received. Aborting!");
+    door::PrintLine(d, " ");
+    door::SetColour(d, 15);
+  } else if (ReadPuzzleFile(game, received)) {
+    game.CurrentPuzzle.author = game.CallerName.substr(0, 80);
+    for (auto& w : game.CurrentPuzzle.across) w.solved = false;
+    for (auto& w : game.CurrentPuzzle.down) w.solved = false;
+    std::string stored;
+    bool saved = StoreUpload(game, stored);
+    door::SetColour(d, 30);
+    door::PrintText(d, "Thank you! ");
+    door::SetColour(d, 11);
+    door::PrintLine(d, "Your puzzle has been received and validated.");
+    door::PrintLine(d, " ");
+    if (!saved) {
+      door::ClearScreen(d);
+      door::PrintLine(d, "Unable to save puzzle: " + stored + ". Please report error to sysop.");
+      door::WaitKey(d);
+    }
+  } else {
+    door::PrintLine(d, " ");
+    door::SetColour(d, 12);
+    door::PrintLine(d, "I'm sorry, but the puzzle you have uploaded is not a valid puzzle.");
+    door::PrintLine(d, " ");
+  }
+  if (!directory.empty()) platform::RemoveTree(directory);
+  door::PrintText(d, "<< Hit a key to continue >>");
+  door::WaitKey(d);
+}
+
+}  // namespace zw::game

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/game.h"
+#include "game/protocols.h"
+#include "tests/support/game_fixture.h"
+
+namespace zw::game {
+namespace {
+
+using testing::GameFixture;
+using testing::ReadFile;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+std::string Line(const std::string& name, const std::string& command) {
+  std::string line = name;
+  line.resize(33, ' ');
+  return line + " " + command;
+}
+
+TEST(Protocols, TheTableAndWhatIsOffered) {
+  EXPECT_TRUE(ReadProtocols({"* only", "*comments"}).empty());
+  std::vector<std::string> fifteen;
+  for (int i = 0; i < 17; ++i) fifteen.push_back(Line("P" + std::to_string(i), "cmd" + std::to_string(i)));
+  auto table = ReadProtocols(fifteen);
+  ASSERT_EQ(table.size(), 15u);
+  EXPECT_EQ(OfferedProtocols(table), 15u);
+  EXPECT_EQ(table[14].command, "cmd14");
+  EXPECT_EQ(table[0].name, "P0" + std::string(31, ' '));  // trailing blanks belong to the name
+  auto shortLines = ReadProtocols({std::string(34, 'x'), std::string(33, 'y'), "Zmodem"});
+  EXPECT_EQ(shortLines[0].command, "");
+  EXPECT_EQ(shortLines[1].command, "");
+  EXPECT_EQ(shortLines[2].name, "Zmodem");
+  auto gap = ReadProtocols({Line("A", "a"), Line("B", "b"), "", Line("C", "c")});
+  EXPECT_EQ(gap.size(), 4u);
+  EXPECT_EQ(OfferedProtocols(gap), 2u);
+  EXPECT_EQ(ReadProtocols({Line("Long", std::string(60, 'c'))})[0].command.size(), 40u);
+}
+
+TEST(Protocols, AnEmptyListTakesOnlyQuit) {
+  GameFixture f;
+  WriteFile("Protocol.DAT", "* nothing here yet\r\n");
+  f.Type("aABq");
+  EXPECT_FALSE(ChooseProtocol(f.game, "Protocol.DAT", "uploads"));
+  EXPECT_TRUE(f.AllKeysTaken());
+}
+
+TEST(Protocols, TheLastOfFifteenCanBeChosen) {
+  GameFixture f;
+  std::string file;
+  for (int i = 0; i < 15; ++i) file += Line("Proto " + std::to_string(i), "run" + std::to_string(i)) + "\r\n";
+  WriteFile("download.DAT", file);
+  f.Type("po");
+  auto chosen = ChooseProtocol(f.game, "download.DAT", "downloads");
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->command, "run14");
+  std::string sent = f.Sent();
+  EXPECT_NE(sent.find("(O) Proto 14"), std::string::npos);
+  EXPECT_NE(sent.find("(Q)uit:  O\r\n"), std::string::npos);
+}
+
+TEST(Protocols, AMissingFileSaysTheSysopHasNotSetItUp) {
+  GameFixture f;
+  f.Type("x");
+  EXPECT_FALSE(ChooseProtocol(f.game, "download.DAT", "downloads"));
+  EXPECT_NE(f.Sent().find("Your sysop has not setup this door for downloads.\r\n\r\nHit any key to continue"),
+            std::string::npos);
+}
+
+const char* kPuzzle =
+    "Tiny\r\n3\r\n3\r\nSomeone Else\r\n"
+    "---------------------------------------------------- ACROSS\r\n"
+    "1,1 CAT\r\nFeline\r\n*\r\n"
+    "---------------------------------------------------- DOWN\r\n"
+    "1,1 COW\r\nDairy animal\r\n\r\n"
+    "---------------------------------------------------- END\r\n";
+
+struct Upload : GameFixture {
+  std::vector<std::string> argv;
+  std::string directory;
+  std::string received;  // what the "program" leaves, if anything
+
+  explicit Upload(std::string bytes, const std::string& keys = "k", const std::function<void()>& before = {})
+      : received(std::move(bytes)) {
+    if (before) before();
+    door.session.PortBase[0] = 0x3F8;
+    door.session.PortIrq[0] = 4;
+    WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
+    game.runProgram = [this](Game&, const std::vector<std::string>& args, const std::string& dir) {
+      argv = args;
+      directory = dir;
+      if (!received.empty()) WriteFile(args[4], received);
+      WriteFile(dir + "/offered-by-sender.txt", "x");  // a name the caller chose
+    };
+    game.CallerName = "JOHN DOE";
+    Type("a");
+    Type(keys);
+    UploadPuzzle(game);
+  }
+  std::vector<std::string> Puzzles() {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(".")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST(Upload, AValidPuzzleIsStoredUnsolvedWithTheUploaderAsAuthor) {
+  Upload u(kPuzzle);
+  ASSERT_EQ(u.argv.size(), 8u);
+  EXPECT_EQ(u.argv[0], "/bin/sh");
+  EXPECT_EQ(u.argv[2], "rz");
+  EXPECT_EQ(u.argv[7], "JOHN DOE");
+  EXPECT_EQ(u.argv[5], "03F8");
+  EXPECT_EQ(u.argv[6], "4");
+  EXPECT_EQ(fs::path(u.argv[4]).parent_path(), u.directory);
+  std::string name = fs::path(u.argv[4]).filename();
+  EXPECT_EQ(name.size(), 12u);
+  auto files = u.Puzzles();
+  ASSERT_EQ(files.size(), 2u) << "only the stored puzzle is added";
+  EXPECT_EQ(files[0], "Protocol.DAT");
+  EXPECT_EQ(files[1].substr(0, 9), "ZwPuzzle.");
+  EXPECT_EQ(ReadFile(files[1]),
+            "Tiny\r\n3\r\n3\r\nJOHN DOE\r\n"
+            "---------------------------------------------------- ACROSS\r\n"
+            "1,1 CAT\r\nFeline\r\n\r\n"
+            "---------------------------------------------------- DOWN\r\n"
+            "1,1 COW\r\nDairy animal\r\n\r\n"
+            "---------------------------------------------------- END\r\n");
+  EXPECT_FALSE(fs::exists(u.directory));
+  EXPECT_NE(u.Sent().find("Your puzzle has been received and validated."), std::string::npos);
+}
+
+TEST(Upload, NoFileMeansNotReceived) {
+  Upload u("");
+  std::string sent = u.Sent();
+  EXPECT_NE(sent.find("Upload not received. Aborting!"), std::string::npos);
+  EXPECT_NE(sent.find("<< Hit a key to continue >>"), std::string::npos);
+  EXPECT_EQ(u.Puzzles(), std::vector<std::string>{"Protocol.DAT"});
+}
+
+TEST(Upload, AnInvalidPuzzleIsRefusedAndDeleted) {
+  Upload u("not a puzzle at all\r\n", "kk");  // a key after the reader's message, one at the end
+  EXPECT_NE(u.Sent().find("I'm sorry, but the puzzle you have uploaded is not a valid puzzle."), std::string::npos);
+  EXPECT_EQ(u.Puzzles(), std::vector<std::string>{"Protocol.DAT"});
+  EXPECT_FALSE(fs::exists(u.directory));
+}
+
+TEST(Upload, NeitherAnOpenNorASolvedPuzzleIsEverReplaced) {
+  // The same generator the game will use: its first three names are taken.
+  GameFixture probe;
+  std::mt19937 copy = probe.game.random;
+  auto letters = [&copy](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += static_cast<char>('A' + copy() % 25);
+    return s;
+  };
+  letters(8);
+  letters(3);  // the received file's name
+  std::string first = letters(3), second = letters(3);
+  Upload u(kPuzzle, "k", [&] {
+    WriteFile("ZWPUZZLE." + first, "open puzzle");
+    WriteFile("svpuzzle." + second, "solved puzzle");
+  });
+  EXPECT_EQ(ReadFile("ZWPUZZLE." + first), "open puzzle");
+  EXPECT_EQ(ReadFile("svpuzzle." + second), "solved puzzle");
+  int stored = 0;
+  for (auto& name : u.Puzzles()) stored += name.rfind("ZwPuzzle.", 0) == 0;
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(u.Puzzles().size(), 4u);
+}
+
+TEST(Transfer, TheCallersNameIsOneArgumentAndNeverShellText) {
+  GameFixture f;
+  f.door.session.LocalOnly = true;
+  f.game.CallerName = "X; rm -rf . `touch bq` $(touch dollar) | tee pipe & touch amp > redirected \"q' ";
+  WriteFile("keep.me", "safe");
+  RunTransfer(f.game, "printf '%s' \"$4\" > \"$1\"", "name.out", fs::current_path());
+  EXPECT_EQ(ReadFile("name.out"), f.game.CallerName);
+  EXPECT_EQ(ReadFile("keep.me"), "safe");
+  for (const char* made : {"bq", "dollar", "pipe", "amp", "redirected"}) EXPECT_FALSE(fs::exists(made)) << made;
+}
+
+}  // namespace
+}  // namespace zw::game
