@@ -50,4 +50,8 @@ void FlushChannel(Door& door) {
   if (auto* b = door.channel.backend.get()) b->Flush();
 }
 
+void CatchUpChannel(Door& door) {
+  if (auto* b = door.channel.backend.get()) b->CatchUp();
+}
+
 }  // namespace zw::door

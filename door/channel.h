@@ -24,6 +24,8 @@ class ChannelBackend {
   virtual void CloseChannel() = 0;
   // Sends what is queued for the line before a wait (a no-op where bytes leave at once).
   virtual void Flush() {}
+  // Takes what arrived while the program waited (a delay, a time slice).
+  virtual void CatchUp() {}
 };
 
 struct SerialChannel {
@@ -46,5 +48,6 @@ void DrainOutput(Door& door);
 void PurgeOutput(Door& door);
 void CloseChannel(Door& door);
 void FlushChannel(Door& door);
+void CatchUpChannel(Door& door);
 
 }  // namespace zw::door

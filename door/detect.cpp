@@ -41,6 +41,7 @@ void IdleWait(Door& door, int ms) {
   FlushOutput(door);
   platform::Line* line = door.session.LocalOnly ? nullptr : door.line.get();
   platform::WaitForInput(door.machine.clock, door.machine.keyboard, line, ms);
+  if (line) CatchUpChannel(door);
 }
 
 void GiveUpTimeSlice(Door& door) {

@@ -7,6 +7,7 @@ namespace zw::door {
 void Delay(Door& door, int ms) {
   FlushOutput(door);
   door.machine.clock.Sleep(ms);
+  if (!door.session.LocalOnly) CatchUpChannel(door);
 }
 
 }  // namespace zw::door

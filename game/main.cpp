@@ -8,19 +8,22 @@
 #include "game/game.h"
 #include "platform/clock.h"
 #include "platform/exit.h"
+#include "platform/fd_line.h"
 #include "platform/terminal.h"
 #include "platform/video.h"
 
 namespace {
-// The switch /H0 makes standard input and output the caller's line.
-bool StandardLineSwitch(const std::vector<std::string>& args) {
+// The descriptor the switch /H names as the caller's line (the last one
+// given), or -1; /H0 is standard input and output.
+int LineHandleSwitch(const std::vector<std::string>& args) {
+  int handle = -1;
   for (const std::string& arg : args) {
-    if (arg.size() >= 3 && arg[0] == '/' && (arg[1] == 'H' || arg[1] == 'h') &&
-        arg.find_first_not_of('0', 2) == std::string::npos) {
-      return true;
-    }
+    if (arg.size() < 2 || arg[0] != '/' || (arg[1] != 'H' && arg[1] != 'h')) continue;
+    std::string value = arg.substr(2);
+    bool digits = !value.empty() && value.size() < 6 && value.find_first_not_of("0123456789") == std::string::npos;
+    handle = digits ? std::stoi(value) : -1;
   }
-  return false;
+  return handle;
 }
 }  // namespace
 
@@ -31,15 +34,23 @@ int main(int argc, char** argv) {
   zw::platform::Terminal terminal(video);
   zw::platform::ExitChain exits;
   zw::platform::Machine machine{clock, video, terminal, exits, &terminal, {}, {}, false, false};
-  bool lineIsStandard = StandardLineSwitch(args);
-  machine.log = [&terminal](std::string_view text) {
-    if (terminal.hasScreen()) return;
+  int lineHandle = LineHandleSwitch(args);
+  int lineIn = lineHandle, lineOut = lineHandle == 0 ? STDOUT_FILENO : lineHandle;
+  auto isLine = [&](int fd) {
+    return lineHandle >= 0 && (fd == lineIn || fd == lineOut || zw::platform::SameOpenFile(fd, lineIn) ||
+                               zw::platform::SameOpenFile(fd, lineOut));
+  };
+  bool stdinIsLine = isLine(STDIN_FILENO), stdoutIsLine = isLine(STDOUT_FILENO);
+  // Standard error that is the caller's line takes no log lines.
+  bool stderrIsLine = isLine(STDERR_FILENO);
+  machine.log = [&terminal, stderrIsLine](std::string_view text) {
+    if (terminal.hasScreen() || stderrIsLine) return;
     std::string line(text);
     line += '\n';
     ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
     (void)ignored;
   };
-  machine.startScreen = [&terminal, lineIsStandard] { terminal.Attach(lineIsStandard, lineIsStandard); };
+  machine.startScreen = [&terminal, stdinIsLine, stdoutIsLine] { terminal.Attach(stdinIsLine, stdoutIsLine); };
   int code = zw::game::RunGame(machine, args);
   terminal.Restore();
   return code;

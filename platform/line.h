@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace zw::platform {
 
@@ -28,6 +28,10 @@ class Line {
   virtual void SetSpeed(long bitsPerSecond) { (void)bitsPerSecond; }
   // Descriptor to wait on for input, or -1.
   virtual int InputFd() const { return -1; }
+  // Descriptor to wait on until queued output can leave, or -1.
+  virtual int OutputFd() const { return -1; }
+  // A wait on InputFd() saw input: read it on the next Pump, however soon.
+  virtual void InputReady() {}
   // Gives the line back as it was found (modes, HUPCL cleared on a serial device).
   virtual void Release() {}
 };
@@ -39,13 +43,14 @@ class MemoryLine : public Line {
   void Pump() override;
   bool InputWaiting() override { return !input_.empty(); }
   int TakeByte() override;
-  bool CanSend() override { return carrier_; }
+  bool CanSend() override { return carrier_ && canSend_; }
   void Send(uint8_t byte) override { output_.push_back(static_cast<char>(byte)); }
   bool Flush(int) override { return true; }
   bool OutputPending() override { return false; }
   void PurgeOutput() override {}
   bool Carrier() override { return carrier_; }
   bool Cts() override { return cts_; }
+  void SetSpeed(long bitsPerSecond) override { speed_ = bitsPerSecond; }
 
   void Type(std::string_view bytes) { input_.insert(input_.end(), bytes.begin(), bytes.end()); }
   // Bytes the caller sends only once the door waits for input, one chunk per wait.
@@ -54,6 +59,10 @@ class MemoryLine : public Line {
   const std::string& output() const { return output_; }
   void set_carrier(bool on) { carrier_ = on; }
   void set_cts(bool on) { cts_ = on; }
+  // While off, the line takes no byte (a transmitter that stays busy).
+  void set_can_send(bool on) { canSend_ = on; }
+  long speed() const { return speed_; }
+  size_t input_left() const { return input_.size(); }
   // Drops the carrier once this many more bytes have been taken from the input.
   void DropCarrierAfterInput(size_t bytes) { dropAfter_ = static_cast<long>(bytes); }
 
@@ -61,7 +70,8 @@ class MemoryLine : public Line {
   std::deque<char> input_;
   std::deque<std::string> later_;
   std::string output_;
-  bool carrier_ = true, cts_ = true;
+  bool carrier_ = true, cts_ = true, canSend_ = true;
+  long speed_ = 0;
   long dropAfter_ = -1;
 };
 

@@ -1,0 +1,73 @@
+#include "door/serial_fossil.h"
+
+#include "door/door.h"
+
+namespace zw::door {
+namespace {
+constexpr uint8_t kSetRate = 0x00, kTransmit = 0x01, kReceive = 0x02, kStatus = 0x03, kInit = 0x04,
+                  kDeinit = 0x05, kFlushOutput = 0x08, kPurgeOutput = 0x09, kPurgeInput = 0x0A;
+constexpr uint8_t kDataReady = 0x01, kCarrier = 0x80;
+}  // namespace
+
+uint8_t FossilSpeedCode(int32_t speed) {
+  switch (speed) {
+    case 300: return 0x43;
+    case 600: return 0x63;
+    case 1200: return 0x83;
+    case 2400: return 0xA3;
+    case 4800: return 0xC3;
+    case 9600: return 0xE3;
+    case 19200: return 0x03;
+    case 38400: return 0x23;
+    case 57600: return 0x43;
+    case 76800: return 0x63;
+    case 115200: return 0x83;
+    default: return 0x03;
+  }
+}
+
+FossilBackend::FossilBackend(Door& door, std::unique_ptr<platform::PcDevices> pc) : door_(door), pc_(std::move(pc)) {}
+
+platform::FossilRegisters FossilBackend::Call(uint8_t function, uint8_t al, uint16_t bx) {
+  platform::FossilRegisters regs;
+  regs.ax = static_cast<uint16_t>((function << 8) | al);
+  regs.bx = bx;
+  regs.dx = static_cast<uint16_t>(door_.channel.ChannelPort - 1);
+  pc_->Int14(regs);
+  return regs;
+}
+
+bool FossilBackend::OpenChannel(int) {
+  if (door_.session.FossilPreset) {
+    Call(kPurgeOutput);
+    Call(kPurgeInput);
+    return true;
+  }
+  Call(kDeinit);
+  return Call(kInit).ax == platform::FossilDriver::kSignature;
+}
+
+void FossilBackend::SetSpeed(int32_t speed) {
+  if (!door_.session.FossilPreset) Call(kSetRate, FossilSpeedCode(speed));
+}
+
+void FossilBackend::SendByte(uint8_t byte) { Call(kTransmit, byte); }
+
+uint8_t FossilBackend::ReceiveByte() {
+  if (!(Call(kStatus).ah() & kDataReady)) return 0;
+  return Call(kReceive).al();
+}
+
+bool FossilBackend::ByteWaiting() { return Call(kStatus).ah() & kDataReady; }
+
+bool FossilBackend::CarrierDetected() { return Call(kStatus).al() & kCarrier; }
+
+void FossilBackend::DrainOutput() { Call(kFlushOutput); }
+
+void FossilBackend::PurgeOutput() { Call(kPurgeOutput); }
+
+void FossilBackend::CloseChannel() {
+  if (!door_.session.FossilPreset) Call(kDeinit);
+}
+
+}  // namespace zw::door

@@ -1,0 +1,37 @@
+// The channel over a FOSSIL driver (software interrupt 14h).
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "door/channel.h"
+#include "platform/pc_devices.h"
+
+namespace zw::door {
+
+class FossilBackend : public ChannelBackend {
+ public:
+  FossilBackend(Door& door, std::unique_ptr<platform::PcDevices> pc);
+
+  bool OpenChannel(int port) override;
+  void SetSpeed(int32_t speed) override;
+  void SendByte(uint8_t byte) override;
+  uint8_t ReceiveByte() override;
+  bool ByteWaiting() override;
+  bool CarrierDetected() override;
+  void DrainOutput() override;
+  void PurgeOutput() override;
+  void CloseChannel() override;
+  void Flush() override { pc_->FlushLine(0); }
+
+  platform::PcDevices& pc() { return *pc_; }
+
+ private:
+  platform::FossilRegisters Call(uint8_t function, uint8_t al = 0, uint16_t bx = 0);
+  Door& door_;
+  std::unique_ptr<platform::PcDevices> pc_;
+};
+
+// The code of function 00h for a speed (8 data bits, no parity, 1 stop bit).
+uint8_t FossilSpeedCode(int32_t speed);
+
+}  // namespace zw::door

@@ -1,0 +1,82 @@
+// The channel's own interrupt-driven driver for 8250/16450/16550 UARTs,
+// written against the PC's registers: rings filled and drained by the
+// interrupt handler, the program's side behind interrupts-off sections.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "door/channel.h"
+#include "platform/pc_devices.h"
+
+namespace zw::door {
+
+struct UartPort {
+  uint16_t base = 0;
+  uint8_t irq = 0;
+  std::vector<uint8_t> in, out;
+  uint16_t inSize = 0, outSize = 0;
+  uint16_t inHead = 0, inTail = 0, outHead = 0, outTail = 0;
+  uint16_t outCount = 0;
+  uint8_t status = 5;
+  bool open = false;
+};
+
+namespace uart_status {
+constexpr uint8_t kInputEmpty = 0x01, kInputFull = 0x02, kOutputEmpty = 0x04, kOutputFull = 0x08,
+                  kInputLost = 0x10, kOutputLost = 0x20;
+}
+
+class UartBackend : public ChannelBackend {
+ public:
+  // Base addresses and interrupt lines of COM1-COM4 come from the session.
+  UartBackend(Door& door, std::unique_ptr<platform::PcDevices> pc);
+  ~UartBackend() override;
+
+  bool OpenChannel(int port) override;
+  void SetSpeed(int32_t speed) override;
+  void SendByte(uint8_t byte) override;
+  uint8_t ReceiveByte() override;
+  bool ByteWaiting() override;
+  bool CarrierDetected() override;
+  void DrainOutput() override;
+  void PurgeOutput() override;
+  void CloseChannel() override;
+  void Flush() override;
+  void CatchUp() override { pc_->Service(); }
+
+  // The driver's operations on one port (1-4).
+  bool OpenPort(int port, uint16_t inSize, uint16_t outSize);
+  void LineSettings(int port, int32_t speed, int dataBits, char parity, int stopBits);
+  void QueueByte(int port, uint8_t byte);
+  uint8_t TakeByte(int port);
+  void PurgeInput(int port);
+  void PurgeOutputRing(int port);
+  void ClosePort(int port);
+
+  const UartPort& port(int n) const { return ports_[static_cast<size_t>(n - 1)]; }
+  platform::PcDevices& pc() { return *pc_; }
+
+ private:
+  static void InterruptEntry(void* self);
+  void HandleInterrupt();
+  void ClearPendingConditions(const UartPort& p);
+  void SendEndOfInterrupt();
+  UartPort* OpenPortAt(int port);
+  bool ValidPort(int port) const { return port >= 1 && port <= 4; }
+  platform::InterruptVector OwnVector() { return {&UartBackend::InterruptEntry, this}; }
+
+  Door& door_;
+  std::unique_ptr<platform::PcDevices> pc_;
+  std::array<UartPort, 4> ports_;
+  std::array<platform::InterruptVector, 16> savedVectors_{};
+  uint8_t savedInterruptEnable_ = 0;
+  bool secondController_ = false;
+};
+
+// 115200 / speed rounded to the nearest whole number, the speed first kept
+// within 300-115200.
+uint16_t UartDivisor(int32_t speed);
+
+}  // namespace zw::door
