@@ -1,0 +1,147 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "door/console.h"
+#include "door/detect.h"
+#include "door/door.h"
+#include "door/serial_fossil.h"
+#include "door/serial_uart.h"
+#include "platform/fd_line.h"
+#include "tests/support/test_door.h"
+
+namespace zw::door {
+namespace {
+
+struct LineDoor : testing::TestMachine {
+  door::Door door{machine};
+  LineDoor() {
+    auto& s = door.session;
+    s.PortBase = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+    s.PortIrq = {4, 3, 4, 3};
+    s.Telnet = true;
+    s.BaudRate = 38400;
+  }
+  // What StartDoor does once the drop file is read.
+  bool Open() {
+    if (!OpenCallerLine(door)) return false;
+    OpenChannel(door, door.session.ComPort);
+    SetSpeed(door, door.session.BaudRate);
+    door.channel.ChannelOpen = true;
+    return true;
+  }
+};
+
+std::string ReadSome(int fd, size_t want) {
+  std::string got;
+  char buf[4096];
+  while (got.size() < want) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 2000) <= 0) break;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<size_t>(n));
+  }
+  return got;
+}
+
+uint8_t KeyFromCaller(Door& door) {
+  for (int i = 0; i < 2000; ++i) {
+    IdleWait(door, 5);
+    uint8_t key = 0;
+    if (CarrierDetected(door) && ReadRemoteKey(door, key)) return key;
+  }
+  return 0;
+}
+
+TEST(OpenCallerLineTest, AHandedOverSocketBacksPortOne) {
+  for (SerialDriver driver : {SerialDriver::Uart, SerialDriver::Fossil}) {
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    LineDoor d;
+    d.door.session.LineHandle = fds[0];
+    d.door.channel.Driver = driver;
+    ASSERT_TRUE(d.Open());
+    EXPECT_EQ(d.door.session.ComPort, 1) << "a drop file that names no port";
+    EXPECT_TRUE(d.door.channel.FossilReady);
+    if (driver == SerialDriver::Uart) {
+      EXPECT_NE(dynamic_cast<UartBackend*>(d.door.channel.backend.get()), nullptr);
+    } else {
+      EXPECT_NE(dynamic_cast<FossilBackend*>(d.door.channel.backend.get()), nullptr);
+    }
+    auto* line = dynamic_cast<platform::FdLine*>(d.door.line.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->telnet());
+
+    SendRemote(d.door, "\x1b[1;33mZarn\xff");
+    FlushOutput(d.door);
+    EXPECT_EQ(ReadSome(fds[1], 13), "\x1b[1;33mZarn\xff\xff");
+    ASSERT_EQ(write(fds[1], "\xff\xfb\x01q", 4), 4);
+    EXPECT_EQ(KeyFromCaller(d.door), 'q');
+
+    close(fds[1]);
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+      IdleWait(d.door, 5);
+      gone = !CarrierDetected(d.door);
+    }
+    EXPECT_TRUE(gone) << "the caller hung up";
+    d.door.line->Release();
+    close(fds[0]);
+  }
+}
+
+TEST(OpenCallerLineTest, ComDeviceNamesTheSerialDevice) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  LineDoor d;
+  d.door.session.ComPort = 2;
+  d.door.session.ComDevice[1] = ttyname(slave);
+  d.door.session.BaudRate = 2400;
+  ASSERT_TRUE(d.Open());
+  auto* line = dynamic_cast<platform::FdLine*>(d.door.line.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->kind(), platform::LineKind::Terminal);
+  termios modes{};
+  tcgetattr(master, &modes);
+  EXPECT_EQ(cfgetospeed(&modes), B2400) << "the divisor set the device's speed";
+  PrintLine(d.door, "hello");
+  FlushOutput(d.door);
+  EXPECT_EQ(ReadSome(master, 7), "hello\r\n");
+  d.door.line->Release();
+  close(master);
+  close(slave);
+}
+
+TEST(OpenCallerLineTest, ADeviceThatCannotBeOpenedIsNamedWithTheReason) {
+  LineDoor d;
+  d.door.session.ComPort = 1;
+  d.door.session.ComDevice[0] = "/nonexistent/modem";
+  EXPECT_FALSE(d.Open());
+  EXPECT_EQ(d.video.RowText(0).rfind("ERROR: Cannot open /nonexistent/modem for COM1: No such file or directory.", 0), 0u)
+      << d.video.RowText(0);
+}
+
+TEST(OpenCallerLineTest, AHandleThatIsNotOpenIsRefused) {
+  LineDoor d;
+  d.door.session.LineHandle = 999;
+  EXPECT_FALSE(d.Open());
+  EXPECT_EQ(d.video.RowText(0).rfind("ERROR: Cannot use the caller's line: descriptor 999 is not open.", 0), 0u)
+      << d.video.RowText(0);
+}
+
+TEST(OpenCallerLineTest, NoPortMeansNoCarrier) {
+  LineDoor d;
+  d.door.session.ComPort = 0;
+  ASSERT_TRUE(d.Open());
+  EXPECT_EQ(d.door.line, nullptr);
+  EXPECT_FALSE(d.door.channel.FossilReady);
+  EXPECT_FALSE(CarrierDetected(d.door));
+  EXPECT_THROW(PrintLine(d.door, "x"), platform::ProgramExit);
+}
+
+}  // namespace
+}  // namespace zw::door
