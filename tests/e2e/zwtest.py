@@ -6,6 +6,7 @@ import pty
 import select
 import shutil
 import signal
+import socket
 import struct
 import tempfile
 import termios
@@ -41,7 +42,69 @@ def scratch(files=None):
     return work
 
 
-class Pty:
+def set_config(door, keys):
+    """Sets keys of the door's zarnword.cfg, replacing a line that sets the
+    same key (commented out or not) or adding one."""
+    path = os.path.join(door, "zarnword.cfg")
+    with open(path) as f:
+        lines = f.read().splitlines()
+    for key, value in keys.items():
+        line = key if value is None else "%s %s" % (key, value)
+        for i, old in enumerate(lines):
+            words = old.lstrip(";").split()
+            if words and words[0].upper() == key.upper():
+                lines[i] = line
+                break
+        else:
+            lines.append(line)
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def door_sys(port="COM1:", baud=38400, name="JANE CALLER", security=50, minutes=60, graphics="GR"):
+    """A DOOR.SYS as a BBS writes it for a caller."""
+    lines = [""] * 20
+    lines[0], lines[4], lines[9] = port, str(baud), name
+    lines[14], lines[18], lines[19] = str(security), str(minutes), graphics
+    return "".join(line + "\r\n" for line in lines)
+
+
+class _Screen:
+    """What both ends share: a descriptor, the raw bytes read from it, and a
+    pyte screen; subclasses read with pump()."""
+
+    def send(self, data, settle=0.05):
+        if isinstance(data, str):
+            data = data.encode("cp437")
+        os.write(self.fd, data)
+        self.pump(settle)
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def row(self, n):
+        """Screen row n, counted from 1."""
+        return self.screen.display[n - 1]
+
+    def wait_for(self, needle, timeout=10):
+        end = time.time() + timeout
+        while needle not in self.text():
+            if time.time() > end:
+                raise AssertionError("timed out waiting for %r; screen:\n%s" % (needle, self.text()))
+            if not self.pump(0.05) and needle not in self.text():
+                raise AssertionError("ended before %r; screen:\n%s" % (needle, self.text()))
+
+    def wait_raw(self, needle, timeout=10):
+        """Waits until these bytes have been read."""
+        end = time.time() + timeout
+        while needle not in self.raw:
+            if time.time() > end:
+                raise AssertionError("timed out waiting for %r; got %r" % (needle, self.raw[-200:]))
+            if not self.pump(0.05) and needle not in self.raw:
+                raise AssertionError("ended before %r" % needle)
+
+
+class Pty(_Screen):
     """A program in a pseudo-terminal of the given size, seen through pyte."""
 
     def __init__(self, argv, cwd, columns=80, rows=25, env=None, pass_fds=()):
@@ -80,26 +143,16 @@ class Pty:
             elif left <= 0:
                 return True
 
-    def send(self, data, settle=0.05):
-        if isinstance(data, str):
-            data = data.encode("cp437")
-        os.write(self.fd, data)
-        self.pump(settle)
-
-    def text(self):
-        return "\n".join(self.screen.display)
-
-    def row(self, n):
-        """Screen row n, counted from 1."""
-        return self.screen.display[n - 1]
-
-    def wait_for(self, needle, timeout=10):
-        end = time.time() + timeout
-        while needle not in self.text():
-            if time.time() > end:
-                raise AssertionError("timed out waiting for %r; screen:\n%s" % (needle, self.text()))
-            if not self.pump(0.05) and needle not in self.text():
-                raise AssertionError("program ended before %r; screen:\n%s" % (needle, self.text()))
+    def showed(self, needle):
+        """Whether the screen ever showed the text, however briefly: what the
+        program wrote is played again, one escape sequence at a time."""
+        screen = pyte.Screen(self.screen.columns, self.screen.lines)
+        stream = pyte.ByteStream(screen)
+        for i, piece in enumerate(self.raw.split(b"\x1b")):
+            stream.feed(b"\x1b" + piece if i else piece)
+            if any(needle in line for line in screen.display):
+                return True
+        return False
 
     def wait_exit(self, timeout=10):
         end = time.time() + timeout
@@ -131,6 +184,85 @@ def local_logon(p, name="jane tester"):
     p.wait_for("Version 1.40")
     p.send(" ")
     p.wait_for("Choice:")
+
+
+class Caller(_Screen):
+    """The caller's end of the line: the raw bytes the door sent, and an 80x25
+    screen showing them as the caller's terminal program would (telnet IAC
+    IAC undone, code page 437)."""
+
+    def __init__(self, fd, telnet=True):
+        self.fd = fd
+        self.telnet = telnet
+        self.raw = b""
+        self.screen = pyte.Screen(80, 25)
+        self.stream = pyte.Stream(self.screen)
+        self._iac = False
+        self.closed = False
+
+    def _decode(self, data):
+        if not self.telnet:
+            return data
+        out = bytearray()
+        for b in data:
+            if self._iac:
+                self._iac = False
+                if b == 255:
+                    out.append(255)
+            elif b == 255:
+                self._iac = True
+            else:
+                out.append(b)
+        return bytes(out)
+
+    def pump(self, seconds=0.05):
+        """Reads what the door sends for a while; False once the line is down."""
+        end = time.time() + seconds
+        while not self.closed:
+            left = end - time.time()
+            r, _, _ = select.select([self.fd], [], [], max(0, left))
+            if r:
+                try:
+                    data = os.read(self.fd, 65536)
+                except OSError:
+                    data = b""
+                if not data:
+                    self.closed = True
+                    return False
+                self.raw += data
+                self.stream.feed(self._decode(data).decode("cp437"))
+            elif left <= 0:
+                return True
+        return False
+
+    def hang_up(self):
+        os.close(self.fd)
+        self.closed = True
+
+
+def door32_sys(handle, name="Jane Caller", minutes=60, emulation=1, node=1):
+    """A DOOR32.SYS for a telnet caller on descriptor `handle`."""
+    lines = ["2", str(handle), "38400", "Test BBS", "1", name, name.split()[0], "50", str(minutes),
+             str(emulation), str(node)]
+    return "".join(line + "\r\n" for line in lines)
+
+
+def socket_caller(door, args=(), telnet=True, door32=False):
+    """Starts zarnword in a pseudo-terminal (the sysop's screen) with a caller
+    on a connected socket, as Linux BBS software does: its descriptor named
+    by /H, or by a DOOR32.SYS written into the door directory when `door32`.
+    Returns (Pty, Caller)."""
+    door_end, caller_end = socket.socketpair()
+    os.set_inheritable(door_end.fileno(), True)
+    if door32:
+        with open(os.path.join(door, "DOOR32.SYS"), "w") as f:
+            f.write(door32_sys(door_end.fileno()))
+        handle = []
+    else:
+        handle = ["/H%d" % door_end.fileno()]
+    p = Pty([ZARNWORD, "zarnword.cfg"] + handle + list(args), door)
+    door_end.close()
+    return p, Caller(caller_end.detach(), telnet)
 
 
 def check(condition, message):

@@ -1,0 +1,110 @@
+"""The caller's carrier drops: while the door waits in the middle of a play
+visit, while it sends a long help file, and by SIGHUP. Each call ends with
+exit code 0 within a moment and saves nothing of the visit."""
+import os
+import signal
+import sys
+import time
+
+from zwtest import check, door_copy, door_sys, set_config, socket_caller
+
+HEADER = "-" * 52
+
+
+def small_puzzle():
+    lines = ["Small one", "3", "3", "The Sysop", HEADER + " ACROSS",
+             "1,1 CAT", "Feline", "", "1,3 EYE", "You see with it", "",
+             HEADER + " DOWN", "1,1 CUE", "Hint for an actor", "", "3,1 TEE", "Golf peg", "",
+             HEADER + " END"]
+    return "".join(line + "\r\n" for line in lines).encode("cp437")
+
+
+def files(door):
+    out = {}
+    for name in sorted(os.listdir(door)):
+        with open(os.path.join(door, name), "rb") as f:
+            out[name] = f.read()
+    return out
+
+
+def start(extra=None):
+    door = door_copy(dict({"DOOR.SYS": door_sys(), "ZWPUZZLE.TST": small_puzzle()}, **(extra or {})))
+    set_config(door, {"BBSTYPE": "DOORSYS"})
+    p, c = socket_caller(door)
+    c.wait_raw(b"\x1b[!")
+    c.send(b"RIPSCRIP015400")  # a quick answer keeps the start short
+    c.wait_for("Version 1.40")
+    c.send(b" ")
+    c.wait_for("Choice:")
+    return door, p, c
+
+
+def into_play_with_a_right_answer(c):
+    c.send(b"p")
+    c.wait_for("Choose a Puzzle")
+    row = next(n for n in range(6, 15) if "Small one" in c.row(n))
+    c.send(c.row(row).split(")")[0].strip().encode())
+    c.wait_for("Clue = Feline")
+    c.send(b"e")
+    c.wait_for("Your answer:")
+    c.send(b"cat\r")
+    c.wait_for("Correct!")
+
+
+def ends_for_carrier(p, since, message=True):
+    code = p.wait_exit(timeout=5)
+    took = time.time() - since
+    check(code == 0, "exit code %r" % code)
+    check(took < 2, "ended %.2f s after the carrier went" % took)
+    # Lost while a byte waits for the line, the call ends without a word.
+    check(not message or p.showed("Carrier Dropped, returning to BBS."), p.text())
+
+
+def hang_up_while_waiting():
+    door, p, c = start()
+    try:
+        into_play_with_a_right_answer(c)
+        before = files(door)
+        c.pump(0.3)
+        c.hang_up()
+        ends_for_carrier(p, time.time())
+        check(files(door) == before, "nothing of the play visit is saved")
+    finally:
+        p.kill()
+
+
+def hang_up_while_sending_a_file():
+    # One long line: no more-prompt, the door sends without a pause.
+    door, p, c = start({"Zarnword.HLP": b"help " * 400000})
+    try:
+        c.send(b"h", settle=0)
+        c.wait_raw(b"help help help", timeout=5)
+        c.hang_up()
+        ends_for_carrier(p, time.time(), message=False)
+    finally:
+        p.kill()
+
+
+def hang_up_signal():
+    door, p, c = start()
+    try:
+        before = files(door)
+        os.kill(p.pid, signal.SIGHUP)
+        since = time.time()
+        code = p.wait_exit(timeout=5)
+        check(code == 0, "exit code %r" % code)
+        check(time.time() - since < 2, "SIGHUP ends the call at once")
+        check(files(door) == before, files(door).keys())
+    finally:
+        p.kill()
+
+
+def main():
+    hang_up_while_waiting()
+    hang_up_while_sending_a_file()
+    hang_up_signal()
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(0)
