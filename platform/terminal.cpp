@@ -72,18 +72,16 @@ int64_t CoarseMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd p{fd, POLLOUT, 0};
-      poll(&p, 1, 100);
+// Writes what the terminal takes now; false when it has gone away.
+bool WriteSome(int fd, std::string& data) {
+  while (!data.empty()) {
+    ssize_t n = write(fd, data.data(), data.size());
+    if (n > 0) {
+      data.erase(0, static_cast<size_t>(n));
       continue;
     }
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   }
   return true;
 }
@@ -133,7 +131,15 @@ void Terminal::Attach(bool stdinIsLine, bool stdoutIsLine) {
 void Terminal::Restore() {
   if (screenFd_ >= 0) {
     Flush();
-    WriteAll(screenFd_, renderer_.Farewell(video_));
+    unwritten_ += renderer_.Farewell(video_);
+    // The last screen gets a moment to leave, no more.
+    for (int tries = 0; tries < 20 && !unwritten_.empty() && WriteSome(screenFd_, unwritten_); ++tries) {
+      if (!unwritten_.empty()) {
+        pollfd p{screenFd_, POLLOUT, 0};
+        poll(&p, 1, 50);
+      }
+    }
+    unwritten_.clear();
   }
   if (keyboardFd_ >= 0 && rawSet_) {
     tcsetattr(keyboardFd_, TCSANOW, &g_saved.modes);
@@ -173,12 +179,21 @@ void Terminal::CheckResize() {
 void Terminal::Flush() {
   if (screenFd_ < 0) return;
   CheckResize();
+  if (!unwritten_.empty()) {
+    if (!WriteSome(screenFd_, unwritten_)) {
+      screenFd_ = -1;  // the terminal went away; carry on headless
+      g_saved.screenFd = -1;
+      return;
+    }
+    if (!unwritten_.empty()) return;  // still busy: the next flush draws what changed meanwhile
+  }
   if (flushedChanges_ == video_.changes && video_.pendingBells == 0) return;
   flushedChanges_ = video_.changes;
-  std::string out = renderer_.Frame(video_);
-  if (!out.empty() && !WriteAll(screenFd_, out)) {
+  unwritten_ = renderer_.Frame(video_);
+  if (!WriteSome(screenFd_, unwritten_)) {
     screenFd_ = -1;  // the terminal went away; carry on headless
     g_saved.screenFd = -1;
+    return;
   }
 }
 
@@ -245,11 +260,11 @@ uint8_t Terminal::ReadKey() {
   Flush();
   while (!decoder_.HasKey()) {
     if (keyboardFd_ < 0 || HangupRequested()) EndProgram(0);
-    pollfd p{keyboardFd_, POLLIN, 0};
-    int r = poll(&p, 1, -1);
+    pollfd p[2] = {{keyboardFd_, POLLIN, 0}, {screenFd_, POLLOUT, 0}};
+    int r = poll(p, unwritten_.empty() || screenFd_ < 0 ? 1 : 2, -1);
     CheckResize();
     Flush();
-    if (r > 0) ReadAvailable(0);
+    if (r > 0 && (p[0].revents & POLLIN)) ReadAvailable(0);
   }
   return decoder_.TakeKey();
 }

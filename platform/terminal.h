@@ -29,7 +29,9 @@ class Terminal : public Keyboard {
   bool hasScreen() const { return screenFd_ >= 0; }
   bool hasKeyboard() const { return keyboardFd_ >= 0; }
 
-  // Sends what changed on the screen since the last flush.
+  // Sends what changed on the screen since the last flush. Never waits: a
+  // terminal that stops reading must not hold up the call, so what it has
+  // not taken is kept and goes first at the next flush.
   void Flush();
   // Repaints everything on the next flush (after a child program).
   void Invalidate() { renderer_.Invalidate(); }
@@ -52,6 +54,7 @@ class Terminal : public Keyboard {
   bool rawSet_ = false;
   uint64_t flushedChanges_ = ~0ull;
   int64_t lastPollMs_ = -1;
+  std::string unwritten_;  // drawn but not yet taken by the terminal
 };
 
 // Set when SIGHUP or SIGTERM arrived: the call is to end.
