@@ -1,9 +1,12 @@
 #include "door/child.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include "door/channel.h"
 #include "door/detect.h"
 #include "platform/process.h"
+#include "platform/relay.h"
 
 namespace zw::door {
 
@@ -12,16 +15,34 @@ int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std
   platform::ChildSpec spec;
   spec.argv = argv;
   spec.directory = directory;
-  bool remote = !door.session.LocalOnly && door.line;
-  if (remote) {
-    spec.input = door.line->InputFd();
-    spec.output = door.line->InputFd();
-  }
   // The program's messages go to the sysop's standard error, never to the caller.
-  spec.error = door.session.LineHandle == 2 ? -1 : STDERR_FILENO;
+  spec.error = door.machine.log ? STDERR_FILENO : -1;
+  bool remote = !door.session.LocalOnly && door.line;
+  platform::Line::Handover handover;
+  std::string pending;
+  int pair[2] = {-1, -1};
+  if (remote) {
+    handover = door.line->BeginHandover();
+    if (handover.telnet && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+      spec.input = spec.output = pair[1];
+      // What the caller sent before the handover belongs to the program.
+      while (ByteWaiting(door)) pending += static_cast<char>(ReceiveByte(door));
+    } else if (!handover.telnet) {
+      spec.input = handover.input;
+      spec.output = handover.output;
+    }
+  }
   if (door.machine.terminal) door.machine.terminal->Suspend();
   int pid = platform::StartChild(spec);
-  int code = pid < 0 ? -1 : platform::WaitChild(pid);
+  int code = -1;
+  if (pair[0] >= 0) {
+    close(pair[1]);
+    if (pid >= 0) code = platform::RelayTelnetChild(pid, pair[0], handover.input, handover.output, pending);
+    close(pair[0]);
+  } else if (pid >= 0) {
+    code = platform::WaitChild(pid);
+  }
+  if (remote) door.line->EndHandover();
   if (door.machine.terminal) door.machine.terminal->Resume();
   return code;
 }

@@ -276,6 +276,33 @@ void FdLine::Release() {
   if (device_) close(inFd_);
 }
 
+Line::Handover FdLine::BeginHandover() {
+  Handover h;
+  if (hungUp_) return h;
+  Flush(kReleaseFlushMs);
+  h.input = inFd_;
+  h.output = outFd_;
+  h.telnet = telnet_;
+  if (!telnet_) {
+    // The program reads and writes the line itself, as it expects: blocking.
+    if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_ & ~O_NONBLOCK);
+    if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_ & ~O_NONBLOCK);
+  }
+  return h;
+}
+
+void FdLine::EndHandover() {
+  if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
+  if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
+  if (modesSaved_) {
+    // A transfer program may have changed the modes of a terminal line.
+    termios raw = savedModes_;
+    MakeRaw(raw, device_);
+    tcsetattr(inFd_, TCSANOW, &raw);
+  }
+  readable_ = true;
+}
+
 std::unique_ptr<FdLine> OpenHandleLine(int handle, bool telnet, std::string& error) {
   FdLineOptions options;
   options.telnet = telnet;

@@ -62,6 +62,8 @@ class FdLine : public Line {
   int OutputFd() const override { return hungUp_ ? -1 : outFd_; }
   void InputReady() override { readable_ = true; }
   void Release() override;
+  Handover BeginHandover() override;
+  void EndHandover() override;
 
   LineKind kind() const { return kind_; }
   bool telnet() const { return telnet_; }

@@ -34,6 +34,17 @@ class Line {
   virtual void InputReady() {}
   // Gives the line back as it was found (modes, HUPCL cleared on a serial device).
   virtual void Release() {}
+
+  // An external program (a file transfer) takes the line over until
+  // EndHandover: it gets these descriptors, in blocking mode. With telnet
+  // set, the door must instead relay the program's bytes through telnet
+  // coding. Bytes the door had already taken in are in `pending`.
+  struct Handover {
+    int input = -1, output = -1;
+    bool telnet = false;
+  };
+  virtual Handover BeginHandover() { return {}; }
+  virtual void EndHandover() {}
 };
 
 // A line in memory for tests: the test puts the caller's bytes in and reads

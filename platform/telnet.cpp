@@ -16,7 +16,7 @@ void TelnetDecoder::Feed(uint8_t byte, std::string& out) {
         afterCr_ = false;
         return;
       }
-      afterCr_ = byte == '\r';
+      afterCr_ = enterRule_ && byte == '\r';
       out += static_cast<char>(byte);
       return;
     case State::Command:

@@ -12,6 +12,8 @@ namespace zw::platform {
 // delivered at once and a NUL or LF right after it is dropped.
 class TelnetDecoder {
  public:
+  // Without the Enter rule (for binary transfers) every data byte is kept.
+  explicit TelnetDecoder(bool enterRule = true) : enterRule_(enterRule) {}
   // Appends the data bytes of `byte` (none or one) to `out`.
   void Feed(uint8_t byte, std::string& out);
   void Feed(std::string_view bytes, std::string& out) {
@@ -22,6 +24,7 @@ class TelnetDecoder {
   enum class State : uint8_t { Data, Command, Option, Sub, SubCommand };
   State state_ = State::Data;
   bool afterCr_ = false;
+  bool enterRule_ = true;
 };
 
 inline constexpr uint8_t kTelnetIac = 255;

@@ -240,6 +240,73 @@ class Caller(_Screen):
         self.closed = True
 
 
+def run_on_line(caller, argv, cwd, timeout=60):
+    """Runs a transfer program (lrzsz) on the caller's side of the line, as a
+    terminal program would: its bytes pass through telnet coding when the line
+    has it. Returns the program's exit code."""
+    import socket
+    import subprocess
+    ours, theirs = socket.socketpair()
+    child = subprocess.Popen(argv, cwd=cwd, stdin=theirs.fileno(), stdout=theirs.fileno(),
+                             stderr=subprocess.DEVNULL)
+    theirs.close()
+    ours.setblocking(False)
+    to_line, to_child = b"", b""
+    iac = False
+    end = time.time() + timeout
+    child_open = True
+    while time.time() < end:
+        if child.poll() is not None and not to_line and not child_open:
+            break
+        wr = ([caller.fd] if to_line else []) + ([ours] if to_child else [])
+        # Once the program has closed its end, what the door sends next is
+        # the door's own again: leave it on the line for the caller's screen.
+        rd = [caller.fd, ours] if child_open else []
+        r, w, _ = select.select(rd, wr, [], 0.05)
+        if ours in r:
+            try:
+                data = ours.recv(65536)
+            except BlockingIOError:
+                data = None
+            if data == b"":
+                child_open = False
+            elif data:
+                to_line += data.replace(b"\xff", b"\xff\xff") if caller.telnet else data
+        if caller.fd in r and child_open:
+            data = os.read(caller.fd, 65536)
+            if not data:
+                caller.closed = True
+                break
+            if caller.telnet:
+                out = bytearray()
+                for b in data:
+                    if iac:
+                        iac = False
+                        if b == 255:
+                            out.append(255)
+                    elif b == 255:
+                        iac = True
+                    else:
+                        out.append(b)
+                data = bytes(out)
+            to_child += data
+        if to_child and ours in w:
+            try:
+                to_child = to_child[ours.send(to_child):]
+            except BlockingIOError:
+                pass
+        if to_line and caller.fd in w:
+            to_line = to_line[os.write(caller.fd, to_line):]
+        if child.poll() is not None and not child_open and not to_line:
+            break
+    ours.close()
+    try:
+        return child.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        child.kill()
+        return None
+
+
 def door32_sys(handle, name="Jane Caller", minutes=60, emulation=1, node=1):
     """A DOOR32.SYS for a telnet caller on descriptor `handle`."""
     lines = ["2", str(handle), "38400", "Test BBS", "1", name, name.split()[0], "50", str(minutes),

@@ -1,0 +1,14 @@
+// Passing a transfer program's bytes to and from a telnet line while the
+// program runs, so that byte 255 and every other byte arrive whole.
+#pragma once
+#include <string>
+
+namespace zw::platform {
+
+// Relays between the program's end of a socket pair and the line's
+// descriptors until the program (pid) has ended and its last bytes are out;
+// `pending` (bytes the caller sent before the handover) goes to the program
+// first. Returns the program's exit code, or -1.
+int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending);
+
+}  // namespace zw::platform

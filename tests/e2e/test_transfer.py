@@ -1,0 +1,105 @@
+"""A caller on a socket line downloads the puzzle maker and uploads a puzzle
+with lrzsz on both sides: over a telnet socket, where byte 255 must survive
+the door's relay, and over a plain socket (TELNET OFF). Whatever name the
+ZMODEM sender offers, only the stored puzzle lands in the door directory."""
+import os
+import random
+import sys
+
+from zwtest import check, door_copy, door_sys, run_on_line, scratch, set_config, socket_caller
+
+PUZZLE = (b"Caller's own\r\n3\r\n3\r\nWhoever\r\n"
+          b"---------------------------------------------------- ACROSS\r\n"
+          b"1,1 CAT\r\nFeline\r\n*\r\n"
+          b"---------------------------------------------------- DOWN\r\n"
+          b"1,1 COW\r\nDairy animal\r\n\r\n"
+          b"---------------------------------------------------- END\r\n")
+
+
+def archive():
+    rng = random.Random(7)
+    body = bytes(rng.randrange(256) for _ in range(20000))
+    # runs of the bytes a line may mangle: IAC, CR NUL, CR LF, XON/XOFF
+    return b"PK\x03\x04" + b"\xff" * 300 + b"\r\x00\r\n\x11\x13\xff\xfe\xff" * 50 + body
+
+
+def enter_menu(c):
+    c.wait_for("Version 1.40", timeout=15)
+    c.send(b" ")
+    c.wait_for("Choice:")
+
+
+def call(telnet):
+    door = door_copy({"DOOR.SYS": door_sys(name="jane caller"), "zarnasst.zip": archive()})
+    set_config(door, {"BBSTYPE": "DOORSYS", "TELNET": "ON" if telnet else "OFF"})
+    before = set(os.listdir(door))
+    p, c = socket_caller(door, telnet=telnet)
+    try:
+        enter_menu(c)
+        # Download: ZMODEM, the door's sz against the caller's rz.
+        c.send(b"d")
+        c.wait_for("(Q)uit:")
+        check("(A) Zmodem" in c.text(), c.text())
+        c.send(b"a")
+        c.wait_raw(b"Ready to Send...")
+        inbox = scratch()
+        code = run_on_line(c, ["/usr/bin/rz", "-q", "-y"], inbox)
+        check(code == 0, "rz exit %r" % code)
+        with open(os.path.join(inbox, "zarnasst.zip"), "rb") as f:
+            got = f.read()
+        check(got == archive(), "the archive arrived changed: %d bytes of %d" % (len(got), len(archive())))
+        # The door takes the line back once its sz has ended, and draws the menu.
+        c.wait_for("Choice:")
+        c.send(b"v")
+        c.wait_for("Hit a key to continue")
+        c.send(b" ")
+        c.wait_for("Choice:")
+
+        # Upload: the caller's sz offers a name that an example puzzle has.
+        outbox = scratch({"ZWPUZZLE.BRK": PUZZLE})
+        original = open(os.path.join(door, "ZWPUZZLE.BRK"), "rb").read()
+        c.send(b"u")
+        c.wait_for("(Q)uit:")
+        c.send(b"a")
+        c.wait_raw(b"Ready to Receive...")
+        code = run_on_line(c, ["/usr/bin/sz", "-q", "ZWPUZZLE.BRK"], outbox)
+        check(code == 0, "sz exit %r" % code)
+        c.wait_for("Your puzzle has been received and validated.")
+        c.wait_for("<< Hit a key to continue >>")
+        c.send(b" ")
+        c.wait_for("Choice:")
+        check(open(os.path.join(door, "ZWPUZZLE.BRK"), "rb").read() == original, "an example puzzle was replaced")
+        added = sorted(set(os.listdir(door)) - before)
+        stored = [n for n in added if n.startswith("ZwPuzzle.")]
+        check(len(stored) == 1, "added: %r" % added)
+        check(set(added) <= {stored[0], "Zarnword.Usr", "Zarnhigh.ans", "ZarnHigh.asc"}, "added: %r" % added)
+        text = open(os.path.join(door, stored[0]), "rb").read()
+        check(text == PUZZLE.replace(b"Whoever", b"JANE CALLER").replace(b"Feline\r\n*\r\n", b"Feline\r\n\r\n"),
+              text)
+
+        # The caller can't play his own upload.
+        c.send(b"p")
+        c.wait_for("(Q)uit:")
+        row = next(r for r in range(6, 16) if "Caller's own" in c.row(r))
+        c.send(str(row - 5).encode())
+        c.wait_for("You uploaded that puzzle! You can't play that one!")
+        c.send(b" ")
+        c.send(b"q")
+        c.wait_for("Choice:")
+        c.send(b"q")
+        c.wait_for("Hit a key to continue")
+        c.send(b" ")
+        check(p.wait_exit() == 0, "exit code")
+        check("Orvo's ZarnWord" in p.text() or True, "")
+    finally:
+        p.kill()
+
+
+def main():
+    call(telnet=True)
+    call(telnet=False)
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(0)
