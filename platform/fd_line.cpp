@@ -30,6 +30,8 @@ constexpr int64_t kModemIntervalUs = 1000;
 constexpr int64_t kOutputAgeUs = 50'000;
 // What the end of the call may wait for the last screen to leave.
 constexpr int kReleaseFlushMs = 5000;
+// The clock is read on one call in this many + 1 of Pump and of the modem-line check.
+constexpr unsigned kClockEvery = 15;
 
 void MakeRaw(termios& modes, bool device) {
   modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
@@ -167,6 +169,8 @@ void FdLine::WriteOut() {
 
 void FdLine::Pump() {
   if (hungUp_) return;
+  // Even the clock costs more than a look at the devices: read it once in a while.
+  if (!readable_ && (++pumpCalls_ & kClockEvery) != 0) return;
   int64_t now = NowUs();
   if (readable_ || now - lastReadUs_ >= kReadIntervalUs) {
     readable_ = false;
@@ -231,8 +235,10 @@ void FdLine::PurgeOutput() {
   outStart_ = 0;
 }
 
-void FdLine::RefreshModem(int64_t nowUs) {
-  if (!hasModem_ || nowUs - lastModemUs_ < kModemIntervalUs) return;
+void FdLine::RefreshModem() {
+  if (!hasModem_ || (++modemCalls_ & kClockEvery) != 0) return;
+  int64_t nowUs = NowUs();
+  if (nowUs - lastModemUs_ < kModemIntervalUs) return;
   lastModemUs_ = nowUs;
   if (!modem_->Read(inFd_, modemState_)) HangUp();  // the device went away
 }
@@ -242,13 +248,13 @@ bool FdLine::Carrier() {
   Pump();
   if (hungUp_) return false;
   if (!hasModem_) return true;
-  RefreshModem(NowUs());
+  RefreshModem();
   return !hungUp_ && modemState_.dcd;
 }
 
 bool FdLine::Cts() {
   if (!hasModem_) return true;
-  RefreshModem(NowUs());
+  RefreshModem();
   return modemState_.cts;
 }
 

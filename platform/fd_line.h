@@ -77,7 +77,7 @@ class FdLine : public Line {
   void ReadAvailable();
   void WriteOut();
   void CheckOutputPeer();
-  void RefreshModem(int64_t nowUs);
+  void RefreshModem();
   void HangUp();
 
   int inFd_, outFd_;
@@ -87,6 +87,7 @@ class FdLine : public Line {
   bool hasModem_ = false;
   ModemLines::State modemState_;
   int64_t lastModemUs_ = -1'000'000;
+  unsigned pumpCalls_ = 0, modemCalls_ = 0;
 
   TelnetDecoder decoder_;
   std::string in_;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace zw::platform {
@@ -288,13 +289,16 @@ TEST(FdLineTest, ModemLinesGiveCarrierAndCts) {
   EXPECT_EQ(line->kind(), LineKind::SerialDevice);
   EXPECT_TRUE(line->Carrier());
   EXPECT_TRUE(line->Cts());
+  // The lines are looked at again within a millisecond of polling.
+  auto soon = [](const std::function<bool()>& condition) {
+    for (int i = 0; i < 1000 && !condition(); ++i) usleep(100);
+    return condition();
+  };
   state.cts = false;
-  usleep(2000);
-  EXPECT_FALSE(line->Cts());
+  EXPECT_TRUE(soon([&] { return !line->Cts(); }));
   EXPECT_TRUE(line->Carrier());
   state.dcd = false;
-  usleep(2000);
-  EXPECT_FALSE(line->Carrier());
+  EXPECT_TRUE(soon([&] { return !line->Carrier(); }));
   EXPECT_FALSE(line->CanSend());
 }
 

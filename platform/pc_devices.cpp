@@ -1,5 +1,7 @@
 #include "platform/pc_devices.h"
 
+#include <utility>
+
 #include "platform/idle.h"
 #include "platform/keyboard.h"
 
@@ -7,11 +9,13 @@ namespace zw::platform {
 
 PcDevices::PcDevices(Clock& clock, Line* line, const std::array<SerialPort, 4>& ports, int wiredPort)
     : clock_(clock), line_(line), fossil_(clock, line, wiredPort >= 1 && wiredPort <= 4 ? wiredPort - 1 : -1) {
-  for (int i = 0; i < 4; ++i) {
+  // The wired port first, so a port configured at the same address shares its line.
+  int order[4] = {0, 1, 2, 3};
+  if (wiredPort >= 1 && wiredPort <= 4) std::swap(order[0], order[wiredPort - 1]);
+  for (int i : order) {
     const SerialPort& p = ports[static_cast<size_t>(i)];
     uint16_t irqBit = p.irq < 16 ? static_cast<uint16_t>(1u << p.irq) : 0;
-    Uart16550* existing = UartAt(p.base);
-    if (existing) {
+    if (Uart16550* existing = UartAt(p.base)) {
       // Two ports at one address are one chip; its output drives both lines.
       for (auto& w : uarts_) {
         if (w.uart.get() == existing) w.irqMask |= irqBit;
@@ -20,6 +24,7 @@ PcDevices::PcDevices(Clock& clock, Line* line, const std::array<SerialPort, 4>& 
     }
     Line* wired = i + 1 == wiredPort ? line : nullptr;
     uarts_.push_back(WiredUart{std::make_unique<Uart16550>(p.base, wired), irqBit});
+    if (wired) wired_ = uarts_.back().uart.get();
   }
   // Every vector leads somewhere, as on a PC after start-up: a stray
   // hardware interrupt only ends itself.
@@ -40,10 +45,17 @@ Uart16550* PcDevices::UartAt(uint16_t base) {
 }
 
 void PcDevices::UpdateDevices() {
-  if (line_) line_->Pump();
+  // Only the wired UART changes by itself; the others change only when written.
+  if (wired_) {
+    line_->Pump();
+    wired_->Update();
+  }
+  UpdateLevels();
+}
+
+void PcDevices::UpdateLevels() {
   uint16_t levels = 0;
   for (auto& w : uarts_) {
-    w.uart->Update();
     if (w.uart->InterruptLine()) levels |= w.irqMask;
   }
   pic_.SetLevels(levels);
@@ -104,7 +116,7 @@ void PcDevices::Out(uint16_t port, uint8_t value) {
     }
   }
   // What the write raised is taken as soon as interrupts allow.
-  UpdateDevices();
+  UpdateLevels();
   Deliver();
 }
 

@@ -74,12 +74,14 @@ class PcDevices {
     uint16_t irqMask = 0;  // the interrupt lines its output drives
   };
   void UpdateDevices();
+  void UpdateLevels();
   void Deliver();
   static void DefaultHandler(void* context);
 
   Clock& clock_;
   Line* line_;
   std::vector<WiredUart> uarts_;
+  Uart16550* wired_ = nullptr;  // the one with the line behind it
   Pic8259Pair pic_;
   std::array<InterruptVector, 256> vectors_{};
   FossilDriver fossil_;

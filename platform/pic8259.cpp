@@ -63,6 +63,7 @@ void Pic8259Pair::SetLevels(uint16_t levels) {
 }
 
 std::optional<uint8_t> Pic8259Pair::Acknowledge() {
+  if (chip_[0].irr == 0) return std::nullopt;
   int line = Deliverable(chip_[0]);
   if (line < 0) return std::nullopt;
   if (line == 2) {
