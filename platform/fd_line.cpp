@@ -91,20 +91,33 @@ FdLine::FdLine(FdLineOptions options)
     kind_ = hasModem_ ? LineKind::SerialDevice : LineKind::Terminal;
   }
   telnet_ = options.telnet && kind_ == LineKind::Socket;
-  if (kind_ == LineKind::Terminal || kind_ == LineKind::SerialDevice) {
-    if (tcgetattr(inFd_, &savedModes_) == 0) {
-      modesSaved_ = true;
-      termios raw = savedModes_;
-      MakeRaw(raw, device_);
-      tcsetattr(inFd_, TCSANOW, &raw);
-    }
+  if ((kind_ == LineKind::Terminal || kind_ == LineKind::SerialDevice) && tcgetattr(inFd_, &savedModes_) == 0) {
+    modesSaved_ = true;
   }
   savedInFlags_ = fcntl(inFd_, F_GETFL);
-  if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
-  if (outFd_ != inFd_) {
-    savedOutFlags_ = fcntl(outFd_, F_GETFL);
-    if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
+  if (outFd_ != inFd_) savedOutFlags_ = fcntl(outFd_, F_GETFL);
+  Take();
+}
+
+void FdLine::Take() {
+  if (modesSaved_) {
+    termios raw = savedModes_;
+    MakeRaw(raw, device_);
+    tcsetattr(inFd_, TCSANOW, &raw);
   }
+  if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
+  if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
+  readable_ = true;
+}
+
+void FdLine::GiveBack() {
+  if (modesSaved_) {
+    termios modes = savedModes_;
+    if (device_) modes.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+    tcsetattr(inFd_, TCSANOW, &modes);
+  }
+  if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_);
+  if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_);
 }
 
 FdLine::~FdLine() { Release(); }
@@ -118,7 +131,7 @@ void FdLine::HangUp() {
 void FdLine::ReadAvailable() {
   char buf[4096];
   while (!hungUp_ && in_.size() - inStart_ < kInputCapacity) {
-    ssize_t n = read(inFd_, buf, sizeof buf);
+    ssize_t n = kind_ == LineKind::Socket ? recv(inFd_, buf, sizeof buf, MSG_DONTWAIT) : read(inFd_, buf, sizeof buf);
     if (n > 0) {
       if (inStart_ > 0 && (inStart_ == in_.size() || inStart_ >= kInputCapacity)) {
         in_.erase(0, inStart_);
@@ -148,7 +161,7 @@ void FdLine::WriteOut() {
   while (!hungUp_ && outStart_ < out_.size()) {
     const char* data = out_.data() + outStart_;
     size_t size = out_.size() - outStart_;
-    ssize_t n = kind_ == LineKind::Socket ? send(outFd_, data, size, MSG_NOSIGNAL) : write(outFd_, data, size);
+    ssize_t n = kind_ == LineKind::Socket ? send(outFd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT) : write(outFd_, data, size);
     if (n > 0) {
       outStart_ += static_cast<size_t>(n);
       continue;
@@ -220,7 +233,7 @@ bool FdLine::Flush(int timeoutMs) {
   WriteOut();
   if (timeoutMs <= 0 || !OutputPending()) return !OutputPending();
   int64_t deadline = NowUs() + static_cast<int64_t>(timeoutMs) * 1000;
-  while (OutputPending() && !hungUp_ && !HangupRequested()) {
+  while (OutputPending() && Carrier()) {
     int64_t leftUs = deadline - NowUs();
     if (leftUs <= 0) break;
     pollfd p{outFd_, POLLOUT, 0};
@@ -271,14 +284,8 @@ void FdLine::SetSpeed(long bitsPerSecond) {
 void FdLine::Release() {
   if (released_) return;
   released_ = true;
-  if (!hungUp_ && !HangupRequested()) Flush(kReleaseFlushMs);
-  if (modesSaved_) {
-    termios modes = savedModes_;
-    if (device_) modes.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
-    tcsetattr(inFd_, TCSANOW, &modes);
-  }
-  if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_);
-  if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_);
+  if (Carrier()) Flush(kReleaseFlushMs);
+  GiveBack();
   if (device_) close(inFd_);
 }
 
@@ -298,15 +305,8 @@ Line::Handover FdLine::BeginHandover() {
 }
 
 void FdLine::EndHandover() {
-  if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
-  if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
-  if (modesSaved_) {
-    // A transfer program may have changed the modes of a terminal line.
-    termios raw = savedModes_;
-    MakeRaw(raw, device_);
-    tcsetattr(inFd_, TCSANOW, &raw);
-  }
-  readable_ = true;
+  // A transfer program may have changed the modes of a terminal line.
+  Take();
 }
 
 std::unique_ptr<FdLine> OpenHandleLine(int handle, bool telnet, std::string& error) {

@@ -79,6 +79,9 @@ class FdLine : public Line {
   void CheckOutputPeer();
   void RefreshModem();
   void HangUp();
+  // Raw and non-blocking for the door; as found for whoever has it next.
+  void Take();
+  void GiveBack();
 
   int inFd_, outFd_;
   LineKind kind_ = LineKind::Pipe;

@@ -269,6 +269,15 @@ TEST(FdLineTest, SerialDeviceIsRawWhileOpenAndKeepsDtrAfterwards) {
   EXPECT_FALSE(after.c_cflag & HUPCL) << "closing does not drop DTR";
 }
 
+TEST(FdLineTest, ASocketNeverBlocksWhateverItsFlagsSay) {
+  SocketPair s;
+  auto line = SocketLine(s.door, false);
+  fcntl(s.door, F_SETFL, fcntl(s.door, F_GETFL) & ~O_NONBLOCK);  // as a child program may leave it
+  line->InputReady();
+  EXPECT_FALSE(line->InputWaiting());
+  EXPECT_TRUE(line->Carrier());
+}
+
 TEST(FdLineTest, PseudoTerminalHangUpLowersTheCarrier) {
   PtyPair pty;
   std::string error;
