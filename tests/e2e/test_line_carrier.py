@@ -49,6 +49,7 @@ def into_play_with_a_right_answer(c):
     c.wait_for("Your answer:")
     c.send(b"cat\r")
     c.wait_for("Correct!")
+    c.wait_for("Guesses left:  19")  # the screen after the answer's pause: the door waits for a key
 
 
 def ends_for_carrier(p, since, message=True):
