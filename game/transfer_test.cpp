@@ -183,5 +183,21 @@ TEST(Transfer, TheCallersNameIsOneArgumentAndNeverShellText) {
   for (const char* made : {"bq", "dollar", "pipe", "amp", "redirected"}) EXPECT_FALSE(fs::exists(made)) << made;
 }
 
+TEST(Transfer, AProgramThatCannotBeStartedLeavesNoUpload) {
+  GameFixture f;
+  f.door.session.LocalOnly = true;
+  WriteFile("Protocol.DAT", Line("Broken", "no-such-program-here \"$1\"") + "\r\n" +
+                                Line("Failing", "echo partial > \"$1\".part; exit 3") + "\r\n");
+  for (const char* choice : {"a", "b"}) {
+    f.keyboard.Type(choice);  // a local call: the keys come from the sysop's keyboard
+    f.keyboard.Type("k");
+    UploadPuzzle(f.game);
+    EXPECT_TRUE(f.Shows("Upload not received. Aborting!")) << choice;
+  }
+  int entries = 0;
+  for (auto& e : fs::directory_iterator(".")) entries += e.path().filename() != "Protocol.DAT";
+  EXPECT_EQ(entries, 0) << "the transfer directories are gone";
+}
+
 }  // namespace
 }  // namespace zw::game
