@@ -22,6 +22,21 @@ const char* const kPrefix[4][4] = {
 
 bool StartsWithReset(const char* prefix) { return prefix[0] == '0' && prefix[1] == ';'; }
 
+// ESC [ prefix fg [;bg] m from the current foreground to c. A background that
+// stays is repeated only after a reset; a new one is sent unless the reset
+// already gives it (black).
+std::string ForegroundSequence(int c, int current, int background, bool newBackground) {
+  const char* prefix = kPrefix[ColourClass(c)][ColourClass(current)];
+  bool reset = StartsWithReset(prefix);
+  std::string seq = "\x1b[";
+  seq += prefix;
+  seq += std::to_string(kForegroundCode[c % 8]);
+  if (newBackground ? !(reset && background == 0) : (reset && background != 0)) {
+    seq += ';' + std::to_string(kBackgroundCode[background]);
+  }
+  return seq + 'm';
+}
+
 void SendUnlessLocal(Door& door, std::string_view text) {
   if (!door.session.LocalOnly) SendRemote(door, text);
 }
@@ -102,15 +117,7 @@ void SetColour(Door& door, int c) {
     if (c == 7 && con.CurrentBackground == 0) {
       SendRemote(door, "\x1b[0m");
     } else {
-      const char* prefix = kPrefix[ColourClass(c)][ColourClass(con.CurrentForeground)];
-      std::string seq = "\x1b[";
-      seq += prefix;
-      seq += std::to_string(kForegroundCode[c % 8]);
-      if (StartsWithReset(prefix) && con.CurrentBackground != 0) {
-        seq += ';' + std::to_string(kBackgroundCode[con.CurrentBackground]);
-      }
-      seq += 'm';
-      SendRemote(door, seq);
+      SendRemote(door, ForegroundSequence(c, con.CurrentForeground, con.CurrentBackground, false));
     }
   }
   con.CurrentForeground = static_cast<uint8_t>(c);
@@ -151,13 +158,7 @@ void SetColours(Door& door, int c, int b) {
     if (c == 7 && b == 0) {
       SendRemote(door, "\x1b[0m");
     } else {
-      const char* prefix = kPrefix[ColourClass(c)][ColourClass(con.CurrentForeground)];
-      std::string seq = "\x1b[";
-      seq += prefix;
-      seq += std::to_string(kForegroundCode[c % 8]);
-      if (!(StartsWithReset(prefix) && b == 0)) seq += ';' + std::to_string(kBackgroundCode[b]);
-      seq += 'm';
-      SendRemote(door, seq);
+      SendRemote(door, ForegroundSequence(c, con.CurrentForeground, b, true));
     }
   }
   con.CurrentForeground = static_cast<uint8_t>(c);
