@@ -28,8 +28,9 @@ T LowBits(int64_t value) {
 constexpr uint16_t kDefaultPortBase[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 constexpr uint8_t kDefaultPortIrq[4] = {4, 3, 4, 3};
 
-[[noreturn]] void InvalidParameter(Door& door) {
-  DoorError(door, "Invalid parameter");
+// Names the file and the line, which the error's own text does not.
+[[noreturn]] void InvalidParameter(Door& door, const std::string& file, int lineNumber, std::string_view line) {
+  DoorError(door, "Invalid parameter", "  in " + file + " line " + std::to_string(lineNumber) + ": " + std::string(line));
   platform::EndProgram(0);
 }
 
@@ -143,11 +144,13 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
   std::string name = ConfigFileName(configName, door.ConfigSuffix);
   platform::TextFile file;
   if (!file.Open(name)) {
-    DoorError(door, "Configuration file, " + name + ", is missing!");
+    DoorError(door, "Configuration file, " + name + ", is missing!", "  " + platform::WhyNotReadable(name));
     platform::EndProgram(0);
   }
   std::string line;
+  int lineNumber = 0;
   while (file.ReadLine(line, 255)) {
+    ++lineNumber;
     if (SkipConfigLine(line)) continue;
     ConfigLine c = SplitConfigLine(line);
     const std::string& key = c.key;
@@ -164,12 +167,12 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
           {"2AM", BbsKind::TwoAm},         {"TRIBBS", BbsKind::TriBbs},   {"DOOR32", BbsKind::Door32},
       };
       auto it = std::find_if(std::begin(kTypes), std::end(kTypes), [&](const auto& t) { return c.value == t.first; });
-      if (it == std::end(kTypes)) InvalidParameter(door);
+      if (it == std::end(kTypes)) InvalidParameter(door, name, lineNumber, line);
       s.BbsType = it->second;
     } else if (key == "STATUS") {
       if (c.value == "OFF") s.StatusLineOn = false;
       else if (c.value == "ON") s.StatusLineOn = true;
-      else InvalidParameter(door);
+      else InvalidParameter(door, name, lineNumber, line);
     } else if (key == "FOSSIL") {
       s.UseFossil = true;
     } else if (key == "XFOSSIL") {
@@ -199,19 +202,24 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
     } else if (key == "TELNET") {
       if (c.value == "OFF") s.Telnet = false;
       else if (c.value == "ON") s.Telnet = true;
-      else InvalidParameter(door);
+      else InvalidParameter(door, name, lineNumber, line);
     }
   }
   file.Close();
   if (localSwitch) s.BbsType = BbsKind::Local;
 }
 
-void DoorError(Door& door, std::string_view text) {
+void DoorError(Door& door, std::string_view text, std::string_view detail) {
   auto& screen = door.screen;
+  bool toLog = !door.machine.hasScreen() && door.machine.log;
   screen.Write("\a\a");
   screen.WriteLine("ERROR: " + std::string(text));
+  if (toLog) door.machine.log("ERROR: " + std::string(text));
+  if (!detail.empty()) {
+    screen.WriteLine(detail);
+    if (toLog) door.machine.log(detail);
+  }
   screen.Write("\a\a");
-  if (!door.machine.hasScreen() && door.machine.log) door.machine.log("ERROR: " + std::string(text));
   Delay(door, 2000);
 }
 

@@ -31,7 +31,10 @@ std::string ConfigFileName(std::string_view name, std::string_view suffix);
 void ApplySwitches(Door& door, bool& localSwitch);
 void ReadDoorConfig(Door& door, std::string_view configName);
 void StartDoor(Door& door, std::string_view configName);
-void DoorError(Door& door, std::string_view text);
+// The error on the sysop's screen (and in the log when headless); a detail,
+// when given, is one more line right after it that names what the text
+// leaves out: which file, which line, which device.
+void DoorError(Door& door, std::string_view text, std::string_view detail = {});
 // Writes a start-up line on the local screen, and to the log when headless.
 void StartupLine(Door& door, std::string_view text);
 

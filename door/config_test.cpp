@@ -133,6 +133,68 @@ TEST(StartDoor, BadValuesEndWithInvalidParameter) {
   }
 }
 
+// "Invalid parameter" names neither the file nor the line: the row after it does.
+TEST(StartDoor, AnInvalidValueIsNamedWithItsFileAndLine) {
+  struct Case {
+    const char* file;
+    const char* detail;
+  } cases[] = {
+      {"STATUS YES\r\n", "  in door.cfg line 1: STATUS YES"},
+      {"; the BBS\r\n\r\nBBSTYPE  door.sys\r\nSTATUS OFF\r\n", "  in door.cfg line 3: BBSTYPE  door.sys"},
+      {"STATUS ON\nX\n\n TELNET maybe", "  in door.cfg line 4:  TELNET maybe"},
+  };
+  for (const Case& c : cases) {
+    Started s(c.file);
+    EXPECT_EQ(s.code, 0) << c.detail;
+    int row = s.t.RowOf("ERROR: Invalid parameter");
+    ASSERT_NE(row, 0) << c.detail;
+    EXPECT_EQ(s.t.Trimmed(row + 1), c.detail);
+    EXPECT_EQ(s.t.video.pendingBells, 4);
+    EXPECT_EQ(s.t.clock.slept(), 2000);
+  }
+}
+
+// A BBS's log shows both lines, written before the pause.
+TEST(StartDoor, HeadlessTheErrorAndItsDetailGoToTheLogBeforeThePause) {
+  TempDir dir;
+  dir.Write("door.cfg", "MAXTIME 30\r\nSTATUS YES\r\n");
+  TestDoor t(false);
+  t.Headless();
+  std::vector<int64_t> sleptAt;
+  t.machine.log = [&](std::string_view text) {
+    t.logged.emplace_back(text);
+    sleptAt.push_back(t.clock.slept());
+  };
+  t.door.args = {"door.cfg"};
+  EXPECT_THROW(StartDoor(t.door, "door.cfg"), platform::ProgramExit);
+  EXPECT_EQ(t.logged, (std::vector<std::string>{"ERROR: Invalid parameter", "  in door.cfg line 2: STATUS YES"}));
+  EXPECT_EQ(sleptAt, (std::vector<int64_t>{0, 0}));
+  EXPECT_EQ(t.clock.slept(), 2000);
+}
+
+// With /M the door opens a name of its own making: the row after the error
+// says where it looked.
+TEST(StartDoor, AMissingFileIsNamedWithTheDirectoryTried) {
+  TempDir dir;
+  dir.Write("door.cfg", "");
+  struct Case {
+    std::string config;
+    std::string detail;
+  } cases[] = {
+      {"door.cfg", "  no file door7.cfg (in any case) in " + dir.path()},
+      {"conf/door.cfg", "  no directory conf (in any case) in " + dir.path()},
+      {dir.path() + "/DOOR.CFG", "  no file DOOR7.CFG (in any case) in " + dir.path()},
+  };
+  for (const Case& c : cases) {
+    TestDoor t(false);
+    t.door.args = {c.config, "/M7"};
+    EXPECT_THROW(StartDoor(t.door, c.config), platform::ProgramExit);
+    int row = t.RowOf("ERROR: Configuration file, ");
+    ASSERT_NE(row, 0) << c.config;
+    EXPECT_EQ(t.Trimmed(row + 1), c.detail);
+  }
+}
+
 TEST(StartDoor, SwitchesAndTheFileThatOverridesThem) {
   Started s("COMPORT 2\r\n", {"/c1", "/n7", "/pc:\\bbs", "/R", "/W", "/b19200"});
   EXPECT_EQ(s.s().ComPort, 2);

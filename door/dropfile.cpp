@@ -94,10 +94,12 @@ std::optional<DropFormat> DropFormatOf(const DoorSession& s) {
       std::string name = "DORINFO" + std::to_string(s.NodeNumber) + ".DEF";
       return DropFormat{name, "", "Can't open " + name, ParseDorinfo};
     }
-    case BbsKind::Pcb12: return DropFormat{"PCBOARD.SYS", "", "Can't read system file PCBOARD.SYS", ParsePcboard12};
+    case BbsKind::Pcb12:
+      return DropFormat{"PCBOARD.SYS", "", "Can't read system file PCBOARD.SYS", ParsePcboard12, kPcboardRecordBytes};
     case BbsKind::Pcb14:
     case BbsKind::Pcb15:
-      return DropFormat{"PCBoard.Sys", "", "... Unable to open pcboard.sys file...", ParsePcboard14};
+      return DropFormat{"PCBoard.Sys", "", "... Unable to open pcboard.sys file...", ParsePcboard14,
+                        kPcboardRecordBytes};
     case BbsKind::Wwiv:
       return DropFormat{"chain.txt", "Opening file \"Chain.txt\"", "Error in opening \"Chain.txt\"", ParseChainTxt};
     case BbsKind::Phoenix:
@@ -116,11 +118,25 @@ std::optional<DropFormat> DropFormatOf(const DoorSession& s) {
   }
 }
 
+std::string DropFileDetail(const DoorSession& s, const DropFormat& format) {
+  std::string path = s.DropFilePath + format.fileName;
+  std::string why = platform::WhyNotReadable(path);
+  if (s.DropFilePath.empty()) return "  " + why + ", the current directory (no /P)";
+  return "  looked for " + path + " (/P): " + why;
+}
+
 void ReadDropFormat(Door& door, const DropFormat& format) {
   if (!format.opening.empty()) StartupLine(door, format.opening);
-  auto bytes = platform::ReadFileBytes(door.session.DropFilePath + format.fileName, kDropFileMaxBytes);
-  if (!bytes || !format.parse(*bytes, door.session)) {
-    DoorError(door, format.errorText);
+  std::string path = door.session.DropFilePath + format.fileName;
+  auto bytes = platform::ReadFileBytes(path, kDropFileMaxBytes);
+  if (!bytes) {
+    DoorError(door, format.errorText, DropFileDetail(door.session, format));
+    platform::EndProgram(0);
+  }
+  if (!format.parse(*bytes, door.session)) {
+    DoorError(door, format.errorText,
+              "  " + platform::ShownPath(path) + " holds " + std::to_string(bytes->size()) + " bytes, less than its " +
+                  std::to_string(format.recordBytes) + "-byte record");
     platform::EndProgram(0);
   }
 }

@@ -31,12 +31,19 @@ struct DropFormat {
   std::string errorText;  // for DoorError when the file cannot be read or is refused
   // False when the file is refused (a PCBOARD.SYS shorter than its record).
   bool (*parse)(std::string_view bytes, DoorSession& session);
+  size_t recordBytes = 0;  // a binary file's record, which a shorter file lacks
 };
 // The format that BbsType names; nothing for the local logon.
 std::optional<DropFormat> DropFormatOf(const DoorSession& session);
-// Reads the format's file into the session, or ends the program with its error.
+// Reads the format's file into the session, or ends the program with its
+// error and a line that says which path was looked for and why it failed.
 void ReadDropFormat(Door& door, const DropFormat& format);
+// That line, for a file that cannot be read: the path, the directory it was
+// looked for in, and where that directory came from.
+std::string DropFileDetail(const DoorSession& session, const DropFormat& format);
 
+// PCBOARD.SYS is one record of this size, in either layout.
+inline constexpr size_t kPcboardRecordBytes = 128;
 // A drop file is a few hundred bytes; more than this is not read.
 inline constexpr size_t kDropFileMaxBytes = 1u << 20;
 

@@ -9,7 +9,6 @@
 namespace zw::door {
 namespace {
 
-constexpr size_t kRecordSize = 128;
 
 // Blanks and NULs off both ends, but the last character always stays.
 std::string TrimName(std::string_view text) {
@@ -30,7 +29,7 @@ double MbfSingle(const unsigned char* p) {
 }
 
 bool ParsePcboard14(std::string_view bytes, DoorSession& s) {
-  if (bytes.size() < kRecordSize) return false;
+  if (bytes.size() < kPcboardRecordBytes) return false;
   auto byte = [&](size_t offset) { return static_cast<unsigned char>(bytes[offset]); };
   // "Y" colour; "N", "7" and anything unknown plain text.
   s.GraphicsMode = bytes[11] == 'Y' ? 3 : 1;
@@ -56,7 +55,7 @@ bool ParsePcboard14(std::string_view bytes, DoorSession& s) {
 bool ParsePcboard12(std::string_view bytes, DoorSession& s) {
   s.SecurityLevel = 0;
   s.LocalOnly = false;
-  if (bytes.size() < kRecordSize) return false;
+  if (bytes.size() < kPcboardRecordBytes) return false;
   std::string_view speed = bytes.substr(10, 2);
   s.BaudRate = 300;
   if (speed == "12") s.BaudRate = 1200;

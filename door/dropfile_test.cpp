@@ -330,6 +330,42 @@ TEST(ReadDropFile, AMissingFileEndsWithTheReadersOwnError) {
   }
 }
 
+// The readers' texts name the file but not where it was looked for: the row
+// after the error gives the path, the directory and where that came from.
+TEST(ReadDropFile, TheErrorIsFollowedByThePathLookedFor) {
+  struct Case {
+    const char* label;
+    BbsKind kind;
+    const char* dropPath;  // under the test's directory; nullptr: no /P
+    const char* file;      // a file to write there first, 100 bytes
+    std::string detail;    // with @ for the test's directory
+  } cases[] = {
+      {"no /P", BbsKind::DoorSys, nullptr, nullptr, "  no file DOOR.SYS (in any case) in @, the current directory (no /P)"},
+      {"/P to a directory without it", BbsKind::DoorSys, "/NODE1\\", nullptr,
+       "  looked for @/NODE1\\DOOR.SYS (/P): no file DOOR.SYS (in any case) in @/node1"},
+      {"/P to no directory", BbsKind::Wwiv, "/NODE2\\", nullptr,
+       "  looked for @/NODE2\\chain.txt (/P): no directory NODE2 (in any case) in @"},
+      {"a short PCBOARD.SYS", BbsKind::Pcb14, nullptr, "pcboard.sys", "  @/pcboard.sys holds 100 bytes, less than its 128-byte record"},
+      {"a short PCBOARD.SYS, PCBoard 12", BbsKind::Pcb12, "/node1/", "PCBOARD.SYS",
+       "  @/node1/PCBOARD.SYS holds 100 bytes, less than its 128-byte record"},
+  };
+  for (const Case& c : cases) {
+    DropRun run(c.kind);
+    std::filesystem::create_directories(run.dir.path() + "/node1");
+    if (c.dropPath) run.s.DropFilePath = run.dir.path() + c.dropPath;
+    if (c.file) run.File(std::string(c.dropPath ? "node1/" : "") + c.file, std::string(100, ' '));
+    run.Read();
+    EXPECT_EQ(run.code, 0) << c.label;
+    int row = run.t.RowOf("ERROR: " + DropFormatOf(run.s)->errorText);
+    ASSERT_NE(row, 0) << c.label;
+    std::string detail = c.detail;
+    for (size_t at; (at = detail.find('@')) != std::string::npos;) detail.replace(at, 1, run.dir.path());
+    EXPECT_EQ(run.t.Wrapped(row + 1, 2), detail) << c.label;
+    EXPECT_EQ(run.t.video.pendingBells, 4) << c.label;
+    EXPECT_EQ(run.t.clock.slept(), 2000) << c.label;
+  }
+}
+
 TEST(ReadDropFile, TheReadersThatAnnounceThemselves) {
   struct Case {
     BbsKind kind;

@@ -33,25 +33,49 @@ bool OpenCallerLine(Door& door) {
   auto& s = door.session;
   std::unique_ptr<platform::FdLine> line;
   std::string error;
+  // A handle from DOOR32.SYS takes the place of one given with /H.
+  std::string handleFrom = s.BbsType == BbsKind::Door32 ? "line 2 of DOOR32.SYS" : "/H";
+  if (s.BbsType == BbsKind::Door32 && s.LineHandle < 0) {
+    DoorError(door, "No line for the call.", "  line 2 of DOOR32.SYS holds no descriptor number");
+    return false;
+  }
+  // A handed-over line backs whichever port the drop file names; port 1 when it names none.
+  if (s.LineHandle >= 0 && s.ComPort == 0) s.ComPort = 1;
+  if (s.ComPort < 1 || s.ComPort > 4) {
+    // No device and no port table entry stand for it: the call could not go on.
+    if (s.ComPort == 0) {
+      DoorError(door, "No port for the call.", "  the drop file names none: COMPORT or /C names one, /H hands over the line");
+    } else if (s.LineHandle >= 0) {
+      DoorError(door, "No port COM" + std::to_string(s.ComPort) + " for the call.",
+                "  a line from " + handleFrom + " stands for COM1 to COM4, not COM" + std::to_string(s.ComPort));
+    } else {
+      DoorError(door, "No port COM" + std::to_string(s.ComPort) + " for the call.",
+                "  the door drives COM1 to COM4 (see COMDEVn), or takes the line with /H");
+    }
+    return false;
+  }
   if (s.LineHandle >= 0) {
-    // A handed-over line backs whichever port the drop file names; port 1 when it names none.
-    if (s.ComPort == 0) s.ComPort = 1;
     GiveUpTerminalSides(door, s.LineHandle, s.LineHandle == 0 ? 1 : s.LineHandle);
     line = platform::OpenHandleLine(s.LineHandle, s.Telnet, error);
     if (!line) {
-      DoorError(door, "Cannot use the caller's line: " + error + ".");
+      DoorError(door, "Cannot use the caller's line: " + error + ".", "  the descriptor came from " + handleFrom);
       return false;
     }
-  } else if (s.ComPort >= 1 && s.ComPort <= 4) {
+  } else {
     std::string path = DevicePath(s);
     line = platform::OpenDeviceLine(path, error);
     if (!line) {
-      DoorError(door, "Cannot open " + path + " for COM" + std::to_string(s.ComPort) + ": " + error + ".");
+      std::string port = std::to_string(s.ComPort);
+      // The text names the device and the reason; when the door chose the
+      // device itself, say how to name another, or to take a handed-over line.
+      std::string detail;
+      if (s.ComDevice[static_cast<size_t>(s.ComPort - 1)].empty()) {
+        detail = "  COMDEV" + port + " names another device; /H takes the line the BBS hands over";
+      }
+      DoorError(door, "Cannot open " + path + " for COM" + port + ": " + error + ".", detail);
       return false;
     }
   }
-  // Without a line (no port 1-4), the channel finds no carrier and the first
-  // output to the caller ends the call.
   door.line = std::move(line);
   std::array<platform::PcDevices::SerialPort, 4> ports;
   for (size_t i = 0; i < 4; ++i) ports[i] = {s.PortBase[i], s.PortIrq[i]};

@@ -133,14 +133,60 @@ TEST(OpenCallerLineTest, AHandleThatIsNotOpenIsRefused) {
       << d.video.RowText(0);
 }
 
-TEST(OpenCallerLineTest, NoPortMeansNoCarrier) {
+// No device stands for port 0 or a port above 4, and no port table entry: the
+// call could not go on, so the sysop is told at once instead of the first
+// output ending it as a dropped carrier.
+TEST(OpenCallerLineTest, APortWithoutADeviceIsRefusedWithTheReason) {
+  struct Case {
+    int port;
+    int handle;
+    BbsKind kind;
+    const char* error;
+    const char* detail;
+  } cases[] = {
+      {0, -1, BbsKind::Pcb12, "ERROR: No port for the call.",
+       "  the drop file names none: COMPORT or /C names one, /H hands over the line"},
+      {5, -1, BbsKind::DoorSys, "ERROR: No port COM5 for the call.",
+       "  the door drives COM1 to COM4 (see COMDEVn), or takes the line with /H"},
+      {255, -1, BbsKind::DoorSys, "ERROR: No port COM255 for the call.",
+       "  the door drives COM1 to COM4 (see COMDEVn), or takes the line with /H"},
+      {7, 1, BbsKind::DoorSys, "ERROR: No port COM7 for the call.",
+       "  a line from /H stands for COM1 to COM4, not COM7"},
+      {0, -1, BbsKind::Door32, "ERROR: No line for the call.", "  line 2 of DOOR32.SYS holds no descriptor number"},
+  };
+  for (const Case& c : cases) {
+    LineDoor d;
+    d.door.session.ComPort = static_cast<uint8_t>(c.port);
+    d.door.session.LineHandle = c.handle;
+    d.door.session.BbsType = c.kind;
+    EXPECT_FALSE(d.Open()) << c.error;
+    EXPECT_EQ(d.door.line, nullptr);
+    EXPECT_EQ(d.Trimmed(1), c.error);
+    EXPECT_EQ(d.Trimmed(2), c.detail);
+    EXPECT_EQ(d.video.pendingBells, 4);
+    EXPECT_EQ(d.clock.slept(), 2000);
+  }
+}
+
+TEST(OpenCallerLineTest, TheDefaultDeviceThatCannotBeOpenedSaysHowToNameAnother) {
   LineDoor d;
-  d.door.session.ComPort = 0;
-  ASSERT_TRUE(d.Open());
-  EXPECT_EQ(d.door.line, nullptr);
-  EXPECT_FALSE(d.door.channel.FossilReady);
-  EXPECT_FALSE(CarrierDetected(d.door));
-  EXPECT_THROW(PrintLine(d.door, "x"), platform::ProgramExit);
+  d.door.session.ComPort = 4;
+  std::string path = "/dev/ttyS3";
+  if (access(path.c_str(), F_OK) == 0) GTEST_SKIP() << "this machine has " << path;
+  EXPECT_FALSE(d.Open());
+  EXPECT_EQ(d.Trimmed(1), "ERROR: Cannot open /dev/ttyS3 for COM4: No such file or directory.");
+  EXPECT_EQ(d.Trimmed(2), "  COMDEV4 names another device; /H takes the line the BBS hands over");
+}
+
+TEST(OpenCallerLineTest, TheDescriptorsSourceFollowsAHandleThatIsNotOpen) {
+  for (BbsKind kind : {BbsKind::DoorSys, BbsKind::Door32}) {
+    LineDoor d;
+    d.door.session.BbsType = kind;
+    d.door.session.LineHandle = 999;
+    EXPECT_FALSE(d.Open());
+    EXPECT_EQ(d.Trimmed(2), kind == BbsKind::Door32 ? "  the descriptor came from line 2 of DOOR32.SYS"
+                                                    : "  the descriptor came from /H");
+  }
 }
 
 }  // namespace

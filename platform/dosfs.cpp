@@ -95,6 +95,47 @@ std::optional<std::string> ResolveForCreate(std::string_view dosPath) {
   return Join(*dir, existing ? *existing : name);
 }
 
+namespace {
+std::string CurrentDirectory() {
+  std::string dir(4096, '\0');
+  if (!getcwd(dir.data(), dir.size())) return ".";
+  dir.resize(std::strlen(dir.c_str()));
+  return dir;
+}
+}  // namespace
+
+std::string WhyNotReadable(std::string_view dosPath) {
+  std::string given(dosPath);
+  auto split = Split(dosPath);
+  if (!split) return given + " begins with a drive letter, which names nothing here";
+  if (split->parts.empty()) return "no file name given";
+  std::string path = split->absolute ? "/" : CurrentDirectory();
+  for (size_t i = 0; i < split->parts.size(); ++i) {
+    const std::string& part = split->parts[i];
+    bool last = i + 1 == split->parts.size();
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path + " is not a directory";
+    auto entry = FindEntry(path, part);
+    if (!entry) {
+      if (access(path.c_str(), R_OK | X_OK) != 0) return path + ": " + std::strerror(errno);
+      return std::string(last ? "no file " : "no directory ") + part + " (in any case) in " + path;
+    }
+    path = Join(path, *entry);
+  }
+  struct stat st{};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return path + " is a directory";
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return path + ": " + std::strerror(errno);
+  ::close(fd);
+  return path + " can be read now";
+}
+
+std::string ShownPath(std::string_view dosPath) {
+  auto path = ResolveExisting(dosPath);
+  if (!path) return std::string(dosPath);
+  return !path->empty() && path->front() == '/' ? *path : Join(CurrentDirectory(), *path);
+}
+
 bool FileExists(std::string_view dosPath) {
   auto path = ResolveExisting(dosPath);
   if (!path) return false;

@@ -16,6 +16,14 @@ std::optional<std::string> ResolveExisting(std::string_view dosPath);
 // existing entry of any case (exact case first) or the name as given.
 std::optional<std::string> ResolveForCreate(std::string_view dosPath);
 
+// In words for a message, why a DOS path names no file that can be read:
+// "no file DOOR.SYS (in any case) in /home/bbs/node1", "no directory NODE1
+// (in any case) in /home/bbs", "/home/bbs/node1/DOOR.SYS: Permission denied".
+// Directories are shown as absolute paths.
+std::string WhyNotReadable(std::string_view dosPath);
+// The absolute path of the entry a DOS path names, or the path as given.
+std::string ShownPath(std::string_view dosPath);
+
 bool FileExists(std::string_view dosPath);
 bool EraseFile(std::string_view dosPath);
 

@@ -52,6 +52,35 @@ TEST_F(DosFsTest, NamesAreFoundWithoutRegardToCase) {
   EXPECT_FALSE(ResolveExisting("HOME/BBS/NODE2/DOOR.SYS"));
 }
 
+TEST_F(DosFsTest, WhyAPathNamesNothingToRead) {
+  fs::create_directories("home/bbs");
+  Write("home/bbs/plain", "x");
+  struct Case {
+    std::string path;
+    std::string why;  // with @ for the directory
+  } cases[] = {
+      {"DOOR.SYS", "no file DOOR.SYS (in any case) in @"},
+      {"HOME\\BBS\\NODE1\\DOOR.SYS", "no directory NODE1 (in any case) in @/home/bbs"},
+      {dir_ + "/HOME/BBX/DOOR.SYS", "no directory BBX (in any case) in @/home"},
+      {"home/BBS/PLAIN/DOOR.SYS", "@/home/bbs/plain is not a directory"},
+      {"Home/Bbs", "@/home/bbs is a directory"},
+      {"C:\\BBS\\DOOR.SYS", "C:\\BBS\\DOOR.SYS begins with a drive letter, which names nothing here"},
+      {"", "no file name given"},
+  };
+  for (const Case& c : cases) {
+    std::string why = c.why;
+    for (size_t at; (at = why.find('@')) != std::string::npos;) why.replace(at, 1, dir_);
+    EXPECT_EQ(WhyNotReadable(c.path), why) << c.path;
+  }
+  EXPECT_EQ(ShownPath("HOME/BBS/Plain"), dir_ + "/home/bbs/plain");
+  EXPECT_EQ(ShownPath("nothing"), "nothing");
+  if (geteuid() != 0) {  // root reads every file
+    Write("home/bbs/secret", "x");
+    chmod("home/bbs/secret", 0);
+    EXPECT_EQ(WhyNotReadable("home/bbs/SECRET"), dir_ + "/home/bbs/secret: Permission denied");
+  }
+}
+
 TEST_F(DosFsTest, TheExactCaseWinsAndCreatingReusesAnExistingEntry) {
   Write("Zarnword.Usr", "a");
   EXPECT_EQ(ResolveForCreate("ZARNWORD.USR"), "Zarnword.Usr");

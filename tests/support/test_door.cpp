@@ -28,11 +28,22 @@ TestDoor::TestDoor(bool remote) {
   door.openLine = [](door::Door&) { return true; };
 }
 
-bool TestMachine::Shows(const std::string& text) const {
+bool TestMachine::Shows(const std::string& text) const { return RowOf(text) != 0; }
+
+int TestMachine::RowOf(const std::string& text) const {
   for (int row = 0; row < platform::VideoMemory::kRows; ++row) {
-    if (video.RowText(row).find(text) != std::string::npos) return true;
+    if (video.RowText(row).find(text) != std::string::npos) return row + 1;
   }
-  return false;
+  return 0;
+}
+
+std::string TestMachine::Trimmed(int row) const { return Wrapped(row, 1); }
+
+std::string TestMachine::Wrapped(int row, int count) const {
+  std::string text;
+  for (int i = row; i < row + count && i <= platform::VideoMemory::kRows; ++i) text += Row(i);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+  return text;
 }
 
 std::string SourcePath(const std::string& relative) { return std::string(ZW_SOURCE_DIR) + "/" + relative; }

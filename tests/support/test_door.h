@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "door/channel.h"
 #include "door/door.h"
@@ -49,6 +50,20 @@ struct TestMachine {
   std::string Row(int row) const { return video.RowText(row - 1); }
   // Whether some row of the local screen holds the text.
   bool Shows(const std::string& text) const;
+  // The first row (from 1) that holds the text, or 0.
+  int RowOf(const std::string& text) const;
+  // Row n without the blanks after its text.
+  std::string Trimmed(int row) const;
+  // Rows from n on joined, as a line longer than a row wraps onto them,
+  // without the blanks after the text.
+  std::string Wrapped(int row, int count) const;
+
+  // No sysop's screen: what the program reports goes to its log, kept here.
+  std::vector<std::string> logged;
+  void Headless() {
+    machine.screenPresent = false;
+    machine.log = [this](std::string_view text) { logged.emplace_back(text); };
+  }
 };
 
 // A door whose caller is on the memory line, as StartDoor would leave it.
