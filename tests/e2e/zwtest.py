@@ -314,11 +314,11 @@ def door32_sys(handle, name="Jane Caller", minutes=60, emulation=1, node=1):
     return "".join(line + "\r\n" for line in lines)
 
 
-def socket_caller(door, args=(), telnet=True, door32=False):
-    """Starts zarnword in a pseudo-terminal (the sysop's screen) with a caller
-    on a connected socket, as Linux BBS software does: its descriptor named
-    by /H, or by a DOOR32.SYS written into the door directory when `door32`.
-    Returns (Pty, Caller)."""
+def socket_caller(door, args=(), telnet=True, door32=False, program=ZARNWORD):
+    """Starts zarnword (or the given program) in a pseudo-terminal (the
+    sysop's screen) with a caller on a connected socket, as Linux BBS
+    software does: its descriptor named by /H, or by a DOOR32.SYS written
+    into the door directory when `door32`. Returns (Pty, Caller)."""
     door_end, caller_end = socket.socketpair()
     os.set_inheritable(door_end.fileno(), True)
     if door32:
@@ -327,7 +327,7 @@ def socket_caller(door, args=(), telnet=True, door32=False):
         handle = []
     else:
         handle = ["/H%d" % door_end.fileno()]
-    p = Pty([ZARNWORD, "zarnword.cfg"] + handle + list(args), door)
+    p = Pty([program, "zarnword.cfg"] + handle + list(args), door)
     door_end.close()
     return p, Caller(caller_end.detach(), telnet)
 

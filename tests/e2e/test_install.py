@@ -1,0 +1,141 @@
+"""The door as a sysop gets it: `cmake --install` into a fresh prefix puts
+the programs, the manual pages and the example door directory in place; the
+pages render without warnings and name every switch and configuration key;
+a copy of the installed door directory runs the installed door for a caller
+on a socket (DOOR32.SYS), from the title to the menu and out with exit code
+0; and its script makes zarnasst.zip from the installed maker."""
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+from zwtest import BUILD, SOURCE, check, set_config, socket_caller
+
+DOOR_FILES = ["zarnword.cfg", "Protocol.DAT", "download.DAT", "Zarnword.HLP", "make-zarnasst-zip.sh"]
+
+
+def install(prefix):
+    cmake = shutil.which("cmake")
+    check(cmake, "cmake is needed to install")
+    done = subprocess.run([cmake, "--install", BUILD, "--prefix", prefix], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE)
+    check(done.returncode == 0, done.stderr.decode())
+
+
+def executable(path):
+    return os.path.isfile(path) and os.stat(path).st_mode & stat.S_IXUSR
+
+
+def check_layout(prefix):
+    for program in ("zarnword", "zarnasst"):
+        check(executable(os.path.join(prefix, "bin", program)), "bin/" + program)
+    door = os.path.join(prefix, "share", "doc", "zarnword", "examples", "door")
+    for name in DOOR_FILES:
+        check(os.path.isfile(os.path.join(door, name)), "examples/door/" + name)
+    check(executable(os.path.join(door, "make-zarnasst-zip.sh")), "the script can be run")
+    puzzles = [n for n in os.listdir(door) if n.upper().startswith("ZWPUZZLE.")]
+    check(len(puzzles) >= 3, "puzzles: %r" % puzzles)
+    return door
+
+
+def documented_names():
+    """The switches and keys the door and the game read, from their code."""
+    with open(os.path.join(SOURCE, "door", "config.cpp")) as f:
+        code = f.read()
+    keys = set(re.findall(r'key == "([A-Z0-9]+)"', code))
+    keys |= {m + "n" for m in re.findall(r'key\.compare\(0, \d, "([A-Z]+)"\)', code)}
+    types = set(re.findall(r'\{"([A-Z0-9]+)", BbsKind::', code))
+    switches = {"/" + s for s in re.findall(r"case '([A-Z])':", code.split("void ApplySwitches")[1].split("\n}\n")[0])}
+    check(len(keys) > 15 and len(types) == 15 and len(switches) == 10, (keys, types, switches))
+    return keys | types | switches | {"SYSOPSEC", "GUESSES", "COUNTALL"}
+
+
+def check_pages(prefix):
+    pages = {}
+    for name in ("zarnword", "zarnasst"):
+        path = os.path.join(prefix, "share", "man", "man1", name + ".1")
+        with open(path) as f:
+            source = f.read()
+        check(source.startswith(".TH " + name.upper() + " 1 "), name + ": .TH first")
+        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "EXIT STATUS", "EXAMPLES", "SEE ALSO"):
+            check(re.search(r"^\.SH \"?%s\"?$" % section, source, re.M), "%s: section %s" % (name, section))
+        check("\n\n" not in source, name + ": an empty line in roff is a stray blank line")
+        text = None
+        if shutil.which("man"):
+            done = subprocess.run(["man", "--warnings", "-l", path], capture_output=True,
+                                  env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING=""))
+            check(done.returncode == 0 and not done.stderr, name + ": " + done.stderr.decode())
+            text = done.stdout.decode()
+        if shutil.which("groff"):
+            done = subprocess.run(["groff", "-man", "-ww", "-z", path], capture_output=True)
+            check(done.returncode == 0 and not done.stderr, name + ": " + done.stderr.decode())
+        if shutil.which("mandoc"):
+            done = subprocess.run(["mandoc", "-Tlint", "-Wwarning", path], capture_output=True)
+            check(not done.stdout and not done.stderr, name + ": " + (done.stdout + done.stderr).decode())
+        pages[name] = re.sub(r".\x08", "", text) if text else source
+    missing = [n for n in sorted(documented_names())
+               if not re.search(r"(?<![A-Z0-9])%s" % re.escape(n.rstrip("n")), pages["zarnword"])]
+    check(not missing, "zarnword(1) does not mention %r" % missing)
+
+
+def door_call(prefix, door):
+    """The installed door, run from a copy of the installed door directory."""
+    set_config(door, {"BBSTYPE": "DOOR32"})
+    p, c = socket_caller(door, door32=True, program=os.path.join(prefix, "bin", "zarnword"))
+    try:
+        c.wait_raw(b"\x1b[!")
+        c.wait_for("Version 1.40")
+        p.wait_for("JANE CALLER")
+        c.send(b" ")
+        c.wait_for("Choice:")
+        check("(P)ick a Zarn-Word Puzzle to work on" in c.text(), c.text())
+        c.send(b"q")
+        c.wait_for("Hit a key to continue")
+        c.send(b" ")
+        code = p.wait_exit()
+        check(code == 0, "exit code %r" % code)
+    finally:
+        p.kill()
+    check(os.path.exists(os.path.join(door, "Zarnhigh.ans")), "the high scores were written in the door directory")
+
+
+def make_zip(prefix, door):
+    env = dict(os.environ, PATH=os.path.join(prefix, "bin") + os.pathsep + os.environ.get("PATH", ""))
+    env.pop("ZARNASST", None)
+    done = subprocess.run(["./make-zarnasst-zip.sh"], cwd=door, env=env, capture_output=True)
+    check(done.returncode == 0, done.stderr.decode())
+    with zipfile.ZipFile(os.path.join(door, "zarnasst.zip")) as z:
+        names = sorted(z.namelist())
+        check(names == ["README.txt", "zarnasst", "zarnasst.txt"], names)
+        mode = z.getinfo("zarnasst").external_attr >> 16
+        check(mode & stat.S_IXUSR, "zarnasst unpacks as a program: %o" % mode)
+        manual = z.read("zarnasst.txt").decode()
+        check("ZARNASST(1)" in manual and "\x08" not in manual and "\x1b" not in manual, manual[:300])
+        check("zarnasst.zip" in z.read("README.txt").decode(), "the README for callers")
+        unpacked = tempfile.mkdtemp(prefix="zw-e2e-")
+        z.extractall(unpacked)
+    program = os.path.join(unpacked, "zarnasst")
+    os.chmod(program, mode & 0o777)
+    done = subprocess.run([program, "a", "b"], capture_output=True)
+    check(done.returncode == 0 and b"ZARNASST [filename]" in done.stdout, done.stdout)
+
+
+def main():
+    prefix = tempfile.mkdtemp(prefix="zw-e2e-prefix-")
+    install(prefix)
+    installed = check_layout(prefix)
+    check_pages(prefix)
+    door = os.path.join(tempfile.mkdtemp(prefix="zw-e2e-"), "zarnword")
+    shutil.copytree(installed, door)
+    door_call(prefix, door)
+    make_zip(prefix, door)
+    shutil.rmtree(prefix)
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(0)
