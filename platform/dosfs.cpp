@@ -107,7 +107,7 @@ std::string CurrentDirectory() {
 std::string WhyNotReadable(std::string_view dosPath) {
   std::string given(dosPath);
   auto split = Split(dosPath);
-  if (!split) return given + " begins with a drive letter, which names nothing here";
+  if (!split) return "a drive letter (" + given.substr(0, 2) + ") names nothing here";
   if (split->parts.empty()) return "no file name given";
   std::string path = split->absolute ? "/" : CurrentDirectory();
   for (size_t i = 0; i < split->parts.size(); ++i) {

@@ -64,7 +64,7 @@ TEST_F(DosFsTest, WhyAPathNamesNothingToRead) {
       {dir_ + "/HOME/BBX/DOOR.SYS", "no directory BBX (in any case) in @/home"},
       {"home/BBS/PLAIN/DOOR.SYS", "@/home/bbs/plain is not a directory"},
       {"Home/Bbs", "@/home/bbs is a directory"},
-      {"C:\\BBS\\DOOR.SYS", "C:\\BBS\\DOOR.SYS begins with a drive letter, which names nothing here"},
+      {"C:\\BBS\\DOOR.SYS", "a drive letter (C:) names nothing here"},
       {"", "no file name given"},
   };
   for (const Case& c : cases) {
