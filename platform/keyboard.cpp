@@ -1,5 +1,6 @@
 #include "platform/keyboard.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/cp437.h"
@@ -25,9 +26,12 @@ void KeyDecoder::Timeout() {
 
 namespace {
 int FirstParameter(const std::string& seq) {
-  // seq is ESC [ params final
+  // seq is ESC [ params final; a number past any key's stays past them,
+  // however many digits a terminal sends
   int value = 0;
-  for (size_t i = 2; i < seq.size() && seq[i] >= '0' && seq[i] <= '9'; ++i) value = value * 10 + (seq[i] - '0');
+  for (size_t i = 2; i < seq.size() && seq[i] >= '0' && seq[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (seq[i] - '0'), 1000);
+  }
   return value;
 }
 }  // namespace
@@ -108,7 +112,9 @@ void KeyDecoder::Feed(uint8_t byte) {
   if (utf8Need_ > 0) {
     if ((byte & 0xC0) == 0x80) {
       utf8_ = (utf8_ << 6) | (byte & 0x3F);
-      if (--utf8Need_ == 0) {
+      // An overlong form (C0 80 for NUL) is no character: a 0 from it would
+      // take the next key as a scan code.
+      if (--utf8Need_ == 0 && utf8_ >= 0x80) {
         if (auto cp = UnicodeToCp437(utf8_)) keys_.push_back(*cp);
       }
       return;

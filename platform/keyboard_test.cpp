@@ -30,6 +30,8 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\x1b[Z", ""},             {"\x7f", "\b"},             {"a\rb", "a\rb"},
       {"\x03\x13", "\x03\x13"},   {"\xc3\xa9", "\x82"},       {"\xe2\x96\x88", "\xdb"},
       {"\xe2\x82\xac", ""},       {"\xc3", ""},               {"\x1b[A\x1b[B", Ext(72) + Ext(80)},
+      {"\x1b[99999999999~", ""}, {"\x1b[4294967299~", ""},  {"\x1b[00000000000000000000003~", Ext(83)},
+      {"\xc0\x80" "a", "a"},      {"\xe0\x81\x9b[A", "[A"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << testing::PrintToString(c.bytes);
 }

@@ -1,0 +1,66 @@
+// Any bytes from the caller's line into WaitKey and InputLine, the status
+// line on: escape sequences, stacked commands and long lines must never
+// crash; a line holds at most 255 printable characters or tabs. When the bytes run
+// out the carrier drops, which ends the call the way a hang-up does.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "door/console.h"
+#include "platform/exit.h"
+#include "tests/support/test_door.h"
+
+namespace {
+
+// Time goes on while the line has nothing to give, as the real clock's does.
+class IdleLine : public zw::platform::MemoryLine {
+ public:
+  explicit IdleLine(zw::platform::FakeClock& clock) : clock_(clock) {}
+  void Pump() override {
+    MemoryLine::Pump();
+    if (!InputWaiting()) clock_.Advance(1);
+  }
+
+ private:
+  zw::platform::FakeClock& clock_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  zw::testing::TestDoor t;
+  auto line = std::make_unique<IdleLine>(t.clock);
+  line->Type(std::string_view(reinterpret_cast<const char*>(data), size));
+  line->DropCarrierAfterInput(size);
+  t.door.channel.backend = std::make_unique<zw::testing::LineBackend>(*line);
+  t.line = line.get();
+  t.door.line = std::move(line);
+  t.door.session.StatusLineOn = true;
+  auto now = t.clock.Now();
+  t.door.session.Start = {static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
+                          static_cast<int16_t>(now.second)};
+  try {
+    // The first byte picks the mix of single keys and lines.
+    const uint8_t pattern = data[0];
+    for (unsigned n = 0;; ++n) {
+      if (pattern & (1u << (n % 8))) {
+        std::string line = zw::door::InputLine(t.door);
+        if (line.size() > 255) std::abort();
+        for (char c : line) {
+          if ((c < 32 && c != 9) || c > 126) std::abort();  // Tab is kept
+        }
+      } else {
+        zw::door::WaitKey(t.door);
+      }
+      // As a screen of the game does before it asks; it also spares the
+      // run a scroll of the whole window for every line.
+      zw::door::MoveCursor(t.door, 1, 1);
+    }
+  } catch (const zw::platform::ProgramExit& e) {
+    if (e.code != 0) std::abort();
+  }
+  return 0;
+}
