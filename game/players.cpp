@@ -54,6 +54,18 @@ void SetToday(PlayerRecord& record, const platform::DateTime& now) {
   record.dayOfWeek = static_cast<uint16_t>(now.dayOfWeek);
 }
 
+// A file that ends inside a record (cut by a crash or a full disk) is first
+// filled up with zeros to a whole record, so a new record starts where every
+// search looks for one. Nodes doing this at once write the same zeros at the
+// same place, and every append goes after them.
+bool CompleteCutRecord(platform::RecordFile& file) {
+  uint64_t size = file.Size();
+  size_t stray = static_cast<size_t>(size % kPlayerRecordSize);
+  if (stray == 0) return true;
+  PlayerBytes zeros{};
+  return file.WriteAt(size, zeros.data(), kPlayerRecordSize - stray);
+}
+
 void CannotSave(Game& game) {
   door::Door& d = game.door;
   door::SetColour(d, 12);
@@ -138,7 +150,7 @@ void OpenPlayerRecord(Game& game) {
     return;
   }
   PlayerBytes bytes = EncodePlayerRecord(r);
-  if (!file.Append(bytes.data(), bytes.size())) {
+  if (!CompleteCutRecord(file) || !file.Append(bytes.data(), bytes.size())) {
     CannotSave(game);
     return;
   }

@@ -102,6 +102,23 @@ TEST(PlayerRecordFile, StoreWritesOverTheCallersOwnRecordOnly) {
   EXPECT_EQ(ReadFile("Zarnword.Usr"), first + Raw("JOHN DOE", 2026, 12, 22, 2, -1, 65535, 300, -2) + last);
 }
 
+TEST(PlayerRecordFile, ANewRecordAfterACutTailIsFoundAgain) {
+  const std::string ann = Raw("ANN ABLE", 2026, 12, 1, 2, 3, 4, 5, 6);
+  for (size_t stray : {size_t{1}, size_t{37}, size_t{554}}) {
+    GameFixture f;
+    WriteFile("Zarnword.Usr", ann + ann.substr(0, stray));  // the second record cut by an old crash
+    OpenPlayerRecord(f.game);
+    f.game.CurrentPlayer.points = 42;
+    StorePlayerRecord(f.game);
+    std::string mine = Raw("JOHN DOE", 2026, 12, 22, 2, 5, 0, 0, 42);
+    std::string cut = ann.substr(0, stray) + std::string(555 - stray, '\0');
+    EXPECT_EQ(ReadFile("Zarnword.Usr"), ann + cut + mine) << stray;
+    OpenPlayerRecord(f.game);  // the next call finds it: nothing more is appended
+    EXPECT_EQ(f.game.CurrentPlayer.points, 42) << stray;
+    EXPECT_EQ(ReadFile("Zarnword.Usr").size(), 3 * 555u) << stray;
+  }
+}
+
 TEST(PlayerRecordFile, FindsAFileNamedInAnotherCase) {
   GameFixture f;
   WriteFile("ZARNWORD.USR", Raw("JOHN DOE", 2026, 12, 22, 2, 3, 0, 0, 0));
