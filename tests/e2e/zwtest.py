@@ -3,6 +3,7 @@ pseudo-terminal (pyte as the terminal) or with a caller on a socket."""
 import fcntl
 import os
 import pty
+import re
 import select
 import shutil
 import signal
@@ -307,9 +308,9 @@ def run_on_line(caller, argv, cwd, timeout=60):
         return None
 
 
-def door32_sys(handle, name="Jane Caller", minutes=60, emulation=1, node=1):
+def door32_sys(handle, name="Jane Caller", minutes=60, emulation=1, node=1, security=50):
     """A DOOR32.SYS for a telnet caller on descriptor `handle`."""
-    lines = ["2", str(handle), "38400", "Test BBS", "1", name, name.split()[0], "50", str(minutes),
+    lines = ["2", str(handle), "38400", "Test BBS", "1", name, name.split()[0], str(security), str(minutes),
              str(emulation), str(node)]
     return "".join(line + "\r\n" for line in lines)
 
@@ -335,3 +336,124 @@ def socket_caller(door, args=(), telnet=True, door32=False, program=ZARNWORD):
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
+
+
+RULE = "-" * 52
+
+
+def puzzle_text(title, across, down, author="The Sysop", columns=3, rows=3):
+    """A puzzle file as the game writes it; across and down are lists of
+    (position "c,r", answer, clue, solved)."""
+    lines = [title, str(columns), str(rows), author, RULE + " ACROSS"]
+    for pos, answer, clue, solved in across:
+        lines += [pos + " " + answer, clue, "*" if solved else ""]
+    lines.append(RULE + " DOWN")
+    for pos, answer, clue, solved in down:
+        lines += [pos + " " + answer, clue, "*" if solved else ""]
+    lines.append(RULE + " END")
+    return "".join(line + "\r\n" for line in lines).encode("cp437")
+
+
+def parse_puzzle(data):
+    """A puzzle file read strictly: CR LF lines, every section whole, the
+    END line last. Returns (title, author, [(answer, clue, solved)]); raises
+    AssertionError for a cut or mixed file."""
+    check(data.endswith(b"\r\n"), "no CR LF at the end: %r" % data[-40:])
+    lines = data[:-2].decode("cp437").split("\r\n")
+    check(len(lines) >= 7, "too short: %r" % data)
+    title, columns, rows, author = lines[:4]
+    check(columns.isdigit() and 1 <= int(columns) <= 20 and rows.isdigit() and 1 <= int(rows) <= 20,
+          "grid size %r %r" % (columns, rows))
+    check(lines[4] == RULE + " ACROSS", "across header %r" % lines[4])
+    words, i = [], 5
+    for last in (" DOWN", " END"):
+        while lines[i] != RULE + last:
+            check(i + 3 <= len(lines) - 1, "cut inside an entry: %r" % lines[i:])
+            pos, _, answer = lines[i].partition(" ")
+            c, _, r = pos.partition(",")
+            check(c.isdigit() and r.isdigit() and answer and "\n" not in answer, "entry %r" % lines[i])
+            check(lines[i + 1] != "", "clue missing after %r" % lines[i])
+            check(lines[i + 2] in ("", " ", "*"), "status %r" % lines[i + 2])
+            words.append((answer, lines[i + 1], lines[i + 2] == "*"))
+            i += 3
+        i += 1
+    check(i == len(lines), "lines after the END line: %r" % lines[i:])
+    return title, author, words
+
+
+def is_puzzle_name(name):
+    upper = name.upper()
+    return (upper.startswith("ZWPUZZLE.") or upper.startswith("SVPUZZLE.")) and len(upper) <= 12
+
+
+HEADING1 = "           Correct Guess Ratio                         Total Points   "
+HEADING2 = "    Name                       Ratio      Name                       Total   "
+UNDERLINE = "    ========================== =======    ========================== ========"
+DASHES = ") -------------------------- -------    -------------------------- --------"
+
+
+def check_table_line(k, line, names):
+    """One line of a high-score table: the dashes, or a ratio half and a points
+    half naming known callers (cut to 26)."""
+    check(line.startswith("%2d" % k), "rank %d: %r" % (k, line))
+    if line[2:] == DASHES:
+        return
+    m = re.match(r"^(.{2})\) (.{26}) ([ \d]{2}\d\.\d\d)%    (.{26}) ( *-?\d+)$", line)
+    check(m and len(m.group(5)) >= 8, "table line %d: %r" % (k, line))
+    for name in (m.group(2).rstrip(), m.group(4).rstrip()):
+        check(name in names, "unknown name %r in %r" % (name, line))
+
+
+def check_high_score_files(door, names):
+    """Both display files whole: every line in place, names known (cut to 26)."""
+    short = {n[:26].rstrip() for n in names}
+    with open(os.path.join(door, "ZarnHigh.asc"), "rb") as f:
+        asc = f.read()
+    check(asc.endswith(b"\r\n"), "ZarnHigh.asc cut")
+    lines = asc[:-2].decode("cp437").split("\r\n")
+    check(len(lines) == 16, "ZarnHigh.asc has %d lines" % len(lines))
+    check(lines[:6] == [" " * 30 + "ZARNWORD HIGH SCORES", " ", HEADING1, " ", HEADING2, UNDERLINE], lines[:6])
+    for k, line in enumerate(lines[6:], 1):
+        check_table_line(k, line, short)
+    with open(os.path.join(door, "Zarnhigh.ans"), "rb") as f:
+        ans = f.read()
+    check(ans.endswith(b"\x1b[0;37;40m\r\n"), "Zarnhigh.ans cut")
+    lines = ans[:-2].decode("cp437").split("\r\n")
+    check(len(lines) == 19, "Zarnhigh.ans has %d lines" % len(lines))
+    check(lines[3:8] == [" ", "\x1b[1;35m" + HEADING1, " ", "\x1b[1;36m" + HEADING2, UNDERLINE], lines[3:8])
+    check(lines[8].startswith("\x1b[1;33m"), lines[8])
+    for k, line in enumerate([lines[8][7:]] + lines[9:18], 1):
+        check_table_line(k, line, short)
+
+
+RECORD = 555
+
+
+def player_records(data):
+    """The player record file as (name, year, month, day, weekday, guesses,
+    correct, wrong, points) tuples; raises AssertionError for a cut or mixed
+    record (the game writes zeros after the name and in the reserved part)."""
+    check(len(data) % RECORD == 0, "%d bytes: not a whole number of records" % len(data))
+    out = []
+    for at in range(0, len(data), RECORD):
+        r = data[at:at + RECORD]
+        length = r[0]
+        check(length <= 36, "name length %d at %d" % (length, at))
+        check(r[1 + length:37] == bytes(36 - length), "bytes after the name at %d: %r" % (at, r[:37]))
+        check(r[55:] == bytes(500), "reserved bytes at %d" % at)
+        year, month, day, weekday, guesses, correct, wrong, points = struct.unpack("<HHHHhHHi", r[37:55])
+        check(1 <= month <= 12 and 1 <= day <= 31 and weekday <= 6 and year >= 2000,
+              "date %r at %d" % ((year, month, day, weekday), at))
+        out.append((r[1:1 + length].decode("cp437"), year, month, day, weekday, guesses, correct, wrong, points))
+    return out
+
+
+def snapshot(door):
+    """Every file of the door directory by name, as bytes (directories left out)."""
+    out = {}
+    for name in sorted(os.listdir(door)):
+        path = os.path.join(door, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                out[name] = f.read()
+    return out
