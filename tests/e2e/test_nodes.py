@@ -81,25 +81,10 @@ class Node(threading.Thread):
 
     # --- one caller's session -------------------------------------------
     def expect(self, *needles):
-        """Waits for one of the texts in what the door sent since the last
-        expectation; returns its index."""
-        end = time.time() + WAIT
-        c = self.c
-        while True:
-            tail = c.raw[self.mark:]
-            found = [(tail.find(n.encode("cp437")), i) for i, n in enumerate(needles)]
-            found = [f for f in found if f[0] >= 0]
-            if found:
-                at, i = min(found)
-                self.mark += at + len(needles[i])
-                return i
-            if time.time() > end:
-                raise AssertionError("node %d: no %r; got %r" % (self.number, needles, tail[-300:]))
-            if not c.pump(0.05):
-                tail = c.raw[self.mark:]
-                if not any(n.encode("cp437") in tail for n in needles):
-                    raise AssertionError("node %d: line closed waiting for %r; got %r"
-                                         % (self.number, needles, tail[-300:]))
+        try:
+            return self.c.expect(*needles, timeout=WAIT)
+        except AssertionError as e:
+            raise AssertionError("node %d: %s" % (self.number, e))
 
     def send(self, data):
         self.c.send(data.encode("cp437"), settle=0)
@@ -130,7 +115,6 @@ class Node(threading.Thread):
         door_end.close()
         log.close()
         self.c = Caller(caller_end.detach())
-        self.mark = 0
         try:
             self.session(name)
             code = p.wait(timeout=WAIT)
@@ -198,11 +182,14 @@ class Node(threading.Thread):
                 continue
             if not entries:
                 break
-            digit, solved = self.rng.choice(entries)
+            digit, _ = self.rng.choice(entries)
+            start = self.c.mark
             self.send(digit)
             got = self.expect("Clue = ", "You uploaded that puzzle!", "Error loading Puzzle", "Puzzle #, (N)ext")
             if got == 0:
-                self.play(name, solved)
+                # With every word solved (a solved file, or one whose new name was taken) E does
+                # nothing; the grid then shows no open cell.
+                self.play(name, b"__" not in self.c.raw[start:self.c.mark])
             elif got in (1, 2):
                 self.send(" ")
                 self.expect("Puzzle #, (N)ext")
@@ -225,7 +212,7 @@ class Node(threading.Thread):
         self.c.pump(0.05)
 
     def clue(self):
-        m = re.match(rb"([^\x1b\r\n]*)", self.c.raw[self.mark:])
+        m = re.match(rb"([^\x1b\r\n]*)", self.c.raw[self.c.mark:])
         return m.group(1).decode("cp437")
 
     def play(self, name, solved):

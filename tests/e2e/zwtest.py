@@ -200,6 +200,25 @@ class Caller(_Screen):
         self.stream = pyte.Stream(self.screen)
         self._iac = False
         self.closed = False
+        self.mark = 0  # how far expect() has read
+
+    def expect(self, *needles, timeout=60):
+        """Waits for the first of the texts to arrive after what the last
+        expect() found; returns its index. Texts printed with one PrintText
+        arrive whole in the raw bytes, whatever colour codes surround them."""
+        end = time.time() + timeout
+        coded = [n.encode("cp437") if isinstance(n, str) else n for n in needles]
+        while True:
+            found = [(self.raw.find(n, self.mark), i) for i, n in enumerate(coded)]
+            found = [f for f in found if f[0] >= 0]
+            if found:
+                at, i = min(found)
+                self.mark = at + len(coded[i])
+                return i
+            if time.time() > end:
+                raise AssertionError("timed out waiting for %r; got %r" % (needles, self.raw[self.mark:][-300:]))
+            if not self.pump(0.05) and not any(n in self.raw[self.mark:] for n in coded):
+                raise AssertionError("line closed waiting for %r; got %r" % (needles, self.raw[self.mark:][-300:]))
 
     def _decode(self, data):
         if not self.telnet:
