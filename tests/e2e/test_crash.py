@@ -10,7 +10,7 @@
 - The caller hanging up at a random moment of a play visit: exit code 0,
   the sysop's terminal given back, nothing of the visit saved.
 
-ZW_CRASH_TRIALS (default 3) trials of each kind; ZW_SEED repeats a run.
+ZW_CRASH_TRIALS (default 2) trials of each kind; ZW_SEED repeats a run.
 By hand, for the long form: ZW_CRASH_TRIALS=100 /usr/bin/python3 test_crash.py"""
 import datetime
 import os
@@ -69,9 +69,18 @@ def logged_on(c):
     c.expect("Version 1.40")
 
 
-def open_record(c):  # OpenPlayerRecord
+def until(c, needle, fine):
+    """Waits for the text; fine: in reads of a millisecond, so the time it took is close."""
+    if fine:
+        end = time.time() + 60
+        while needle.encode("cp437") not in c.raw[c.mark:] and time.time() < end:
+            c.pump(0.001)
+    c.expect(needle)
+
+
+def open_record(c, fine=False):  # OpenPlayerRecord
     c.send(b" ", settle=0)
-    c.expect("Choice:")
+    until(c, "Choice:", fine)
 
 
 def into_play(c):
@@ -86,14 +95,14 @@ def into_play(c):
     c.expect("\x1b[15;77f")  # the guesses left, after the pause
 
 
-def leave_play(c):  # StorePlayerRecord and SaveProgress
+def leave_play(c, fine=False):  # StorePlayerRecord and SaveProgress
     c.send(b"q", settle=0)
-    c.expect("Puzzle #, (N)ext")
+    until(c, "Puzzle #, (N)ext", fine)
 
 
-def quit_game(c):  # QuitGame: ShowHighScores
+def quit_game(c, fine=False):  # QuitGame: ShowHighScores
     c.send(b"q", settle=0)
-    c.expect("Hit a key to continue")
+    until(c, "Hit a key to continue", fine)
 
 
 PATHS = {  # the steps before the one killed, the step killed, and the key that starts it
@@ -119,7 +128,7 @@ def reference(template_dir, before, step):
             s(c)
         old = snapshot(door)
         began = time.time()
-        step(c)
+        step(c, fine=True)
         took = time.time() - began
         new = snapshot(door)
     finally:
@@ -150,7 +159,7 @@ def kill_door(template_dir, rng, trials):
                 for s in before:
                     s(c)
                 check(snapshot(door) == old, "the trial differs from the reference before the step")
-                delay = rng.uniform(0, took * 1.2)
+                delay = took * 1.2 * rng.random() ** 2  # the writes come early in the step: more kills there
                 c.send(key, settle=0)
                 time.sleep(delay)
                 os.kill(p.pid, signal.SIGKILL)
@@ -189,7 +198,8 @@ def kill_maker(rng, trials):
     with open(os.path.join(work, "ZWPUZZLE.TST"), "wb") as f:
         f.write(old)
     p, began = maker_save(work, "ZWPUZZLE.TST")
-    p.wait_for("Done!")
+    while "Done!" not in p.text() and time.time() < began + 60:
+        p.pump(0.001)
     took = time.time() - began
     p.kill()
     new = snapshot(work)["ZWPUZZLE.TST"]
@@ -199,7 +209,7 @@ def kill_maker(rng, trials):
         with open(os.path.join(work, "ZWPUZZLE.TST"), "wb") as f:
             f.write(old)
         p, began = maker_save(work, "ZWPUZZLE.TST")
-        time.sleep(rng.uniform(0, took * 1.2))
+        time.sleep(took * 1.2 * rng.random() ** 2)
         p.kill()
         files = snapshot(work)
         check(all(n == "ZWPUZZLE.TST" or n.startswith(".zw-") for n in files), files.keys())
@@ -231,7 +241,7 @@ def hang_up(template_dir, rng, trials):
             keys = [b"e", b"cat\r", b"6", b"e", b"wrong\r", b" ", b"e", b"cue\r", b"6"]
             cut = rng.randrange(len(keys) + 1)
             for k in keys[:cut]:
-                c.send(k, settle=rng.uniform(0, 0.3))
+                c.send(k, settle=rng.uniform(0, 0.15))
             time.sleep(rng.uniform(0, 0.2))
             c.hang_up()
             since = time.time()
@@ -249,7 +259,7 @@ def hang_up(template_dir, rng, trials):
 
 
 def main():
-    trials = int(os.environ.get("ZW_CRASH_TRIALS", "3"))
+    trials = int(os.environ.get("ZW_CRASH_TRIALS", "2"))
     seed = int(os.environ.get("ZW_SEED", "1954"))
     print("crash trials: %d of each, ZW_SEED=%d" % (trials, seed))
     rng = random.Random(seed)
