@@ -51,7 +51,8 @@ bool ParseDorinfo(std::string_view bytes, DoorSession& s) {
   LocalWhenZero(s.BaudRate, s);
   s.FirstName = l[7];
   s.LastName = l[8];
-  s.GraphicsMode = Low<uint8_t>(Number(Padded(l[10])) + 1 + (s.ColourCodeOne ? 1 : 0));
+  // Counted on from the low bits, so the largest number cannot overflow.
+  s.GraphicsMode = static_cast<uint8_t>(Low<uint8_t>(Number(Padded(l[10]))) + 1 + (s.ColourCodeOne ? 1 : 0));
   s.SecurityLevel = Low<uint16_t>(Number(Padded(l[11])));
   s.TimeLimit = Low<int16_t>(Number(Padded(l[12])));
   return true;

@@ -124,6 +124,8 @@ TEST(Dorinfo, Table) {
       {"names whole", BbsKind::Rbbs, false, Edited(kDorinfo, {{7, "mary ann"}, {8, "van dyke"}}),
        {"MARY ANN", "VAN DYKE", 100, 45, 2, false, 2, 19200}},
       {"short file", BbsKind::Quick, false, {"X"}, {"", "", 0, 0, 2, true, 0, 0}},
+      {"largest graphics number", BbsKind::Quick, false, Edited(kDorinfo, {{10, "9223372036854775807"}}),
+       {"MARY", "SMITH", 100, 45, 1, false, 2, 19200}},
   };
   for (const Case& c : cases) {
     DropRun run(c.kind);

@@ -1,6 +1,8 @@
 #include "puzzle/reader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "puzzle/text.h"
 
@@ -58,7 +60,9 @@ Position ReadPosition(const std::string& line) {
 
 class Reader {
  public:
-  Reader(LineSource& lines, Puzzle& puzzle) : lines_(lines), puzzle_(puzzle) {}
+  Reader(LineSource& lines, Puzzle& puzzle) : lines_(lines), puzzle_(puzzle) {
+    for (auto& row : letters_) std::fill(std::begin(row), std::end(row), kNoLetter);
+  }
 
   ReadResult Run() {
     puzzle_ = Puzzle{};
@@ -114,17 +118,17 @@ class Reader {
       int column = p.column + (across ? static_cast<int>(k) : 0);
       int row = p.row + (across ? 0 : static_cast<int>(k));
       uint8_t letter = static_cast<uint8_t>(p.answer[k]);
-      uint8_t& placed = letters_[row - 1][column - 1];
+      int16_t& placed = letters_[row - 1][column - 1];
       uint8_t& cell = puzzle_.grid.at(column, row);
       if (across) {
-        if (placed != 0) {  // two across words may not share a cell
+        if (placed != kNoLetter) {  // two across words may not share a cell
           Fail(PuzzleError::Invalid);
           return false;
         }
         placed = letter;
         cell = solved ? letter : kOpen;
       } else {
-        if (placed != 0 && placed != letter) {
+        if (placed != kNoLetter && placed != letter) {
           Fail(PuzzleError::Invalid);
           return false;
         }
@@ -150,7 +154,11 @@ class Reader {
   LineSource& lines_;
   Puzzle& puzzle_;
   ReadResult result_;
-  uint8_t letters_[kMaxGrid][kMaxGrid] = {};  // 0: no letter yet
+  // Any byte can be a letter, NUL too, so "none yet" is outside them: were
+  // NUL to mean none, acceptance would hang on the order of the words, and
+  // a file read and saved again would be refused.
+  static constexpr int16_t kNoLetter = -1;
+  int16_t letters_[kMaxGrid][kMaxGrid];
 };
 
 void AppendWords(std::string& out, const WordList& words) {

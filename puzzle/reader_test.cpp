@@ -83,6 +83,7 @@ TEST(PuzzleReader, RefusesBrokenFilesWithTheRightError) {
   const auto E = PuzzleError::Invalid;
   const std::vector<std::string> cat = {"1,1 CAT", "Feline", ""};
   const std::vector<std::string> cow = {"1,1 COW", "Dairy", ""};
+  auto nul = [](int column, int row) { return std::to_string(column) + "," + std::to_string(row) + " " + '\0'; };
   const Case cases[] = {
       {"no columns", Make("0", "3", cat, cow), E},
       {"rows not a number", Make("3", "x", cat, cow), E},
@@ -97,6 +98,10 @@ TEST(PuzzleReader, RefusesBrokenFilesWithTheRightError) {
       {"two across words on one cell", Make("3", "3", {"1,1 CAT", "a", "", "2,1 AT", "b", ""}, cow), E},
       {"second across word on the same start", Make("3", "3", {"1,1 CAT", "a", "", "1,1 CAT", "b", ""}, cow), E},
       {"down letter differs", Make("3", "3", cat, {"1,1 DOG", "Barks", ""}), E},
+      // A NUL byte is a letter like any other: it takes its cell in either order.
+      {"down NUL, then another letter on it", Make("3", "3", cat, {nul(2, 3), "n", "", "2,2 QZ", "q", ""}), E},
+      {"down letter, then a NUL on it", Make("3", "3", cat, {"2,2 QZ", "q", "", nul(2, 3), "n", ""}), E},
+      {"across NUL, then an across word on it", Make("3", "3", {nul(2, 2), "n", "", "1,2 YZ", "y", ""}, {"3,1 A", "a", ""}), E},
       {"across word runs past the grid", Make("20", "20", {"18,1 CATS", "a", ""}, {"1,1 C", "c", ""}), E},
       {"down word runs past the grid", Make("20", "20", {"1,1 C", "a", ""}, {"5,18 CATS", "c", ""}), E},
       {"empty across section", Make("3", "3", {}, cow), E},
