@@ -163,7 +163,14 @@ void RunStartup(Game& game, const std::vector<std::string>& args) {
     platform::EndProgram(0);
   }
   game.ConfigName = args[0];
-  if (!platform::TextFile().Open(game.ConfigName)) platform::EndProgram(0);  // 3
+  if (!platform::TextFile().Open(game.ConfigName)) {  // 3
+    // Nothing reaches the screen or the caller; a BBS's log still learns why.
+    if (d.machine.log) {
+      d.machine.log("zarnword: cannot open the configuration file " + game.ConfigName + ": " +
+                    platform::WhyNotReadable(game.ConfigName));
+    }
+    platform::EndProgram(0);
+  }
   if (d.machine.startScreen) d.machine.startScreen();
   StartDoor(d, game.ConfigName);                           // 4
   game.CallerName = d.session.FirstName + " " + d.session.LastName;  // 5

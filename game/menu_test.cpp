@@ -97,9 +97,13 @@ int RunWith(testing::TestMachine& m, std::vector<std::string> args) { return Run
 TEST(GameStart, WithoutAConfigurationFileTheGameEndsAtOnce) {
   testing::TempDir dir;
   testing::TestMachine m;
+  std::string logged;
+  m.machine.log = [&logged](std::string_view text) { logged += std::string(text) + "\n"; };
   EXPECT_EQ(RunWith(m, {}), 0);
   EXPECT_EQ(RunWith(m, {"missing.cfg"}), 0);
   EXPECT_EQ(m.Row(1), std::string(80, ' '));  // nothing of the door was shown
+  EXPECT_EQ(logged, "zarnword: cannot open the configuration file missing.cfg: no file missing.cfg (in any case) in " +
+                        dir.path() + "\n");
   EXPECT_TRUE(m.exits.empty());
 }
 
