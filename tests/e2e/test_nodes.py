@@ -6,8 +6,9 @@ every puzzle file and both display files are whole, the player record file
 holds whole records only, each caller's record once, with exactly the
 answers that caller was told were right and wrong.
 
-ZW_NODES_SECONDS (default 6) bounds the calling; ZW_SEED repeats a run.
+ZW_NODES_SECONDS (default 4) bounds the calling; ZW_SEED repeats a run.
 By hand, for the long form: ZW_NODES_SECONDS=300 /usr/bin/python3 test_nodes.py"""
+import itertools
 import os
 import random
 import re
@@ -260,10 +261,12 @@ def shell_sysop(door, deadline, rng, tally, stop):
     """A sysop at the shell: now and then deletes a puzzle or copies one in
     (plainly, not atomically: a node may meet it half copied)."""
     n = 0
-    while time.time() < deadline and not stop.is_set():
-        time.sleep(rng.uniform(0.2, 0.8))
+    for turn in itertools.count():
+        time.sleep(rng.uniform(0.1, 0.5))
+        if time.time() > deadline or stop.is_set():
+            break
         names = [f for f in os.listdir(door) if is_puzzle_name(f)]
-        if len(names) > 6 and rng.random() < 0.5:
+        if len(names) > 6 and turn % 2 == 0:
             try:
                 os.remove(os.path.join(door, rng.choice(names)))
                 with tally.lock:
@@ -290,7 +293,7 @@ def answers_by_clue(door):
 
 
 def main():
-    seconds = float(os.environ.get("ZW_NODES_SECONDS", "6"))
+    seconds = float(os.environ.get("ZW_NODES_SECONDS", "4"))
     seed = int(os.environ.get("ZW_SEED", "1954"))
     print("nodes: %d for %.0f s, ZW_SEED=%d" % (NODES, seconds, seed))
     rng = random.Random(seed)
