@@ -1,7 +1,8 @@
 """Eight nodes at once on one door directory: on each, callers on telnet
-sockets (DOOR32.SYS per node, /P and /N) call again and again, play and
-answer, upload puzzles, view the scores and quit, while a sysop deletes and
-adds puzzles from the shell and, on node 1, from the chooser. Afterwards
+sockets (a DOOR32.SYS, or a DOOR.SYS and /H, per node with /P and /N) call
+again and again, play and answer, upload puzzles, view the scores and quit,
+while a sysop deletes and adds puzzles from the shell and, on node 1, from
+the chooser. Afterwards
 every puzzle file and both display files are whole, the player record file
 holds whole records only, each caller's record once, with exactly the
 answers that caller was told were right and wrong.
@@ -19,7 +20,7 @@ import sys
 import threading
 import time
 
-from zwtest import (Caller, ZARNWORD, check, check_high_score_files, door32_sys, door_copy, is_puzzle_name,
+from zwtest import (Caller, ZARNWORD, check, check_high_score_files, door32_sys, door_copy, door_sys, is_puzzle_name,
                     parse_puzzle, player_records, puzzle_text, set_config)
 
 NODES = 8
@@ -105,12 +106,20 @@ class Node(threading.Thread):
             name = "NODE%d NEWCOMER%d" % (self.number, self.fresh)
         door_end, caller_end = socket.socketpair()
         security = 255 if self.sysop else 50
-        with open(os.path.join(self.dir, "DOOR32.SYS"), "w") as f:
-            f.write(door32_sys(door_end.fileno(), name=name, node=self.number, security=security))
+        args = [ZARNWORD, "zarnword.cfg", "/P" + self.dir, "/N%d" % self.number]
+        if self.number % 2:
+            # DOOR32.SYS names the line itself
+            with open(os.path.join(self.dir, "DOOR32.SYS"), "w") as f:
+                f.write(door32_sys(door_end.fileno(), name=name, node=self.number, security=security))
+        else:
+            # DOOR.SYS with the line on /H, and the node's own configuration (/M: zarnwordD.cfg)
+            with open(os.path.join(self.dir, "DOOR.SYS"), "w") as f:
+                f.write(door_sys(name=name, security=security))
+            args += ["/H%d" % door_end.fileno(), "/MD"]
         env = dict(os.environ)
         env["ZW_UPLOAD"] = self.upload_file()
         log = open(os.path.join(self.dir, "stderr.log"), "ab")
-        p = subprocess.Popen([ZARNWORD, "zarnword.cfg", "/P" + self.dir, "/N%d" % self.number], cwd=self.door,
+        p = subprocess.Popen(args, cwd=self.door,
                              pass_fds=[door_end.fileno()], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                              stderr=log, env=env)
         door_end.close()
@@ -299,6 +308,10 @@ def main():
     rng = random.Random(seed)
     door = door_copy({"ZWPUZZLE.T%02d" % i: small_puzzle(i) for i in range(6)})
     set_config(door, {"BBSTYPE": "DOOR32", "GUESSES": GUESSES, "SYSOPSEC": SYSOP_SECURITY})
+    with open(os.path.join(door, "zarnword.cfg")) as f:
+        doorsys = f.read().replace("BBSTYPE DOOR32", "BBSTYPE DOORSYS")
+    with open(os.path.join(door, "zarnwordD.cfg"), "w") as f:
+        f.write(doorsys)
     with open(os.path.join(door, "Protocol.DAT"), "w") as f:
         f.write("* the prepared file is the upload\n" + "Copy".ljust(34) + 'cp -- "$ZW_UPLOAD" "$1"\n')
     answers = answers_by_clue(door)
