@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "door/config.h"
 #include "door/console.h"
 #include "platform/terminal.h"
 
@@ -57,7 +58,8 @@ void UpdateStatusLine(Door& door) {
 
 void CarrierLost(Door& door) {
   door.screen.WriteLine();
-  door.screen.WriteLine("Carrier Dropped, returning to BBS.");
+  // Headless, the BBS's log is the only place a sysop can see why the call ended.
+  StartupLine(door, "Carrier Dropped, returning to BBS.");
   platform::EndProgram(0);
 }
 

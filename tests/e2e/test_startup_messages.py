@@ -3,6 +3,7 @@ that names the cause (the configuration line, the drop file's path, the
 port). Headless, both go to standard error, as a BBS logs them; on the
 sysop's terminal both stay on the screen. Every case ends with exit code 0."""
 import os
+import socket
 import subprocess
 import sys
 import time
@@ -58,6 +59,20 @@ def headless_cases():
     check(time.time() - started >= 2, "the pause after the error")
 
 
+def caller_gone_at_start():
+    """Headless, a caller who hung up before the door started shows in the log."""
+    door = door_copy({"DOOR.SYS": door_sys()})
+    set_config(door, {"BBSTYPE": "DOORSYS"})
+    line, caller = socket.socketpair()
+    caller.close()
+    run = subprocess.run([ZARNWORD, "zarnword.cfg", "/H%d" % line.fileno()], cwd=door, pass_fds=[line.fileno()],
+                         stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+    line.close()
+    check(run.returncode == 0, "exit code %r" % run.returncode)
+    lines = run.stderr.decode("cp437").splitlines()
+    check(lines[-1:] == ["Carrier Dropped, returning to BBS."], "standard error %r" % lines)
+
+
 def on_the_sysops_screen():
     door = door_copy({"DOOR.SYS": door_sys(port="COM7:")})
     set_config(door, {"BBSTYPE": "DOORSYS"})
@@ -74,5 +89,6 @@ def on_the_sysops_screen():
 
 if __name__ == "__main__":
     headless_cases()
+    caller_gone_at_start()
     on_the_sysops_screen()
     sys.exit(0)
