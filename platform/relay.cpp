@@ -30,37 +30,56 @@ bool WriteSome(int fd, std::string& data) {
 }  // namespace
 
 int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending) {
+  // What waits for the caller is bounded, so a fast program is held up by a
+  // slow line instead of piling its output up in the door.
+  constexpr size_t kMaxToLine = 64 * 1024;
+  constexpr size_t kMaxToChild = 64 * 1024;
+  // Once the program has ended, a caller who takes nothing for this long is
+  // given up on; the carrier going ends it sooner.
+  constexpr int kStalledPolls = 150;  // of 200 ms
   TelnetDecoder decoder(false);  // a transfer is binary: no Enter rule
   std::string toChild = pending, toLine;
-  bool lineOpen = true, childOpen = true;
+  bool lineOpen = true;
+  bool childReadable = true, childWritable = true;
   int status = -1;
-  bool ended = false;
+  bool ended = false, quiet = false;
+  int stalled = 0;
   char buf[8192];
   while (true) {
     if (!ended && ChildEnded(pid, status)) ended = true;
-    if (ended && (!childOpen || (toLine.empty() && !lineOpen))) break;
+    if (!lineOpen) toLine.clear();  // nobody to take it
+    if (ended && toLine.empty() && (!childReadable || quiet)) break;
+    if (ended && stalled >= kStalledPolls) break;
     pollfd fds[3];
-    int count = 0, childIndex = -1, inIndex = -1;
-    if (childOpen) {
+    int count = 0, childIndex = -1, inIndex = -1, outIndex = -1;
+    short childEvents = 0;
+    if (childReadable && toLine.size() < kMaxToLine) childEvents |= POLLIN;
+    if (childWritable && !toChild.empty()) childEvents |= POLLOUT;
+    if (childEvents) {
       childIndex = count;
-      fds[count++] = pollfd{childEnd, static_cast<short>(POLLIN | (toChild.empty() ? 0 : POLLOUT)), 0};
+      fds[count++] = pollfd{childEnd, childEvents, 0};
     }
     // Once the program is gone, what the caller sends is for the door again.
-    if (lineOpen && childOpen && !ended && toChild.size() < sizeof buf * 8) {
+    if (lineOpen && childWritable && !ended && toChild.size() < kMaxToChild) {
       inIndex = count;
       fds[count++] = pollfd{lineIn, POLLIN, 0};
     }
-    if (lineOpen && !toLine.empty()) fds[count++] = pollfd{lineOut, POLLOUT, 0};
-    // Once the program has ended, only its last bytes are waited for, briefly.
+    if (lineOpen && !toLine.empty()) {
+      outIndex = count;
+      fds[count++] = pollfd{lineOut, POLLOUT, 0};
+    }
     int ready = poll(fds, static_cast<nfds_t>(count), ended ? 200 : 50);
     if (ready < 0 && errno != EINTR) break;
-    if (ready == 0 && ended) break;
-    if (childIndex >= 0 && (fds[childIndex].revents & (POLLIN | POLLHUP | POLLERR))) {
+    if (ended) {
+      quiet = ready == 0;
+      stalled = ready == 0 || (outIndex >= 0 && !(fds[outIndex].revents & POLLOUT)) ? stalled + 1 : 0;
+    }
+    if (childIndex >= 0 && (childEvents & POLLIN) && (fds[childIndex].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t n = read(childEnd, buf, sizeof buf);
       if (n > 0) {
         for (ssize_t i = 0; i < n; ++i) TelnetEncode(static_cast<uint8_t>(buf[i]), toLine);
       } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-        childOpen = false;
+        childReadable = false;
       }
     }
     if (inIndex >= 0 && (fds[inIndex].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -72,8 +91,14 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
         shutdown(childEnd, SHUT_WR);
       }
     }
-    if (childOpen && !toChild.empty() && !WriteSome(childEnd, toChild)) childOpen = false;
-    if (lineOpen && !toLine.empty() && !WriteSome(lineOut, toLine)) lineOpen = false;
+    if (childWritable && !toChild.empty() && !WriteSome(childEnd, toChild)) {
+      childWritable = false;  // the program takes no more; what it wrote may still come
+      toChild.clear();
+    }
+    if (lineOpen && !toLine.empty() && !WriteSome(lineOut, toLine)) {
+      lineOpen = false;
+      shutdown(childEnd, SHUT_WR);
+    }
   }
   if (!ended) status = WaitChild(pid);
   return status;
