@@ -38,7 +38,7 @@ class Line {
   // An external program (a file transfer) takes the line over until
   // EndHandover: it gets these descriptors, in blocking mode. With telnet
   // set, the door must instead relay the program's bytes through telnet
-  // coding. Bytes the door had already taken in are in `pending`.
+  // coding. Bytes the door had already read stay in the line for the door to pass on.
   struct Handover {
     int input = -1, output = -1;
     bool telnet = false;

@@ -90,7 +90,6 @@ def call(telnet):
         c.wait_for("Hit a key to continue")
         c.send(b" ")
         check(p.wait_exit() == 0, "exit code")
-        check("Orvo's ZarnWord" in p.text() or True, "")
     finally:
         p.kill()
 
