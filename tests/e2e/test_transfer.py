@@ -1,7 +1,8 @@
 """A caller on a socket line downloads the puzzle maker and uploads a puzzle
 with lrzsz on both sides: over a telnet socket, where byte 255 must survive
 the door's relay, and over a plain socket (TELNET OFF). Whatever name the
-ZMODEM sender offers, only the stored puzzle lands in the door directory."""
+ZMODEM sender offers, only the stored puzzle lands in the door directory.
+XMODEM both ways too: its blocks carry no name and are padded with ^Z."""
 import os
 import random
 import sys
@@ -14,6 +15,10 @@ PUZZLE = (b"Caller's own\r\n3\r\n3\r\nWhoever\r\n"
           b"---------------------------------------------------- DOWN\r\n"
           b"1,1 COW\r\nDairy animal\r\n\r\n"
           b"---------------------------------------------------- END\r\n")
+
+
+# XMODEM's upload: byte 255 in a clue, so it must cross the relay from the caller.
+XPUZZLE = PUZZLE.replace(b"Caller's own", b"Caller's other").replace(b"Feline\r\n*", b"Fel\xffine\r\n")
 
 
 def archive():
@@ -29,7 +34,7 @@ def enter_menu(c):
     c.wait_for("Choice:")
 
 
-def call(telnet):
+def call(telnet, xmodem):
     door = door_copy({"DOOR.SYS": door_sys(name="jane caller"), "zarnasst.zip": archive()})
     set_config(door, {"BBSTYPE": "DOORSYS", "TELNET": "ON" if telnet else "OFF"})
     before = set(os.listdir(door))
@@ -43,7 +48,7 @@ def call(telnet):
         c.send(b"a")
         c.wait_raw(b"Ready to Send...")
         inbox = scratch()
-        code = run_on_line(c, ["/usr/bin/rz", "-q", "-y"], inbox)
+        code = run_on_line(c, ["/usr/bin/rz", "-q", "-y"], inbox, sysop=p)
         check(code == 0, "rz exit %r" % code)
         with open(os.path.join(inbox, "zarnasst.zip"), "rb") as f:
             got = f.read()
@@ -62,7 +67,7 @@ def call(telnet):
         c.wait_for("(Q)uit:")
         c.send(b"a")
         c.wait_raw(b"Ready to Receive...")
-        code = run_on_line(c, ["/usr/bin/sz", "-q", "ZWPUZZLE.BRK"], outbox)
+        code = run_on_line(c, ["/usr/bin/sz", "-q", "ZWPUZZLE.BRK"], outbox, sysop=p)
         check(code == 0, "sz exit %r" % code)
         c.wait_for("Your puzzle has been received and validated.")
         c.wait_for("<< Hit a key to continue >>")
@@ -76,6 +81,42 @@ def call(telnet):
         text = open(os.path.join(door, stored[0]), "rb").read()
         check(text == PUZZLE.replace(b"Whoever", b"JANE CALLER").replace(b"Feline\r\n*\r\n", b"Feline\r\n\r\n"),
               text)
+
+        # XMODEM-1K down (the door's sx -k against the caller's rx), then
+        # XMODEM with CRC up; the receiver's first "C" may go before the
+        # sender listens, so each waits for the next, some seconds on.
+        if xmodem:
+            c.raw = b""  # the ZMODEM round's "Ready to" lines are no sign now
+            c.send(b"d")
+            c.wait_for("(Q)uit:")
+            c.send(b"b")
+            c.wait_raw(b"Ready to Send...")
+            inbox = scratch()
+            code = run_on_line(c, ["/usr/bin/rx", "-q", "-c", "zarnasst.zip"], inbox, sysop=p)
+            check(code == 0, "rx exit %r" % code)
+            with open(os.path.join(inbox, "zarnasst.zip"), "rb") as f:
+                got = f.read()
+            check(got.rstrip(b"\x1a") == archive().rstrip(b"\x1a") and len(got) % 128 == 0,
+                  "XMODEM: the archive arrived changed: %d bytes of %d" % (len(got), len(archive())))
+            c.wait_for("Choice:")
+            before_x = set(os.listdir(door))
+            outbox = scratch({"mine.puz": XPUZZLE})
+            c.raw = b""
+            c.send(b"u")
+            c.wait_for("(Q)uit:")
+            c.send(b"b")
+            c.wait_raw(b"Ready to Receive...")
+            code = run_on_line(c, ["/usr/bin/sx", "-q", "mine.puz"], outbox, sysop=p)
+            check(code == 0, "sx exit %r" % code)
+            c.wait_for("Your puzzle has been received and validated.")
+            c.wait_for("<< Hit a key to continue >>")
+            c.send(b" ")
+            c.wait_for("Choice:")
+            added = sorted(set(os.listdir(door)) - before_x)
+            check(len(added) == 1 and added[0].startswith("ZwPuzzle."), "added: %r" % added)
+            text = open(os.path.join(door, added[0]), "rb").read()
+            check(text == XPUZZLE.replace(b"Whoever", b"JANE CALLER"), text)
+            check(b"Fel\xffine" in text, text)
 
         # The caller can't play his own upload.
         c.send(b"p")
@@ -95,8 +136,8 @@ def call(telnet):
 
 
 def main():
-    call(telnet=True)
-    call(telnet=False)
+    call(telnet=True, xmodem=True)
+    call(telnet=False, xmodem=False)
 
 
 if __name__ == "__main__":

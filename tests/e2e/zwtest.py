@@ -260,10 +260,12 @@ class Caller(_Screen):
         self.closed = True
 
 
-def run_on_line(caller, argv, cwd, timeout=60):
+def run_on_line(caller, argv, cwd, timeout=60, sysop=None):
     """Runs a transfer program (lrzsz) on the caller's side of the line, as a
     terminal program would: its bytes pass through telnet coding when the line
-    has it. Returns the program's exit code."""
+    has it. Returns the program's exit code. The sysop's screen (a Pty), when
+    given, is read meanwhile: the door's own program writes its messages there
+    and would wait for a terminal that takes nothing."""
     import socket
     import subprocess
     ours, theirs = socket.socketpair()
@@ -283,6 +285,8 @@ def run_on_line(caller, argv, cwd, timeout=60):
         # the door's own again: leave it on the line for the caller's screen.
         rd = [caller.fd, ours] if child_open else []
         r, w, _ = select.select(rd, wr, [], 0.05)
+        if sysop is not None:
+            sysop.pump(0)
         if ours in r:
             try:
                 data = ours.recv(65536)
