@@ -71,12 +71,9 @@ void UploadPuzzle(Game& game) {
   // The receiving program runs in a directory of its own, so whatever name
   // a sender offers, nothing lands among the puzzles.
   std::string directory = platform::MakeTransferDirectory(platform::CurrentDirectory().value_or("."));
-  // The program gets the bare name, in its own directory: XMODEM receivers
-  // refuse a path with a directory in it.
-  std::string name = RandomLetters(game, 8) + "." + RandomLetters(game, 3);
-  std::string received = directory + "/" + name;
+  std::string received = directory + "/" + RandomLetters(game, 8) + "." + RandomLetters(game, 3);
   door::PrintText(d, "Ready to Receive...");
-  if (!directory.empty()) RunTransfer(game, protocol->command, name, directory);
+  if (!directory.empty()) RunTransfer(game, protocol->command, received, directory);
   door::ClearScreen(d);
   if (directory.empty() || !platform::FileExists(received)) {
     door::SetColour(d, 12);

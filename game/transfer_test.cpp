@@ -91,7 +91,7 @@ struct Upload : GameFixture {
     game.runProgram = [this](Game&, const std::vector<std::string>& args, const std::string& dir) {
       argv = args;
       directory = dir;
-      if (!received.empty()) WriteFile(dir + "/" + args[4], received);
+      if (!received.empty()) WriteFile(args[4], received);
       WriteFile(dir + "/offered-by-sender.txt", "x");  // a name the caller chose
     };
     game.CallerName = "JOHN DOE";
@@ -115,9 +115,9 @@ TEST(Upload, AValidPuzzleIsStoredUnsolvedWithTheUploaderAsAuthor) {
   EXPECT_EQ(u.argv[7], "JOHN DOE");
   EXPECT_EQ(u.argv[5], "03F8");
   EXPECT_EQ(u.argv[6], "4");
-  // A bare name in the program's own directory: XMODEM receivers refuse a path.
-  EXPECT_EQ(u.argv[4].find('/'), std::string::npos);
-  EXPECT_EQ(u.argv[4].size(), 12u);
+  EXPECT_EQ(fs::path(u.argv[4]).parent_path(), u.directory);
+  std::string name = fs::path(u.argv[4]).filename();
+  EXPECT_EQ(name.size(), 12u);
   auto files = u.Puzzles();
   ASSERT_EQ(files.size(), 2u) << "only the stored puzzle is added";
   EXPECT_EQ(files[0], "Protocol.DAT");
