@@ -109,8 +109,10 @@ std::string ConfigFileName(std::string_view name, std::string_view suffix) {
 
 void ApplySwitches(Door& door, bool& localSwitch) {
   auto& s = door.session;
-  for (const std::string& arg : door.args) {
-    std::string p = Upper(arg);
+  // The first parameter names the configuration file, and an absolute Linux
+  // path starts with "/": it is never a switch.
+  for (size_t i = 1; i < door.args.size(); ++i) {
+    std::string p = Upper(door.args[i]);
     if (p.size() < 2 || p[0] != '/') continue;
     std::string value = p.substr(2);
     switch (p[1]) {

@@ -59,13 +59,14 @@ struct Started {
   TestDoor t{false};
   int code = -1;
 
-  Started(const std::string& config, std::vector<std::string> args = {}, const std::string& keys = "\r") {
+  Started(const std::string& config, std::vector<std::string> args = {}, const std::string& keys = "\r",
+          const std::string& name = "door.cfg") {
     dir.Write("door.cfg", config);
-    t.door.args = {"door.cfg"};
+    t.door.args = {name};
     for (auto& a : args) t.door.args.push_back(a);
     t.keyboard.Type(keys);
     try {
-      StartDoor(t.door, "door.cfg");
+      StartDoor(t.door, name);
     } catch (const platform::ProgramExit& e) {
       code = e.code;
     }
@@ -207,6 +208,17 @@ TEST(StartDoor, SwitchesAndTheFileThatOverridesThem) {
   EXPECT_EQ(p.s().DropFilePath, "\\");
   Started h("", {"/H5"});
   EXPECT_EQ(h.s().LineHandle, 5);
+}
+
+TEST(StartDoor, AConfigurationFileNamedByAnAbsolutePathIsNoSwitch) {
+  // /proc/self/cwd is the test's own directory; read as a switch, the name
+  // would set the drop-file path (as /var... would turn the screen off).
+  Started s("", {}, "\r", "/proc/self/cwd/door.cfg");
+  ASSERT_EQ(s.code, -1);
+  Started plain("");
+  EXPECT_EQ(s.s().DropFilePath, plain.s().DropFilePath);
+  Started later("", {"/proc/x"}, "\r", "/proc/self/cwd/door.cfg");
+  EXPECT_EQ(later.s().DropFilePath, "ROC/X\\") << "a later parameter is still a switch";
 }
 
 TEST(StartDoor, TheLocalSwitchWinsOverTheDropFile) {

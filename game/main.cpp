@@ -17,7 +17,8 @@ namespace {
 // given), or -1; /H0 is standard input and output.
 int LineHandleSwitch(const std::vector<std::string>& args) {
   int handle = -1;
-  for (const std::string& arg : args) {
+  for (size_t i = 1; i < args.size(); ++i) {  // the first names the configuration file
+    const std::string& arg = args[i];
     if (arg.size() < 2 || arg[0] != '/' || (arg[1] != 'H' && arg[1] != 'h')) continue;
     std::string value = arg.substr(2);
     bool digits = !value.empty() && value.size() < 6 && value.find_first_not_of("0123456789") == std::string::npos;
