@@ -46,7 +46,7 @@ struct AnsiState {
 
 struct ScreenSnapshot {
   std::array<uint8_t, platform::VideoMemory::kBytes> cells{};
-  int column = 1, row = 1;
+  platform::TextScreen::Cursor cursor;
 };
 
 struct DetectState {

@@ -140,13 +140,12 @@ uint8_t DetectAdapter() { return kAdapterType; }
 
 void SaveLocalScreen(Door& door) {
   door.snapshot.cells = door.machine.video.Bytes();
-  door.snapshot.column = door.screen.CursorColumn();
-  door.snapshot.row = door.screen.CursorRow();
+  door.snapshot.cursor = door.screen.SaveCursor();
 }
 
 void RestoreLocalScreen(Door& door) {
   door.machine.video.SetBytes(door.snapshot.cells);
-  door.screen.MoveCursor(door.snapshot.column, door.snapshot.row);
+  door.screen.RestoreCursor(door.snapshot.cursor);
 }
 
 void HideCursor(Door& door) { door.screen.HideCursor(); }

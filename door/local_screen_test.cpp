@@ -115,6 +115,15 @@ TEST(LocalScreen, SnapshotRestoresCellsAndCursor) {
   EXPECT_EQ(t.Row(1).substr(0, 6), "before");
   EXPECT_EQ(t.door.screen.CursorColumn(), 7);
   EXPECT_EQ(t.door.screen.CursorRow(), 1);
+  // Taken just after the last column was written, the next letter starts the next row.
+  t.door.screen.MoveCursor(75, 3);
+  t.door.screen.Write("edges.");
+  SaveLocalScreen(t.door);
+  t.door.screen.MoveCursor(1, 1);
+  RestoreLocalScreen(t.door);
+  t.door.screen.Write("x");
+  EXPECT_EQ(t.Row(3).substr(74), "edges.");
+  EXPECT_EQ(t.Row(4).substr(0, 1), "x");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ int16_t MinutesLeft(Door& door) {
 void UpdateStatusLine(Door& door) {
   auto& s = door.screen;
   auto& session = door.session;
-  int column = s.CursorColumn(), row = s.CursorRow();
+  auto cursor = s.SaveCursor();
   s.HideCursor();
   s.SetWindow(1, 1, 80, 25);
   int16_t savedForeground = door.console.LocalForeground, savedBackground = door.console.LocalBackground;
@@ -52,7 +52,7 @@ void UpdateStatusLine(Door& door) {
   SetLocalForeground(door, savedForeground);
   SetLocalBackground(door, savedBackground);
   s.SetWindow(1, 1, 80, 24);
-  s.MoveCursor(column, row);
+  s.RestoreCursor(cursor);
   if (!session.LocalScreenOff) s.ShowCursor();
 }
 

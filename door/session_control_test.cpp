@@ -94,6 +94,18 @@ TEST(SessionControl, TheStatusLineShowsCallerNodeAndTime) {
   EXPECT_EQ(t.Sent(), "");
 }
 
+TEST(SessionControl, TextGoesOnAtTheNextRowAfterAStatusRefreshAtTheLastColumn) {
+  TimedDoor t(9, 0, 0, 45);
+  t.door.screen.MoveCursor(75, 5);
+  for (char c : std::string("ABCDEFGHIJ")) {
+    t.door.screen.Write(std::string(1, c));
+    t.keyboard.Type("x");
+    t.Wait();  // redraws the status line between every two letters
+  }
+  EXPECT_EQ(t.Row(5).substr(74), "ABCDEF");
+  EXPECT_EQ(t.Row(6).substr(0, 4), "GHIJ");
+}
+
 TEST(SessionControl, AWaitRefreshesOnlyTheTimeAfterTheFirstDraw) {
   TimedDoor t(9, 0, 0, 45);
   t.keyboard.Type("x");

@@ -96,6 +96,11 @@ void TextScreen::MoveCursor(int column, int row) {
   SyncCursor();
 }
 
+void TextScreen::RestoreCursor(const Cursor& cursor) {
+  MoveCursor(cursor.column, cursor.row);
+  if (column_ == cursor.column - 1 && row_ == cursor.row - 1) pendingWrap_ = cursor.pendingWrap;
+}
+
 void TextScreen::SetWindow(int left, int top, int right, int bottom) {
   left = std::clamp(left, 1, VideoMemory::kColumns);
   right = std::clamp(right, left, VideoMemory::kColumns);

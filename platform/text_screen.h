@@ -30,6 +30,14 @@ class TextScreen {
   void MoveCursor(int column, int row);
   int CursorColumn() const { return column_ + 1; }
   int CursorRow() const { return row_ + 1; }
+  // The cursor together with a wrap still to come after the last column, so
+  // that drawing elsewhere (the status line) and coming back loses nothing.
+  struct Cursor {
+    int column = 1, row = 1;
+    bool pendingWrap = false;
+  };
+  Cursor SaveCursor() const { return {column_ + 1, row_ + 1, pendingWrap_}; }
+  void RestoreCursor(const Cursor& cursor);
   // Screen coordinates from 1; the cursor goes to the window's top left.
   void SetWindow(int left, int top, int right, int bottom);
   int windowLeft() const { return left_ + 1; }
