@@ -34,6 +34,33 @@ def enter_menu(c):
     c.wait_for("Choice:")
 
 
+def transfer(c, p, menu_key, protocol, ready, argv, folder):
+    """Picks the protocol from the menu and runs the caller's program once
+    the door is ready; the caller's program must succeed."""
+    c.raw = b""  # an earlier round's "Ready to" line is no sign now
+    c.send(menu_key)
+    c.wait_for("(Q)uit:")
+    c.send(protocol)
+    c.wait_raw(ready)
+    code = run_on_line(c, argv, folder, sysop=p)
+    check(code == 0, "%s exit %r" % (argv[0], code))
+
+
+def download(c, p, protocol, argv):
+    inbox = scratch()
+    transfer(c, p, b"d", protocol, b"Ready to Send...", argv, inbox)
+    with open(os.path.join(inbox, "zarnasst.zip"), "rb") as f:
+        return f.read()
+
+
+def upload(c, p, protocol, argv, files):
+    transfer(c, p, b"u", protocol, b"Ready to Receive...", argv, scratch(files))
+    c.wait_for("Your puzzle has been received and validated.")
+    c.wait_for("<< Hit a key to continue >>")
+    c.send(b" ")
+    c.wait_for("Choice:")
+
+
 def call(telnet, xmodem):
     door = door_copy({"DOOR.SYS": door_sys(name="jane caller"), "zarnasst.zip": archive()})
     set_config(door, {"BBSTYPE": "DOORSYS", "TELNET": "ON" if telnet else "OFF"})
@@ -45,13 +72,9 @@ def call(telnet, xmodem):
         c.send(b"d")
         c.wait_for("(Q)uit:")
         check("(A) Zmodem" in c.text(), c.text())
-        c.send(b"a")
-        c.wait_raw(b"Ready to Send...")
-        inbox = scratch()
-        code = run_on_line(c, ["/usr/bin/rz", "-q", "-y"], inbox, sysop=p)
-        check(code == 0, "rz exit %r" % code)
-        with open(os.path.join(inbox, "zarnasst.zip"), "rb") as f:
-            got = f.read()
+        c.send(b"q")
+        c.wait_for("Choice:")
+        got = download(c, p, b"a", ["/usr/bin/rz", "-q", "-y"])
         check(got == archive(), "the archive arrived changed: %d bytes of %d" % (len(got), len(archive())))
         # The door takes the line back once its sz has ended, and draws the menu.
         c.wait_for("Choice:")
@@ -61,18 +84,8 @@ def call(telnet, xmodem):
         c.wait_for("Choice:")
 
         # Upload: the caller's sz offers a name that an example puzzle has.
-        outbox = scratch({"ZWPUZZLE.BRK": PUZZLE})
         original = open(os.path.join(door, "ZWPUZZLE.BRK"), "rb").read()
-        c.send(b"u")
-        c.wait_for("(Q)uit:")
-        c.send(b"a")
-        c.wait_raw(b"Ready to Receive...")
-        code = run_on_line(c, ["/usr/bin/sz", "-q", "ZWPUZZLE.BRK"], outbox, sysop=p)
-        check(code == 0, "sz exit %r" % code)
-        c.wait_for("Your puzzle has been received and validated.")
-        c.wait_for("<< Hit a key to continue >>")
-        c.send(b" ")
-        c.wait_for("Choice:")
+        upload(c, p, b"a", ["/usr/bin/sz", "-q", "ZWPUZZLE.BRK"], {"ZWPUZZLE.BRK": PUZZLE})
         check(open(os.path.join(door, "ZWPUZZLE.BRK"), "rb").read() == original, "an example puzzle was replaced")
         added = sorted(set(os.listdir(door)) - before)
         stored = [n for n in added if n.startswith("ZwPuzzle.")]
@@ -86,32 +99,12 @@ def call(telnet, xmodem):
         # XMODEM with CRC up; the receiver's first "C" may go before the
         # sender listens, so each waits for the next, some seconds on.
         if xmodem:
-            c.raw = b""  # the ZMODEM round's "Ready to" lines are no sign now
-            c.send(b"d")
-            c.wait_for("(Q)uit:")
-            c.send(b"b")
-            c.wait_raw(b"Ready to Send...")
-            inbox = scratch()
-            code = run_on_line(c, ["/usr/bin/rx", "-q", "-c", "zarnasst.zip"], inbox, sysop=p)
-            check(code == 0, "rx exit %r" % code)
-            with open(os.path.join(inbox, "zarnasst.zip"), "rb") as f:
-                got = f.read()
+            got = download(c, p, b"b", ["/usr/bin/rx", "-q", "-c", "zarnasst.zip"])
             check(got.rstrip(b"\x1a") == archive().rstrip(b"\x1a") and len(got) % 128 == 0,
                   "XMODEM: the archive arrived changed: %d bytes of %d" % (len(got), len(archive())))
             c.wait_for("Choice:")
             before_x = set(os.listdir(door))
-            outbox = scratch({"mine.puz": XPUZZLE})
-            c.raw = b""
-            c.send(b"u")
-            c.wait_for("(Q)uit:")
-            c.send(b"b")
-            c.wait_raw(b"Ready to Receive...")
-            code = run_on_line(c, ["/usr/bin/sx", "-q", "mine.puz"], outbox, sysop=p)
-            check(code == 0, "sx exit %r" % code)
-            c.wait_for("Your puzzle has been received and validated.")
-            c.wait_for("<< Hit a key to continue >>")
-            c.send(b" ")
-            c.wait_for("Choice:")
+            upload(c, p, b"b", ["/usr/bin/sx", "-q", "mine.puz"], {"mine.puz": XPUZZLE})
             added = sorted(set(os.listdir(door)) - before_x)
             check(len(added) == 1 and added[0].startswith("ZwPuzzle."), "added: %r" % added)
             text = open(os.path.join(door, added[0]), "rb").read()
