@@ -320,16 +320,16 @@ def run_on_line(caller, argv, cwd, timeout=60, sysop=None):
             except BlockingIOError:
                 pass
             except (BrokenPipeError, ConnectionResetError):
-                # The program has ended: what the door sent meanwhile is for
-                # the caller's screen.
-                caller.raw += to_child
-                caller.stream.feed(to_child.decode("cp437"))
-                to_child = b""
                 child_open = False
         if to_line and caller.fd in w:
             to_line = to_line[os.write(caller.fd, to_line):]
         if child.poll() is not None and not child_open and not to_line:
             break
+    if to_child:
+        # The program ended before taking these: what the door sent once its
+        # own program was done is for the caller's screen.
+        caller.raw += to_child
+        caller.stream.feed(to_child.decode("cp437"))
     ours.close()
     try:
         return child.wait(timeout=5)
