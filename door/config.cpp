@@ -274,6 +274,14 @@ void StartDoor(Door& door, std::string_view configName) {
   s.Start = StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
                       static_cast<int16_t>(now.second)};
   ReadDropFile(door);                                    // 10
+  // A drop file can make the call local; without a keyboard nobody could
+  // ever answer, and the door would wait out the whole time limit.
+  if (s.LocalOnly && !door.machine.hasKeyboard()) {
+    DoorError(door, "Local call needs a keyboard: standard input is not a terminal",
+              s.LineHandle >= 0 ? "  the drop file names no port (a local call); the line from /H is not used"
+                                : "  the drop file names no port, so the call is local");
+    platform::EndProgram(0);
+  }
   // 11: the port table stays in the session, where the channel reads it.
   if (!s.LocalOnly) {                                    // 12
     door.channel.Driver = s.UseFossil ? SerialDriver::Fossil : SerialDriver::Uart;
