@@ -64,13 +64,29 @@ void DownloadMaker(Game& game) {
   RunTransfer(game, protocol->command, archive ? *archive : "zarnasst.zip", platform::CurrentDirectory().value_or("."));
 }
 
+namespace {
+// Removed however the upload ends, a lost carrier or the time limit included.
+struct TransferDirectory {
+  std::string path;
+  explicit TransferDirectory(std::string p) : path(std::move(p)) {}
+  TransferDirectory(const TransferDirectory&) = delete;
+  TransferDirectory& operator=(const TransferDirectory&) = delete;
+  ~TransferDirectory() { Remove(); }
+  void Remove() {
+    if (!path.empty()) platform::RemoveTree(path);
+    path.clear();
+  }
+};
+}  // namespace
+
 void UploadPuzzle(Game& game) {
   door::Door& d = game.door;
   auto protocol = ChooseProtocol(game, "Protocol.DAT", "uploads");
   if (!protocol) return;
   // The receiving program runs in a directory of its own, so whatever name
   // a sender offers, nothing lands among the puzzles.
-  std::string directory = platform::MakeTransferDirectory(platform::CurrentDirectory().value_or("."));
+  TransferDirectory transfer(platform::MakeTransferDirectory(platform::CurrentDirectory().value_or(".")));
+  const std::string directory = transfer.path;
   std::string received = directory + "/" + RandomLetters(game, 8) + "." + RandomLetters(game, 3);
   door::PrintText(d, "Ready to Receive...");
   if (!directory.empty()) RunTransfer(game, protocol->command, received, directory);
@@ -102,7 +118,7 @@ void UploadPuzzle(Game& game) {
     door::PrintLine(d, "I'm sorry, but the puzzle you have uploaded is not a valid puzzle.");
     door::PrintLine(d, " ");
   }
-  if (!directory.empty()) platform::RemoveTree(directory);
+  transfer.Remove();
   door::PrintText(d, "<< Hit a key to continue >>");
   door::WaitKey(d);
 }

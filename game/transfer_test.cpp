@@ -199,5 +199,17 @@ TEST(Transfer, AProgramThatCannotBeStartedLeavesNoUpload) {
   EXPECT_EQ(entries, 0) << "the transfer directories are gone";
 }
 
+TEST(Upload, ACallerWhoHangsUpDuringTheTransferLeavesNoDirectoryBehind) {
+  GameFixture f;
+  WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
+  f.game.runProgram = [&f](Game&, const std::vector<std::string>& args, const std::string&) {
+    WriteFile(args[4], "half a puzzle");
+    f.keys->set_carrier(false);
+  };
+  f.Type("a");
+  EXPECT_THROW(UploadPuzzle(f.game), platform::ProgramExit);
+  for (auto& e : fs::directory_iterator(".")) EXPECT_EQ(e.path().filename(), "Protocol.DAT");
+}
+
 }  // namespace
 }  // namespace zw::game
