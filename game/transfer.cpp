@@ -65,6 +65,16 @@ void DownloadMaker(Game& game) {
 }
 
 namespace {
+// A caller's puzzle is shown to every other caller: control bytes in it
+// (an escape sequence could clear their screens or make their terminals
+// answer with keys) become points.
+void MakePrintable(std::string& text) {
+  for (char& c : text) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b == 127) c = '.';
+  }
+}
+
 // Removed however the upload ends, a lost carrier or the time limit included.
 struct TransferDirectory {
   std::string path;
@@ -98,8 +108,14 @@ void UploadPuzzle(Game& game) {
     door::SetColour(d, 15);
   } else if (ReadPuzzleFile(game, received)) {
     game.CurrentPuzzle.author = game.CallerName.substr(0, 80);
-    for (auto& w : game.CurrentPuzzle.across) w.solved = false;
-    for (auto& w : game.CurrentPuzzle.down) w.solved = false;
+    MakePrintable(game.CurrentPuzzle.title);
+    for (auto* words : {&game.CurrentPuzzle.across, &game.CurrentPuzzle.down}) {
+      for (auto& w : *words) {
+        w.solved = false;
+        MakePrintable(w.answer);
+        MakePrintable(w.clue);
+      }
+    }
     std::string stored;
     bool saved = StoreUpload(game, stored);
     door::SetColour(d, 30);

@@ -133,6 +133,24 @@ TEST(Upload, AValidPuzzleIsStoredUnsolvedWithTheUploaderAsAuthor) {
   EXPECT_NE(u.Sent().find("Your puzzle has been received and validated."), std::string::npos);
 }
 
+TEST(Upload, ControlBytesInACallersPuzzleNeverReachOtherCallers) {
+  // A title that would clear the next caller's screen and make the terminal
+  // answer a cursor report, which the chooser would take as keys.
+  std::string puzzle = kPuzzle;
+  puzzle.replace(0, 4, "Fun\x1b[2J\x1b]0;x\x07\x1b[6n");
+  puzzle.replace(puzzle.find("Feline"), 6, "Fel\x1bine\x7f");
+  Upload u(puzzle);
+  auto files = u.Puzzles();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(ReadFile(files[1]),
+            "Fun.[2J.]0;x..[6n\r\n3\r\n3\r\nJOHN DOE\r\n"
+            "---------------------------------------------------- ACROSS\r\n"
+            "1,1 CAT\r\nFel.ine.\r\n\r\n"
+            "---------------------------------------------------- DOWN\r\n"
+            "1,1 COW\r\nDairy animal\r\n\r\n"
+            "---------------------------------------------------- END\r\n");
+}
+
 TEST(Upload, NoFileMeansNotReceived) {
   Upload u("");
   std::string sent = u.Sent();
