@@ -7,6 +7,7 @@
 #include "door/detect.h"
 #include "platform/process.h"
 #include "platform/relay.h"
+#include "platform/terminal.h"
 
 namespace zw::door {
 
@@ -33,14 +34,19 @@ int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std
     }
   }
   if (door.machine.terminal) door.machine.terminal->Suspend();
+  // SIGHUP or SIGTERM ends the call: the program is ended with it instead
+  // of keeping the door waiting until it gives up on its own.
+  auto hangUp = [] { return platform::HangupRequested(); };
   int pid = platform::StartChild(spec);
   int code = -1;
   if (pair[0] >= 0) {
     close(pair[1]);
-    if (pid >= 0) code = platform::RelayTelnetChild(pid, pair[0], handover.input, handover.output, pending);
+    if (pid >= 0) {
+      code = platform::RelayTelnetChild(pid, pair[0], handover.input, handover.output, pending, hangUp);
+    }
     close(pair[0]);
   } else if (pid >= 0) {
-    code = platform::WaitChild(pid);
+    code = platform::WaitChildUnless(pid, hangUp);
   }
   if (remote) door.line->EndHandover();
   if (door.machine.terminal) door.machine.terminal->Resume();

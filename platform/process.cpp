@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace zw::platform {
@@ -57,6 +59,67 @@ int WaitChild(int pid) {
   } while (r < 0 && errno == EINTR);
   if (r < 0) return -1;
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+namespace {
+
+// The processes below pid, found through each process's parent in /proc.
+std::vector<int> Descendants(int pid) {
+  std::vector<std::pair<int, int>> parents;  // (process, parent)
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    FILE* f = fopen(("/proc/" + name + "/stat").c_str(), "r");
+    if (!f) continue;
+    char line[512];
+    size_t n = fread(line, 1, sizeof line - 1, f);
+    fclose(f);
+    line[n] = 0;
+    // pid (comm) state ppid: the name may hold blanks and brackets.
+    const char* close = strrchr(line, ')');
+    int ppid = 0;
+    char state = 0;
+    if (close && sscanf(close + 1, " %c %d", &state, &ppid) == 2) parents.emplace_back(std::stoi(name), ppid);
+  }
+  std::vector<int> found{pid};
+  for (size_t i = 0; i < found.size(); ++i) {
+    for (const auto& [process, parent] : parents) {
+      if (parent == found[i]) found.push_back(process);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+void SignalTree(int pid, int sig) {
+  for (int p : Descendants(pid)) kill(p, sig);
+  kill(pid, sig);
+}
+
+}  // namespace
+
+void StopChild(int pid) {
+  int status = 0;
+  SignalTree(pid, SIGTERM);
+  for (int i = 0; i < 200; ++i) {
+    if (ChildEnded(pid, status)) return;
+    usleep(10000);
+  }
+  SignalTree(pid, SIGKILL);
+  WaitChild(pid);
+}
+
+int WaitChildUnless(int pid, const std::function<bool()>& stop) {
+  int status = -1;
+  while (!ChildEnded(pid, status)) {
+    if (stop && stop()) {
+      StopChild(pid);
+      return -1;
+    }
+    usleep(20000);
+  }
+  return status;
 }
 
 std::string MakeTransferDirectory(const std::string& parent) {

@@ -1,6 +1,7 @@
 // External programs: started with their own standard descriptors and
 // working directory, and waited for.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,13 @@ int StartChild(const ChildSpec& spec);
 bool ChildEnded(int pid, int& status);
 // Waits for the child to end; its exit code, or -1.
 int WaitChild(int pid);
+// Waits for the child to end, unless `stop` turns true first (a hang-up
+// signal): the child and every process it started are then ended, and the
+// result is -1.
+int WaitChildUnless(int pid, const std::function<bool()>& stop);
+// Ends the child and its descendants (SIGTERM, then SIGKILL for any left
+// after two seconds) and reaps the child.
+void StopChild(int pid);
 
 // A new empty directory inside parent, with a name that is not a DOS name.
 std::string MakeTransferDirectory(const std::string& parent);

@@ -29,7 +29,8 @@ bool WriteSome(int fd, std::string& data) {
 
 }  // namespace
 
-int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending) {
+int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending,
+                     const std::function<bool()>& stop) {
   // What waits for the caller is bounded, so a fast program is held up by a
   // slow line instead of piling its output up in the door.
   constexpr size_t kMaxToLine = 64 * 1024;
@@ -47,6 +48,10 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
   char buf[8192];
   while (true) {
     if (!ended && ChildEnded(pid, status)) ended = true;
+    if (!ended && stop && stop()) {
+      StopChild(pid);
+      return -1;
+    }
     if (!lineOpen) toLine.clear();  // nobody to take it
     if (ended && toLine.empty() && (!childReadable || quiet)) break;
     if (ended && stalled >= kStalledPolls) break;

@@ -1,6 +1,7 @@
 // Passing a transfer program's bytes to and from a telnet line while the
 // program runs, so that byte 255 and every other byte arrive whole.
 #pragma once
+#include <functional>
 #include <string>
 
 namespace zw::platform {
@@ -8,7 +9,9 @@ namespace zw::platform {
 // Relays between the program's end of a socket pair and the line's
 // descriptors until the program (pid) has ended and its last bytes are out;
 // `pending` (bytes the caller sent before the handover) goes to the program
-// first. Returns the program's exit code, or -1.
-int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending);
+// first. Returns the program's exit code, or -1; when `stop` turns true (a
+// hang-up signal) the program is ended and the result is -1.
+int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending,
+                     const std::function<bool()>& stop = {});
 
 }  // namespace zw::platform

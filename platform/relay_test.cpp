@@ -99,5 +99,20 @@ TEST(RelayTelnetChild, ACallerWhoHangsUpDoesNotHoldUpTheProgram) {
   EXPECT_EQ(code.get(), 4);
 }
 
+TEST(RelayTelnetChild, AHangUpSignalEndsTheProgram) {
+  Relay r;
+  ChildSpec spec;
+  spec.argv = {"/bin/sh", "-c", "sleep 60; :"};
+  spec.input = spec.output = r.program;
+  int pid = StartChild(spec);
+  ASSERT_GT(pid, 0);
+  close(r.program);
+  r.program = -1;
+  auto started = std::chrono::steady_clock::now();
+  auto stop = [&] { return std::chrono::steady_clock::now() - started > 100ms; };
+  EXPECT_EQ(RelayTelnetChild(pid, r.child, r.line, r.line, "", stop), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+}
+
 }  // namespace
 }  // namespace zw::platform

@@ -1,6 +1,7 @@
 """The caller's carrier drops: while the door waits in the middle of a play
-visit, while it sends a long help file, and by SIGHUP. Each call ends with
-exit code 0 within a moment and saves nothing of the visit."""
+visit, while it sends a long help file, and by SIGHUP or SIGTERM, also
+while a transfer program has the line. Each call ends with exit code 0
+within a moment and saves nothing of the visit."""
 import os
 import signal
 import sys
@@ -100,10 +101,31 @@ def hang_up_signal():
         p.kill()
 
 
+def hang_up_signal_during_a_transfer():
+    # The caller picks ZMODEM and then sends nothing: the door's rz would
+    # wait minutes before it gave up.
+    door, p, c = start()
+    try:
+        c.send(b"u")
+        c.wait_for("(Q)uit:")
+        c.send(b"a")
+        c.wait_raw(b"Ready to Receive...")
+        time.sleep(0.5)
+        os.kill(p.pid, signal.SIGTERM)
+        since = time.time()
+        code = p.wait_exit(timeout=10)
+        check(code == 0, "exit code %r" % code)
+        check(time.time() - since < 5, "ended %.2f s after SIGTERM" % (time.time() - since))
+        check(not [n for n in os.listdir(door) if n.startswith(".zw-transfer")], os.listdir(door))
+    finally:
+        p.kill()
+
+
 def main():
     hang_up_while_waiting()
     hang_up_while_sending_a_file()
     hang_up_signal()
+    hang_up_signal_during_a_transfer()
 
 
 if __name__ == "__main__":
