@@ -13,7 +13,7 @@ import sys
 import tempfile
 import zipfile
 
-from zwtest import BUILD, SOURCE, check, set_config, socket_caller
+from zwtest import BUILD, SOURCE, check, quit_call, set_config, socket_caller
 
 DOOR_FILES = ["zarnword.cfg", "Protocol.DAT", "download.DAT", "Zarnword.HLP", "make-zarnasst-zip.sh"]
 
@@ -93,11 +93,7 @@ def door_call(prefix, door):
         c.send(b" ")
         c.wait_for("Choice:")
         check("(P)ick a Zarn-Word Puzzle to work on" in c.text(), c.text())
-        c.send(b"q")
-        c.wait_for("Hit a key to continue")
-        c.send(b" ")
-        code = p.wait_exit()
-        check(code == 0, "exit code %r" % code)
+        quit_call(c, p)
     finally:
         p.kill()
     check(os.path.exists(os.path.join(door, "Zarnhigh.ans")), "the high scores were written in the door directory")

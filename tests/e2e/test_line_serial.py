@@ -9,7 +9,7 @@ import sys
 import termios
 import time
 
-from zwtest import Caller, Pty, ZARNWORD, check, door_copy, door_sys, set_config
+from zwtest import Caller, Pty, ZARNWORD, check, door_copy, door_sys, quit_call, set_config
 
 
 def call(driver, hang_up=False):
@@ -53,11 +53,7 @@ def call(driver, hang_up=False):
             check(code == 0 and time.time() - since < 2, "exit code %r" % code)
             check(p.showed("Carrier Dropped, returning to BBS."), p.text())
             return
-        c.send(b"q")
-        c.wait_for("Hit a key to continue")
-        c.send(b"x")
-        code = p.wait_exit()
-        check(code == 0, "exit code %r" % code)
+        quit_call(c, p, b"x")
         after = termios.tcgetattr(master)
         check(after[3] & termios.ICANON, "terminal modes given back")
         check(not after[2] & termios.HUPCL, "HUPCL cleared: closing keeps DTR on")

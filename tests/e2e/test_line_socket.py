@@ -6,7 +6,7 @@ DOOR32.SYS instead of /H."""
 import sys
 import time
 
-from zwtest import ZARNWORD, check, door_copy, door_sys, set_config, socket_caller
+from zwtest import ZARNWORD, check, door_copy, door_sys, quit_call, set_config, socket_caller
 
 HELP = b"Help for the caller \xff and more\r\n"
 
@@ -26,10 +26,7 @@ def door32_call():
         p.wait_for("JANE CALLER")
         c.send(b" ")
         c.wait_for("Choice:")
-        c.send(b"q")
-        c.wait_for("Hit a key to continue")
-        c.send(b" ")
-        check(p.wait_exit() == 0, "exit code")
+        quit_call(c, p)
     finally:
         p.kill()
 
@@ -81,11 +78,7 @@ def main():
         c.send(b"\r\x00")  # Enter as a telnet client sends it: one key
         c.wait_for("Choice:")
         mark = len(c.raw)
-        c.send(b"q")
-        c.wait_for("Hit a key to continue")
-        c.send(b"\r\n")
-        code = p.wait_exit()
-        check(code == 0, "exit code %r" % code)
+        quit_call(c, p, b"\r\n")
         c.pump(0.2)
         check(c.closed, "the door let go of the line")
     finally:

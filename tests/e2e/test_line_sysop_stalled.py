@@ -3,7 +3,7 @@ terminal) never holds up the caller: the door keeps serving the line while
 nothing reads its screen, and the screen catches up when it is read again."""
 import sys
 
-from zwtest import check, door_copy, door_sys, set_config, socket_caller
+from zwtest import check, door_copy, door_sys, quit_call, set_config, socket_caller
 
 
 def main():
@@ -23,10 +23,7 @@ def main():
         c.wait_for("Choice:")
         p.pump(1.0)  # the sysop's screen catches up with the call
         check("Choice:" in p.text() and "JANE CALLER" in p.row(25), p.text())
-        c.send(b"q")
-        c.wait_for("Hit a key to continue")
-        c.send(b" ")
-        check(p.wait_exit() == 0, "exit code")
+        quit_call(c, p)
     finally:
         p.kill()
 

@@ -7,7 +7,7 @@ import os
 import random
 import sys
 
-from zwtest import check, door_copy, door_sys, run_on_line, scratch, set_config, socket_caller
+from zwtest import check, door_copy, door_sys, quit_call, run_on_line, scratch, set_config, socket_caller
 
 PUZZLE = (b"Caller's own\r\n3\r\n3\r\nWhoever\r\n"
           b"---------------------------------------------------- ACROSS\r\n"
@@ -120,10 +120,7 @@ def call(telnet, xmodem):
         c.send(b" ")
         c.send(b"q")
         c.wait_for("Choice:")
-        c.send(b"q")
-        c.wait_for("Hit a key to continue")
-        c.send(b" ")
-        check(p.wait_exit() == 0, "exit code")
+        quit_call(c, p)
     finally:
         p.kill()
 

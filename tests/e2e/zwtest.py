@@ -363,6 +363,16 @@ def socket_caller(door, args=(), telnet=True, door32=False, program=ZARNWORD):
     return p, Caller(caller_end.detach(), telnet)
 
 
+def quit_call(caller, sysop, key=b" "):
+    """Q at the main menu, a key for the closing high scores: the door must
+    end with exit code 0."""
+    caller.send(b"q")
+    caller.wait_for("Hit a key to continue")
+    caller.send(key)
+    code = sysop.wait_exit()
+    check(code == 0, "exit code %r" % code)
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
