@@ -6,7 +6,7 @@ DOOR32.SYS instead of /H."""
 import sys
 import time
 
-from zwtest import ZARNWORD, check, door_copy, door_sys, quit_call, set_config, socket_caller
+from zwtest import check, door_copy, door_sys, quit_call, set_config, socket_caller
 
 HELP = b"Help for the caller \xff and more\r\n"
 
