@@ -1,5 +1,7 @@
 """Helpers for end-to-end tests: run the real programs in an 80x25
 pseudo-terminal (pyte as the terminal) or with a caller on a socket."""
+import datetime
+import difflib
 import fcntl
 import os
 import pty
@@ -19,6 +21,26 @@ BUILD = os.environ.get("ZW_BUILD", os.path.join(os.path.dirname(__file__), "..",
 SOURCE = os.environ.get("ZW_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 ZARNWORD = os.path.join(BUILD, "zarnword")
 ZARNASST = os.path.join(BUILD, "zarnasst")
+
+
+class ColourScreen(pyte.Screen):
+    """A pyte screen that keeps blinking, which pyte drops (the door's colours
+    16 to 31 blink). It is kept in the strikethrough flag, which neither the
+    door nor the local screen sends; nor do they send 256-colour codes, whose
+    5 would be read as blinking here."""
+
+    _KEPT = {5: 9, 25: 29, 9: None, 29: None}
+
+    def select_graphic_rendition(self, *attrs):
+        kept = [self._KEPT.get(a, a) for a in attrs]
+        kept = [a for a in kept if a is not None]
+        if attrs and not kept:
+            return  # pyte reads no attributes at all as a reset
+        super().select_graphic_rendition(*kept)
+
+
+def blinking(cell):
+    return cell.strikethrough
 
 
 def door_copy(extra=None):
@@ -109,7 +131,7 @@ class Pty(_Screen):
     """A program in a pseudo-terminal of the given size, seen through pyte."""
 
     def __init__(self, argv, cwd, columns=80, rows=25, env=None, pass_fds=()):
-        self.screen = pyte.Screen(columns, rows)
+        self.screen = ColourScreen(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = b""
         self.exit_code = None
@@ -196,7 +218,7 @@ class Caller(_Screen):
         self.fd = fd
         self.telnet = telnet
         self.raw = b""
-        self.screen = pyte.Screen(80, 25)
+        self.screen = ColourScreen(80, 25)
         self.stream = pyte.Stream(self.screen)
         self._iac = False
         self.closed = False
@@ -497,3 +519,126 @@ def snapshot(door):
             with open(path, "rb") as f:
                 out[name] = f.read()
     return out
+
+
+def player_record(name, year, month, day, guesses, correct, wrong, points):
+    """One 555-byte player record as the game writes it."""
+    weekday = (datetime.date(year, month, day).weekday() + 1) % 7
+    coded = name.encode("cp437")
+    return (bytes([len(coded)]) + coded + bytes(36 - len(coded)) +
+            struct.pack("<HHHHhHHi", year, month, day, weekday, guesses, correct, wrong, points) + bytes(500))
+
+
+# Golden screens: a whole 80x25 screen with its colours, stored as text in
+# tests/e2e/golden/ and compared whole. ZW_GOLDEN_UPDATE=1 stores the screens
+# as they are instead (once each per run: a later look at the same screen,
+# from another line, is compared with what was stored).
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
+GOLDEN_UPDATE = os.environ.get("ZW_GOLDEN_UPDATE") == "1"
+_stored = set()
+
+_PC_COLOUR = {"black": 0, "blue": 1, "green": 2, "cyan": 3, "red": 4, "magenta": 5, "brown": 6, "white": 7}
+
+# The sysop's status line shows the time left, which moves while a test runs.
+STATUS_CLOCK = (25, 70, 80, r"\d{1,3}:\d{1,2} *")
+
+
+def _cell_colours(cell):
+    """A cell's PC colours as two hex digits: foreground 0-F, background 0-7
+    (8-F when blinking). A terminal's default colours are the PC's 7 on 0."""
+    fg = 7 if cell.fg == "default" else _PC_COLOUR.get(cell.fg)
+    bg = 0 if cell.bg == "default" else _PC_COLOUR.get(cell.bg)
+    if cell.reverse:
+        fg, bg = bg, fg
+    fg = "?" if fg is None else "%X" % (fg + (8 if cell.bold else 0))
+    bg = "?" if bg is None else "%X" % (bg + (8 if blinking(cell) else 0))
+    return fg, bg
+
+
+def screen_form(screen, masks=()):
+    """The screen as its golden file holds it: the cursor, then the rows of
+    characters, of foreground colours and of background colours, each row
+    numbered and framed so that trailing blanks survive and a diff shows the
+    column. masks: (row, first column, last column, pattern) regions whose
+    text is shown as # when it matches the pattern (else as it is, so the
+    diff shows it)."""
+    columns, lines = screen.columns, screen.lines
+    text, fore, back = [], [], []
+    for r in range(lines):
+        line = screen.buffer[r]
+        cells = [line[c] for c in range(columns)]
+        row = "".join(cell.data or " " for cell in cells)
+        for mrow, first, last, pattern in masks:
+            if mrow == r + 1 and re.fullmatch(pattern, row[first - 1:last]):
+                row = row[:first - 1] + "#" * (last - first + 1) + row[last:]
+        colours = [_cell_colours(cell) for cell in cells]
+        text.append("%2d|%s|" % (r + 1, row))
+        fore.append("%2d|%s|" % (r + 1, "".join(fg for fg, _ in colours)))
+        back.append("%2d|%s|" % (r + 1, "".join(bg for _, bg in colours)))
+    cursor = screen.cursor
+    head = ["%dx%d screen, cursor at column %d row %d%s" % (
+        columns, lines, cursor.x + 1, cursor.y + 1, " (hidden)" if cursor.hidden else "")]
+    for mrow, first, last, _ in masks:
+        head.append("masked: row %d columns %d-%d" % (mrow, first, last))
+    return "\n".join(head + ["text"] + text +
+                     ["foreground: PC colour 0-F"] + fore +
+                     ["background: PC colour 0-7, 8-F blinking"] + back) + "\n"
+
+
+def golden_path(folder, name):
+    return os.path.join(GOLDEN, folder, name + ".txt")
+
+
+def _read_golden(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+def expect_golden(name, views, timeout=20, settle=2.0):
+    """Waits until every screen shows its golden file at the same moment;
+    views are (FOLDER, screen end, masks), the file golden/FOLDER/NAME.txt.
+    Fails with a diff of every screen that differs once the timeout has
+    passed. With ZW_GOLDEN_UPDATE=1 a file not yet stored in this run is
+    written instead, once its screen has not changed for `settle` seconds."""
+    views = [(golden_path(folder, name), end, masks) for folder, end, masks in views]
+    golden = {path: _read_golden(path) for path, _, _ in views}
+    deadline = time.time() + timeout
+    last, since = {}, {}
+    while True:
+        for _, end, _ in views:
+            end.pump(0.02)
+        now = time.time()
+        done = True
+        for path, end, masks in views:
+            form = screen_form(end.screen, masks)
+            if GOLDEN_UPDATE and path not in _stored:
+                if last.get(path) != form:
+                    last[path], since[path] = form, now
+                if now - since[path] < settle:
+                    done = False
+                    continue
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(form)
+                _stored.add(path)
+                golden[path] = form
+            elif form != golden[path]:
+                done = False
+        if done:
+            return
+        if now > deadline:
+            break
+    report = []
+    for path, end, masks in views:
+        form = screen_form(end.screen, masks)
+        shown = os.path.relpath(path, os.path.dirname(GOLDEN))
+        if golden[path] is None:
+            report.append("no golden file %s; the screen now:\n%s" % (shown, form))
+        elif form != golden[path]:
+            report.append("".join(difflib.unified_diff(golden[path].splitlines(True), form.splitlines(True),
+                                                       shown, "the screen now")))
+    raise AssertionError("screen %r differs from its golden file "
+                         "(ZW_GOLDEN_UPDATE=1 stores the screens as they are now):\n%s" % (name, "\n".join(report)))
