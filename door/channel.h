@@ -1,6 +1,7 @@
 // The serial channel: the few operations the runtime uses to talk over the
 // caller's line, dispatched to the FOSSIL or the UART back end.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -9,6 +10,10 @@ namespace zw::door {
 struct Door;
 
 enum class SerialDriver { Uart, Fossil };
+
+// COM1-COM4 as a PC has them, until keys PORT1-PORT4 say otherwise.
+inline constexpr std::array<uint16_t, 4> kDefaultPortBase = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+inline constexpr std::array<uint8_t, 4> kDefaultPortIrq = {4, 3, 4, 3};
 
 class ChannelBackend {
  public:

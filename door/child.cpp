@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include "door/channel.h"
-#include "door/detect.h"
+#include "door/door.h"
+#include "door/wait.h"
 #include "platform/process.h"
 #include "platform/relay.h"
 #include "platform/terminal.h"

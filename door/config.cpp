@@ -1,13 +1,14 @@
 #include "door/config.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "door/console.h"
-#include "door/detect.h"
-#include "door/dropfile.h"
-#include "door/local_screen.h"
-#include "door/session_control.h"
+#include "door/door.h"
+#include "door/door_error.h"
+#include "door/number.h"
+#include "door/switches.h"
 #include "platform/dosfs.h"
+#include "platform/exit.h"
 
 namespace zw::door {
 namespace {
@@ -19,14 +20,6 @@ std::string Upper(std::string_view text) {
   }
   return out;
 }
-
-template <typename T>
-T LowBits(int64_t value) {
-  return static_cast<T>(static_cast<uint64_t>(value));
-}
-
-constexpr uint16_t kDefaultPortBase[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-constexpr uint8_t kDefaultPortIrq[4] = {4, 3, 4, 3};
 
 // Names the file and the line, which the error's own text does not.
 [[noreturn]] void InvalidParameter(Door& door, const std::string& file, int lineNumber, std::string_view line) {
@@ -64,37 +57,6 @@ ConfigLine SplitConfigLine(std::string_view line) {
   return out;
 }
 
-int64_t ParseDoorNumber(std::string_view text) {
-  size_t pos = text.find_first_not_of(' ');
-  if (pos == std::string_view::npos) return 0;
-  text = text.substr(pos);
-  uint64_t value = 0;
-  if (text[0] == '$') {
-    if (text.size() == 1) return 0;
-    for (char c : text.substr(1)) {
-      int digit;
-      if (c >= '0' && c <= '9') digit = c - '0';
-      else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-      else return 0;
-      value = value * 16 + static_cast<uint64_t>(digit);
-    }
-    return static_cast<int64_t>(value);
-  }
-  bool negative = false;
-  if (text[0] == '+' || text[0] == '-') {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  // Negated as unsigned: "-9223372036854775808" must not overflow.
-  return static_cast<int64_t>(negative ? 0 - value : value);
-}
-
 std::string ConfigFileName(std::string_view name, std::string_view suffix) {
   name = name.substr(0, 255);
   size_t slash = name.find_last_of("/\\");
@@ -107,43 +69,10 @@ std::string ConfigFileName(std::string_view name, std::string_view suffix) {
   return out;
 }
 
-void ApplySwitches(Door& door, bool& localSwitch) {
-  auto& s = door.session;
-  // The first parameter names the configuration file, and an absolute Linux
-  // path starts with "/": it is never a switch.
-  for (size_t i = 1; i < door.args.size(); ++i) {
-    std::string p = Upper(door.args[i]);
-    if (p.size() < 2 || p[0] != '/') continue;
-    std::string value = p.substr(2);
-    switch (p[1]) {
-      case 'B': s.LockedBaud = LowBits<int32_t>(ParseDoorNumber(value)); break;
-      case 'C': s.ComPort = LowBits<uint8_t>(ParseDoorNumber(value)); break;
-      case 'L': localSwitch = true; break;
-      case 'M': door.ConfigSuffix = value.substr(0, 2); break;
-      case 'N': s.NodeNumber = LowBits<uint8_t>(ParseDoorNumber(value)); break;
-      case 'P':
-        s.DropFilePath = value;
-        if (s.DropFilePath.empty() || s.DropFilePath.back() != '\\') s.DropFilePath += '\\';
-        break;
-      case 'R': s.ForceRip = true; break;
-      case 'V': s.LocalScreenOff = true; break;
-      case 'W': s.Dos5Idle = true; break;
-      case 'H': {
-        // A descriptor: anything but a plain number names none.
-        bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-        s.LineHandle = digits && value.size() < 6 ? static_cast<int>(ParseDoorNumber(value)) : -1;
-        break;
-      }
-      default: break;
-    }
-  }
-}
-
 void ReadDoorConfig(Door& door, std::string_view configName) {
   auto& s = door.session;
-  bool localSwitch = false;
-  ApplySwitches(door, localSwitch);
-  std::string name = ConfigFileName(configName, door.ConfigSuffix);
+  ApplySwitches(door);
+  std::string name = ConfigFileName(configName, door.switches.ConfigSuffix);
   platform::TextFile file;
   if (!file.Open(name)) {
     DoorError(door, "Configuration file, " + name + ", is missing!", "  " + platform::WhyNotReadable(name));
@@ -208,115 +137,7 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
     }
   }
   file.Close();
-  if (localSwitch) s.BbsType = BbsKind::Local;
-}
-
-void DoorError(Door& door, std::string_view text, std::string_view detail) {
-  auto& screen = door.screen;
-  bool toLog = !door.machine.hasScreen() && door.machine.log;
-  screen.Write("\a\a");
-  screen.WriteLine("ERROR: " + std::string(text));
-  if (toLog) door.machine.log("ERROR: " + std::string(text));
-  if (!detail.empty()) {
-    screen.WriteLine(detail);
-    if (toLog) door.machine.log(detail);
-  }
-  screen.Write("\a\a");
-  Delay(door, 2000);
-}
-
-void StartupLine(Door& door, std::string_view text) {
-  door.screen.WriteLine(text);
-  if (!door.machine.hasScreen() && door.machine.log) door.machine.log(text);
-}
-
-void StartDoor(Door& door, std::string_view configName) {
-  auto& s = door.session;
-  auto& screen = door.screen;
-  ResetAnsiState(door);                                  // 1
-  door.status = StatusState{};                           // 2
-  door.status.StartTextMode = screen.TextMode();
-  door.console = ConsoleState{};
-  screen.SetWindow(1, 1, 80, 24);                        // 3
-  screen.ClearWindow();
-  s.NodeNumber = 1;                                      // 4
-  s.StatusForeground = 7;
-  s.StatusBackground = 1;
-  s.ComPort = 0;
-  s.ForceRip = false;
-  InstallExitHandler(door);                              // 5
-  door.status.StatusNeedsFullDraw = true;
-  for (int i = 0; i < 4; ++i) {                          // 6
-    s.PortBase[i] = kDefaultPortBase[i];
-    s.PortIrq[i] = kDefaultPortIrq[i];
-  }
-  s.SysopFirstName = "TOLV";                             // 7
-  s.SysopLastName = "MERKA";
-  s.BbsType = BbsKind::Local;
-  s.StatusLineOn = true;
-  s.UseFossil = s.FossilPreset = false;
-  s.LockedBaud = 0;
-  s.MaxMinutes = 999;
-  s.LocalColour = true;
-  s.ColourCodeOne = false;
-  s.DropFilePath.clear();
-  s.LocalScreenOff = false;
-  s.Dos5Idle = false;
-  s.Telnet = true;
-  ReadDoorConfig(door, configName);
-  screen.SetWindow(1, 1, 80, 24);                        // 8
-  screen.ClearWindow();
-  SetLocalForeground(door, 7);
-  SetLocalBackground(door, 0);
-  door.console.DefaultForeground = 7;
-  door.console.DefaultBackground = 0;
-  auto now = door.machine.clock.Now();                   // 9
-  s.Start = StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
-                      static_cast<int16_t>(now.second)};
-  ReadDropFile(door);                                    // 10
-  // A drop file can make the call local; without a keyboard nobody could
-  // ever answer, and the door would wait out the whole time limit.
-  if (s.LocalOnly && !door.machine.hasKeyboard()) {
-    DoorError(door, "Local call needs a keyboard: standard input is not a terminal",
-              s.LineHandle >= 0 ? "  the drop file names no port (a local call); the line from /H is not used"
-                                : "  the drop file names no port, so the call is local");
-    platform::EndProgram(0);
-  }
-  // 11: the port table stays in the session, where the channel reads it.
-  if (!s.LocalOnly) {                                    // 12
-    door.channel.Driver = s.UseFossil ? SerialDriver::Fossil : SerialDriver::Uart;
-    if (!door.openLine || !door.openLine(door)) platform::EndProgram(0);
-    OpenChannel(door, s.ComPort);
-    SetSpeed(door, s.LockedBaud != 0 ? s.LockedBaud : s.BaudRate);
-    door.channel.ChannelOpen = true;
-  }
-  if (s.UseFossil && !door.channel.FossilReady && !s.LocalOnly) {  // 13
-    StartupLine(door, "");
-    StartupLine(door, "Fossil was not initialized properly! You should change to INTERNAL");
-    StartupLine(door, "communications routines.");
-    Delay(door, 1500);
-  }
-  if (s.ForceRip) s.GraphicsMode = 5;                    // 14
-  if (s.GraphicsMode != 5 && DetectRip(door)) s.GraphicsMode = 5;  // 15
-  door.detect.DesqviewPresent = door.probes->DesqviewPresent();    // 16
-  door.console.CurrentForeground = door.console.DefaultForeground;  // 17
-  door.console.CurrentBackground = door.console.DefaultBackground;
-  if (s.GraphicsMode == 3) {                             // 18
-    SetColour(door, s.StatusForeground);
-    SetBackground(door, s.StatusBackground);
-  }
-  door.console.PendingKey = 0;                           // 19
-  door.console.PendingCommands.clear();
-  door.console.PollCounter = 0;
-  door.console.DisplayFileMode = false;
-  auto upperCut = [](std::string& name) {                // 20
-    name = Upper(name).substr(0, 30);
-  };
-  upperCut(s.FirstName);
-  upperCut(s.LastName);
-  if (s.NodeNumber == 0) s.NodeNumber = 1;               // 21
-  if (!s.Dos5Idle && door.detect.MultitaskerType == 5) door.detect.MultitaskerType = 6;  // 22
-  ShowMultitaskerLine(door);                             // 23
+  if (door.switches.LocalLogon) s.BbsType = BbsKind::Local;
 }
 
 }  // namespace zw::door

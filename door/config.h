@@ -1,13 +1,12 @@
-// The door configuration file and the runtime's command-line switches, and
-// StartDoor, which turns a freshly started program into a door session.
+// The door configuration file: a key and its values a line, read once at
+// start-up after the switches, which its keys override.
 #pragma once
-#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
-
 namespace zw::door {
+
+struct Door;
 
 // How one configuration line is taken apart; only the blank separates words.
 struct ConfigLine {
@@ -21,21 +20,11 @@ ConfigLine SplitConfigLine(std::string_view line);
 // A line that is empty, a comment (";" first or second) or holds no word.
 bool SkipConfigLine(std::string_view line);
 
-// Leading blanks skipped; then an optionally signed decimal integer or "$"
-// and hexadecimal digits; anything else gives 0. Callers keep the low bits.
-int64_t ParseDoorNumber(std::string_view text);
-
 // directory + base name + suffix + extension
 std::string ConfigFileName(std::string_view name, std::string_view suffix);
 
-void ApplySwitches(Door& door, bool& localSwitch);
+// The switches, then the file's keys into the session, then /L; a missing
+// file or a value a key cannot take ends the program through DoorError.
 void ReadDoorConfig(Door& door, std::string_view configName);
-void StartDoor(Door& door, std::string_view configName);
-// The error on the sysop's screen (and in the log when headless); a detail,
-// when given, is one more line right after it that names what the text
-// leaves out: which file, which line, which device.
-void DoorError(Door& door, std::string_view text, std::string_view detail = {});
-// Writes a start-up line on the local screen, and to the log when headless.
-void StartupLine(Door& door, std::string_view text);
 
 }  // namespace zw::door

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/startup_test.h"
 #include "platform/exit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_door.h"
@@ -35,17 +36,6 @@ TEST(ConfigLine, CommentsAndEmptyLines) {
   for (const Case& c : cases) EXPECT_EQ(SkipConfigLine(c.line), c.skipped) << c.line;
 }
 
-TEST(DoorNumbers, DecimalOrDollarHexElseZero) {
-  struct Case {
-    const char* text;
-    int64_t value;
-  } cases[] = {{"12", 12},     {"   12", 12}, {"12 ", 0},    {"-5", -5},  {"+7", 7},     {"$2F8", 0x2F8},
-               {"$2f8", 0x2F8}, {"$", 0},     {"$G1", 0},    {"", 0},     {"1.5", 0},    {"0x10", 0},
-               {"-", 0},        {"4294967297", 4294967297}};
-  for (const Case& c : cases) EXPECT_EQ(ParseDoorNumber(c.text), c.value) << c.text;
-  EXPECT_EQ(static_cast<uint8_t>(ParseDoorNumber("258")), 2);  // low bits kept
-}
-
 TEST(ConfigName, TheSuffixGoesBeforeTheExtension) {
   EXPECT_EQ(ConfigFileName("DOOR.CFG", "01"), "DOOR01.CFG");
   EXPECT_EQ(ConfigFileName("DOOR.CFG", ""), "DOOR.CFG");
@@ -53,45 +43,7 @@ TEST(ConfigName, TheSuffixGoesBeforeTheExtension) {
   EXPECT_EQ(ConfigFileName("C:\\DOORS\\ZW", "2"), "C:\\DOORS\\ZW2");
 }
 
-// Runs StartDoor on a configuration file; the exit code, or -1 when it returned.
-struct Started {
-  TempDir dir;
-  TestDoor t{false};
-  int code = -1;
-
-  Started(const std::string& config, std::vector<std::string> args = {}, const std::string& keys = "\r",
-          const std::string& name = "door.cfg") {
-    dir.Write("door.cfg", config);
-    t.door.args = {name};
-    for (auto& a : args) t.door.args.push_back(a);
-    t.keyboard.Type(keys);
-    try {
-      StartDoor(t.door, name);
-    } catch (const platform::ProgramExit& e) {
-      code = e.code;
-    }
-  }
-  const DoorSession& s() const { return t.door.session; }
-  bool Shows(const std::string& text) const { return t.Shows(text); }
-};
-
-TEST(StartDoor, DefaultsAndTheLocalLogon) {
-  Started s("");
-  ASSERT_EQ(s.code, -1);
-  EXPECT_EQ(s.s().FirstName, "TOLV");
-  EXPECT_EQ(s.s().LastName, "MERKA");
-  EXPECT_TRUE(s.s().LocalOnly);
-  EXPECT_TRUE(s.s().StatusLineOn);
-  EXPECT_EQ(s.s().TimeLimit, 120);
-  EXPECT_EQ(s.s().SecurityLevel, 255);
-  EXPECT_EQ(s.s().NodeNumber, 1);
-  EXPECT_EQ(s.s().PortBase[1], 0x2F8);
-  EXPECT_EQ(s.s().PortIrq[2], 4);
-  EXPECT_TRUE(s.Shows("No Multiplexer Detected"));
-  EXPECT_FALSE(s.t.machine.exits.empty());
-}
-
-TEST(StartDoor, KeysOfTheFile) {
+TEST(ReadDoorConfig, KeysOfTheFile) {
   Started s(
       "  SYSOPFIRST   Jean Luc  \r\n"
       "sysoplast Picard\r\n"
@@ -125,7 +77,7 @@ TEST(StartDoor, KeysOfTheFile) {
   EXPECT_EQ(s.s().ComDevice[1], "/dev/My Modem");
 }
 
-TEST(StartDoor, BadValuesEndWithInvalidParameter) {
+TEST(ReadDoorConfig, BadValuesEndWithInvalidParameter) {
   for (const char* line : {"BBSTYPE door.sys", "STATUS YES", "TELNET maybe", "BBSTYPE"}) {
     Started s(std::string(line) + "\r\n");
     EXPECT_EQ(s.code, 0) << line;
@@ -135,7 +87,7 @@ TEST(StartDoor, BadValuesEndWithInvalidParameter) {
 }
 
 // "Invalid parameter" names neither the file nor the line: the row after it does.
-TEST(StartDoor, AnInvalidValueIsNamedWithItsFileAndLine) {
+TEST(ReadDoorConfig, AnInvalidValueIsNamedWithItsFileAndLine) {
   struct Case {
     const char* file;
     const char* detail;
@@ -155,27 +107,9 @@ TEST(StartDoor, AnInvalidValueIsNamedWithItsFileAndLine) {
   }
 }
 
-// A BBS's log shows both lines, written before the pause.
-TEST(StartDoor, HeadlessTheErrorAndItsDetailGoToTheLogBeforeThePause) {
-  TempDir dir;
-  dir.Write("door.cfg", "MAXTIME 30\r\nSTATUS YES\r\n");
-  TestDoor t(false);
-  t.Headless();
-  std::vector<int64_t> sleptAt;
-  t.machine.log = [&](std::string_view text) {
-    t.logged.emplace_back(text);
-    sleptAt.push_back(t.clock.slept());
-  };
-  t.door.args = {"door.cfg"};
-  EXPECT_THROW(StartDoor(t.door, "door.cfg"), platform::ProgramExit);
-  EXPECT_EQ(t.logged, (std::vector<std::string>{"ERROR: Invalid parameter", "  in door.cfg line 2: STATUS YES"}));
-  EXPECT_EQ(sleptAt, (std::vector<int64_t>{0, 0}));
-  EXPECT_EQ(t.clock.slept(), 2000);
-}
-
 // With /M the door opens a name of its own making: the row after the error
 // says where it looked.
-TEST(StartDoor, AMissingFileIsNamedWithTheDirectoryTried) {
+TEST(ReadDoorConfig, AMissingFileIsNamedWithTheDirectoryTried) {
   TempDir dir;
   dir.Write("door.cfg", "");
   struct Case {
@@ -196,102 +130,18 @@ TEST(StartDoor, AMissingFileIsNamedWithTheDirectoryTried) {
   }
 }
 
-TEST(StartDoor, SwitchesAndTheFileThatOverridesThem) {
-  Started s("COMPORT 2\r\n", {"/c1", "/n7", "/pc:\\bbs", "/R", "/W", "/b19200"});
-  EXPECT_EQ(s.s().ComPort, 2);
-  EXPECT_EQ(s.s().NodeNumber, 7);
-  EXPECT_EQ(s.s().DropFilePath, "C:\\BBS\\");
-  EXPECT_EQ(s.s().GraphicsMode, 5);
-  EXPECT_TRUE(s.s().Dos5Idle);
-  EXPECT_EQ(s.s().LockedBaud, 19200);
-  Started p("", {"/P"});
-  EXPECT_EQ(p.s().DropFilePath, "\\");
-  Started h("", {"/H5"});
-  EXPECT_EQ(h.s().LineHandle, 5);
-}
-
-TEST(StartDoor, AConfigurationFileNamedByAnAbsolutePathIsNoSwitch) {
-  // /proc/self/cwd is the test's own directory; read as a switch, the name
-  // would set the drop-file path (as /var... would turn the screen off).
-  Started s("", {}, "\r", "/proc/self/cwd/door.cfg");
-  ASSERT_EQ(s.code, -1);
-  Started plain("");
-  EXPECT_EQ(s.s().DropFilePath, plain.s().DropFilePath);
-  Started later("", {"/proc/x"}, "\r", "/proc/self/cwd/door.cfg");
-  EXPECT_EQ(later.s().DropFilePath, "ROC/X\\") << "a later parameter is still a switch";
-}
-
-TEST(StartDoor, TheLocalSwitchWinsOverTheDropFile) {
-  Started s("BBSTYPE DOORSYS\r\n", {"/L"});
-  EXPECT_EQ(s.code, -1);
-  EXPECT_TRUE(s.s().LocalOnly);
-  Started d("BBSTYPE doorsys\r\n");
-  EXPECT_EQ(d.code, 0);
-  EXPECT_TRUE(d.Shows("ERROR: Cannot load DOOR.SYS"));
-}
-
-TEST(StartDoor, TheSuffixNamesAnotherFile) {
-  TempDir dir;
-  dir.Write("DOOR1.CFG", "SYSOPFIRST One\r\n");
-  dir.Write("door12.cfg", "SYSOPFIRST Twelve\r\n");
-  for (auto [suffix, name] : {std::pair{"/M1", "ONE"}, std::pair{"/m123", "TWELVE"}}) {
-    TestDoor t(false);
-    t.door.args = {"door.cfg", suffix};
-    t.keyboard.Type("\r");
-    StartDoor(t.door, "door.cfg");
-    EXPECT_EQ(t.door.session.FirstName, name);
-  }
-  TestDoor t(false);
-  t.door.args = {"door.cfg", "/M7"};
-  EXPECT_THROW(StartDoor(t.door, "door.cfg"), platform::ProgramExit);
-  EXPECT_TRUE(t.Shows("ERROR: Configuration file, door7.cfg, is missing!"));
-}
-
-TEST(StartDoor, ALongLineIsReadAsIts255FirstCharacters) {
+TEST(ReadDoorConfig, ALongLineIsReadAsIts255FirstCharacters) {
   std::string line = "SYSOPFIRST " + std::string(250, 'a') + "XYZ";
   Started s(line + "\r\nSTATUS OFF\r\n");
   EXPECT_EQ(s.s().SysopFirstName, std::string(30, 'a'));
   EXPECT_FALSE(s.s().StatusLineOn);
 }
 
-TEST(StartDoor, AFileOfGarbageStartsWithItsDefaults) {
+TEST(ReadDoorConfig, AFileOfGarbageStartsWithItsDefaults) {
   std::string garbage;
   for (int i = 0; i < 4000; ++i) garbage += static_cast<char>((i * 7919) % 256);
   Started s(garbage);
   EXPECT_TRUE(s.code == -1 || s.code == 0);
-}
-
-TEST(StartDoor, WithoutAKeyboardALocalLogonCannotTakeACaller) {
-  TempDir dir;
-  dir.Write("door.cfg", "");
-  TestDoor t(false);
-  t.machine.keyboardPresent = false;
-  EXPECT_THROW(StartDoor(t.door, "door.cfg"), platform::ProgramExit);
-  EXPECT_TRUE(t.Shows("ERROR: Local logon needs a keyboard"));
-}
-
-TEST(StartDoor, WithoutAKeyboardADropFilesLocalCallEndsAtOnce) {
-  for (bool handle : {false, true}) {
-    TempDir dir;
-    dir.Write("door.cfg", "BBSTYPE DOOR32\r\n");
-    // Comm type 0: a local call.
-    dir.Write("DOOR32.SYS", "0\r\n0\r\n38400\r\nBBS\r\n1\r\nJane Doe\r\nJane\r\n50\r\n60\r\n1\r\n1\r\n");
-    TestDoor t(false);
-    t.machine.keyboardPresent = false;
-    t.door.args = {"door.cfg", "/P" + dir.path()};
-    if (handle) t.door.args.push_back("/H5");
-    int code = -1;
-    try {
-      StartDoor(t.door, "door.cfg");
-    } catch (const platform::ProgramExit& e) {
-      code = e.code;
-    }
-    EXPECT_EQ(code, 0);
-    int row = t.RowOf("ERROR: Local call needs a keyboard: standard input is not a terminal");
-    ASSERT_NE(row, 0);
-    EXPECT_EQ(t.Trimmed(row + 1), handle ? "  the drop file names no port (a local call); the line from /H is not used"
-                                         : "  the drop file names no port, so the call is local");
-  }
 }
 
 }  // namespace

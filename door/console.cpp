@@ -1,8 +1,11 @@
 #include "door/console.h"
 
+#include "door/channel.h"
 #include "door/detect.h"
+#include "door/door.h"
 #include "door/local_screen.h"
 #include "door/session_control.h"
+#include "door/wait.h"
 
 namespace zw::door {
 namespace {
@@ -42,6 +45,28 @@ void SendUnlessLocal(Door& door, std::string_view text) {
 }
 
 }  // namespace
+
+void ResetConsoleState(Door& door) { door.console = ConsoleState{}; }
+
+void SetDefaultColours(Door& door) {
+  SetLocalForeground(door, 7);
+  SetLocalBackground(door, 0);
+  door.console.DefaultForeground = 7;
+  door.console.DefaultBackground = 0;
+}
+
+void AssumeDefaultColours(Door& door) {
+  door.console.CurrentForeground = door.console.DefaultForeground;
+  door.console.CurrentBackground = door.console.DefaultBackground;
+}
+
+void ResetConsoleInput(Door& door) {
+  auto& con = door.console;
+  con.PendingKey = 0;
+  con.PendingCommands.clear();
+  con.PollCounter = 0;
+  con.DisplayFileMode = false;
+}
 
 void SendRemote(Door& door, std::string_view text) {
   if (!CarrierDetected(door)) CarrierLost(door);

@@ -6,9 +6,36 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
-
 namespace zw::door {
+
+struct Door;
+
+// The console's own state, for the whole run.
+struct ConsoleState {
+  // What the caller's terminal is taken to show: 0-31 (16 and up blink), 0-7.
+  uint8_t CurrentForeground = 0;
+  uint8_t CurrentBackground = 0;
+  uint8_t DefaultForeground = 7;
+  uint8_t DefaultBackground = 0;
+  // The last local colours asked for, kept even under MONO: the status line restores them.
+  int16_t LocalForeground = 0;
+  int16_t LocalBackground = 0;
+  uint8_t PendingKey = 0;        // what followed an ESC without making a cursor key
+  std::string PendingCommands;   // the rest of a typed line after its first ";"
+  int16_t PollCounter = 0;       // passes of the polling loop since GetRawKey began
+  bool DisplayFileMode = false;  // local output goes through the ANSI interpreter
+};
+
+// StartDoor's part of the console, in the order it calls them.
+void ResetConsoleState(Door& door);  // every field to its start value
+// Light grey on black on the local screen, and as the colours the caller's
+// terminal is taken to start from.
+void SetDefaultColours(Door& door);
+// From here on the caller's terminal is taken to show the default colours.
+void AssumeDefaultColours(Door& door);
+// Forgets a held-back key and stacked commands, and starts polling and
+// local output afresh; the colours stay.
+void ResetConsoleInput(Door& door);
 
 void ClearScreen(Door& door);
 void ClearToEol(Door& door);

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "door/console.h"
+#include "door/door.h"
 #include "door/session_control.h"
-#include "platform/idle.h"
+#include "door/wait.h"
 
 namespace zw::door {
 
@@ -32,16 +33,10 @@ void DetectMultitasker(Door& door) {
   door.detect.MultitaskerType = type;
 }
 
-void FlushOutput(Door& door) {
-  door.machine.FlushScreen();
-  if (!door.session.LocalOnly) FlushChannel(door);
-}
+void CheckDesqviewAgain(Door& door) { door.detect.DesqviewPresent = door.probes->DesqviewPresent(); }
 
-void IdleWait(Door& door, int ms) {
-  FlushOutput(door);
-  platform::Line* line = door.session.LocalOnly ? nullptr : door.line.get();
-  platform::WaitForInput(door.machine.clock, door.machine.keyboard, line, ms);
-  if (line) CatchUpChannel(door);
+void ApplyDos5Idle(Door& door) {
+  if (!door.session.Dos5Idle && door.detect.MultitaskerType == 5) door.detect.MultitaskerType = 6;
 }
 
 void GiveUpTimeSlice(Door& door) {

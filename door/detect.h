@@ -1,18 +1,51 @@
 // What the environment can do: RIP on the caller's terminal, and the
 // multitasker to hand idle time back to.
 #pragma once
-#include "door/door.h"
+#include <cstdint>
 
 namespace zw::door {
+
+struct Door;
+
+struct DetectState {
+  // 0 none, 1 DESQview, 2 Windows 3.x enhanced, 3 OS/2, 4 Windows NT,
+  // 5 DOS 5 or later releasing time slices, 6 DOS 5 or later without.
+  uint8_t MultitaskerType = 0;
+  bool DesqviewPresent = false;  // from the second look, at the end of start-up
+  // How long an idle wait may block; lowered while RIP detection runs.
+  int IdleBlockMs = 20;
+};
+
+// Answers the multitasker probes; Linux answers none of them.
+class MultitaskerProbes {
+ public:
+  virtual ~MultitaskerProbes() = default;
+  virtual bool DesqviewPresent() { return false; }
+  virtual bool WindowsEnhancedMode() { return false; }
+  struct DosVersion {
+    int major = 0, minor = 0;
+  };
+  virtual DosVersion Version() { return {}; }
+  struct TrueVersion {
+    int major = 0;
+    bool is550 = false;
+  };
+  virtual TrueVersion TrueDosVersion() { return {}; }
+  virtual void ReleaseTimeSlice() {}
+  virtual void DesqviewPause() {}
+  virtual void IdleCall() {}
+};
 
 void DetectMultitasker(Door& door);
 bool DetectRip(Door& door);
 void ShowMultitaskerLine(Door& door);
 void GiveUpTimeSlice(Door& door);
 
-// Sends what is waiting for both screens and the line.
-void FlushOutput(Door& door);
-// Blocks until input arrives from the caller or the keyboard, or ms pass.
-void IdleWait(Door& door, int ms);
+// Start-up's second look for DESQview, which alone decides whether its
+// pause is called.
+void CheckDesqviewAgain(Door& door);
+// /W keeps DOS 5's time-slice release (type 5); without it DOS 5 gets the
+// idle call (type 6).
+void ApplyDos5Idle(Door& door);
 
 }  // namespace zw::door

@@ -1,6 +1,7 @@
 #include "door/dropfile.h"
 
-#include "door/config.h"
+#include "door/door_error.h"
+#include "door/number.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "door/config.h"
 #include "door/dropfile.h"
+#include "door/number.h"
 
 namespace zw::door {
 namespace {
-
 
 // Blanks and NULs off both ends, but the last character always stays.
 std::string TrimName(std::string_view text) {
@@ -35,14 +34,14 @@ bool ParsePcboard14(std::string_view bytes, DoorSession& s) {
   s.GraphicsMode = bytes[11] == 'Y' ? 3 : 1;
   std::string_view speed = bytes.substr(13, 5);
   while (!speed.empty() && speed.back() == ' ') speed.remove_suffix(1);
-  s.BaudRate = static_cast<int32_t>(static_cast<uint64_t>(ParseDoorNumber(speed)));
+  s.BaudRate = LowBits<int32_t>(ParseDoorNumber(speed));
   if (bytes.substr(18, 5) == "Local") s.BaudRate = 0;
   std::string_view first = bytes.substr(25, 15);
   std::string_view full = bytes.substr(84, 25);
   size_t blank = full.find(' ');
   std::string_view last = blank == std::string_view::npos ? full : full.substr(blank + 1);
   s.TimeLimit = static_cast<int16_t>(byte(109) | (byte(110) << 8));
-  s.ComPort = static_cast<uint8_t>(ParseDoorNumber(bytes.substr(125, 1)));
+  s.ComPort = LowBits<uint8_t>(ParseDoorNumber(bytes.substr(125, 1)));
   if (s.BbsType == BbsKind::Pcb15 && (byte(127) & 2)) s.GraphicsMode = 5;
   if (s.BaudRate == 0) s.ComPort = 0;
   s.FirstName = TrimName(first);

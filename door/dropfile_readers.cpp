@@ -1,16 +1,10 @@
 // The text drop files. Every line is someone else's output: short files read
 // as empty lines, and a number that is not one gives 0.
-#include "door/config.h"
 #include "door/dropfile.h"
+#include "door/number.h"
 
 namespace zw::door {
 namespace {
-
-// The field keeps the low bits of a number too large for it.
-template <typename T>
-T Low(int64_t value) {
-  return static_cast<T>(static_cast<uint64_t>(value));
-}
 
 int64_t Number(std::string_view text) { return ParseDoorNumber(text); }
 
@@ -38,7 +32,7 @@ bool ParseDorinfo(std::string_view bytes, DoorSession& s) {
   if (s.BbsType == BbsKind::Quick) s.ColourCodeOne = true;
   s.LocalOnly = false;
   DropLines l(bytes, 12);
-  s.ComPort = Low<uint8_t>(Number(CharAt(l[4], 4)));
+  s.ComPort = LowBits<uint8_t>(Number(CharAt(l[4], 4)));
   LocalWhenZero(s.ComPort, s);
   // "2400 BAUD,N,8,1": the speed ends one character before BAUD.
   std::string speedLine = UpperCaseAZ(l[5]);
@@ -46,26 +40,26 @@ bool ParseDorinfo(std::string_view bytes, DoorSession& s) {
   std::string_view speed;
   if (baud != std::string::npos && baud > 1) speed = std::string_view(speedLine).substr(0, baud - 1);
   if (!speed.empty() && speed.front() == ' ') speed.remove_prefix(1);
-  s.BaudRate = Low<int32_t>(Number(speed));
+  s.BaudRate = LowBits<int32_t>(Number(speed));
   if (speed == "LOCA" || speed == "LOCAL") s.LocalOnly = true;
   LocalWhenZero(s.BaudRate, s);
   s.FirstName = l[7];
   s.LastName = l[8];
   // Counted on from the low bits, so the largest number cannot overflow.
-  s.GraphicsMode = static_cast<uint8_t>(Low<uint8_t>(Number(Padded(l[10]))) + 1 + (s.ColourCodeOne ? 1 : 0));
-  s.SecurityLevel = Low<uint16_t>(Number(Padded(l[11])));
-  s.TimeLimit = Low<int16_t>(Number(Padded(l[12])));
+  s.GraphicsMode = static_cast<uint8_t>(LowBits<uint8_t>(Number(Padded(l[10]))) + 1 + (s.ColourCodeOne ? 1 : 0));
+  s.SecurityLevel = LowBits<uint16_t>(Number(Padded(l[11])));
+  s.TimeLimit = LowBits<int16_t>(Number(Padded(l[12])));
   return true;
 }
 
 bool ParseInfoBbs(std::string_view bytes, DoorSession& s) {
   DropLines l(bytes, 8);
   SplitName(std::string_view(l[1]).substr(0, 25), s.FirstName, s.LastName);
-  s.BaudRate = Low<int32_t>(Number(l[2]));
-  s.ComPort = Low<uint8_t>(Number(l[3]));
-  s.SecurityLevel = Low<uint16_t>(Number(l[4]));
+  s.BaudRate = LowBits<int32_t>(Number(l[2]));
+  s.ComPort = LowBits<uint8_t>(Number(l[3]));
+  s.SecurityLevel = LowBits<uint16_t>(Number(l[4]));
   s.LocalOnly = UpperCaseAZ(l[5]) == "TRUE";
-  s.TimeLimit = Low<int16_t>(Number(l[7]));
+  s.TimeLimit = LowBits<int16_t>(Number(l[7]));
   s.GraphicsMode = l[8] == "TRUE" ? 3 : 1;
   return true;
 }
@@ -84,12 +78,12 @@ int64_t ChainSecondsLeft(std::string_view text) {
 bool ParseChainTxt(std::string_view bytes, DoorSession& s) {
   DropLines l(bytes, 23);
   SplitName(l[2], s.FirstName, s.LastName);
-  s.SecurityLevel = Low<uint16_t>(Number(l[11]));
+  s.SecurityLevel = LowBits<uint16_t>(Number(l[11]));
   s.GraphicsMode = l[14] == "0" ? 1 : 3;
   s.LocalOnly = l[15] == "0";
-  s.TimeLimit = Low<int16_t>(ChainSecondsLeft(l[16]) / 60);
-  s.BaudRate = Low<int32_t>(Number(l[20]));
-  s.ComPort = Low<uint8_t>(Number(l[21]));
+  s.TimeLimit = LowBits<int16_t>(ChainSecondsLeft(l[16]) / 60);
+  s.BaudRate = LowBits<int32_t>(Number(l[20]));
+  s.ComPort = LowBits<uint8_t>(Number(l[21]));
   SplitName(l[23], s.SysopFirstName, s.SysopLastName);
   s.SysopFirstName = s.SysopFirstName.substr(0, 30);
   s.SysopLastName = s.SysopLastName.substr(0, 30);
@@ -99,12 +93,12 @@ bool ParseChainTxt(std::string_view bytes, DoorSession& s) {
 bool ParseCallinfo(std::string_view bytes, DoorSession& s) {
   DropLines l(bytes, 31);
   SplitName(l[1], s.FirstName, s.LastName);
-  s.SecurityLevel = Low<uint16_t>(Number(l[4]));
-  s.TimeLimit = Low<int16_t>(Number(l[5]));
+  s.SecurityLevel = LowBits<uint16_t>(Number(l[4]));
+  s.TimeLimit = LowBits<int16_t>(Number(l[5]));
   s.GraphicsMode = UpperCaseAZ(l[6]) == "COLOR" ? 3 : 1;
   s.LocalOnly = UpperCaseAZ(l[28]) != "REMOTE";
-  s.ComPort = Low<uint8_t>(Number(CharAt(l[29], 4)));
-  s.BaudRate = Low<int32_t>(Number(l[31]));
+  s.ComPort = LowBits<uint8_t>(Number(CharAt(l[29], 4)));
+  s.BaudRate = LowBits<int32_t>(Number(l[31]));
   return true;
 }
 
@@ -113,12 +107,12 @@ bool ParseDoorSys(std::string_view bytes, DoorSession& s) {
   // "COM1:" gives "1"
   std::string port = l[1].size() > 3 ? l[1].substr(3) : "";
   if (port.size() >= 2) port.erase(1, 1);
-  s.ComPort = Low<uint8_t>(Number(port));
+  s.ComPort = LowBits<uint8_t>(Number(port));
   s.LocalOnly = s.ComPort == 0;
-  s.BaudRate = Low<int32_t>(Number(l[5]));
+  s.BaudRate = LowBits<int32_t>(Number(l[5]));
   CallerName(l[10], s);
-  s.SecurityLevel = Low<uint16_t>(Number(l[15]));
-  s.TimeLimit = Low<int16_t>(Number(l[19]));
+  s.SecurityLevel = LowBits<uint16_t>(Number(l[15]));
+  s.TimeLimit = LowBits<int16_t>(Number(l[19]));
   s.GraphicsMode = l[20] == "GR" ? 3 : l[20] == "RIP" ? 5 : 1;
   return true;
 }
@@ -126,12 +120,12 @@ bool ParseDoorSys(std::string_view bytes, DoorSession& s) {
 bool ParseSfdoors(std::string_view bytes, DoorSession& s) {
   DropLines l(bytes, 11);
   CallerName(l[2], s);
-  s.BaudRate = Low<int32_t>(Number(l[5]));
-  s.ComPort = Low<uint8_t>(Number(l[6]));
+  s.BaudRate = LowBits<int32_t>(Number(l[5]));
+  s.ComPort = LowBits<uint8_t>(Number(l[6]));
   s.LocalOnly = s.ComPort == 0;  // the port decides, whatever the speed says
-  s.TimeLimit = Low<int16_t>(Number(l[7]));
+  s.TimeLimit = LowBits<int16_t>(Number(l[7]));
   s.GraphicsMode = UpperCaseAZ(l[10]) == "TRUE" ? 3 : 1;
-  s.SecurityLevel = Low<uint16_t>(Number(l[11]));
+  s.SecurityLevel = LowBits<uint16_t>(Number(l[11]));
   return true;
 }
 
@@ -141,10 +135,10 @@ bool ParseJumper(std::string_view bytes, DoorSession& s) {
   DropLines l(bytes, 16);
   s.FirstName = l[5];
   s.LastName = l[6];
-  s.TimeLimit = Low<int16_t>(Number(l[8]));
-  s.ComPort = Low<uint8_t>(Number(l[9]));
+  s.TimeLimit = LowBits<int16_t>(Number(l[8]));
+  s.ComPort = LowBits<uint8_t>(Number(l[9]));
   LocalWhenZero(s.ComPort, s);
-  s.BaudRate = Low<int32_t>(Number(l[10]));
+  s.BaudRate = LowBits<int32_t>(Number(l[10]));
   LocalWhenZero(s.BaudRate, s);
   s.GraphicsMode = 1;
   if (l[15] == "TRUE" && l[16] == "FALSE") s.GraphicsMode = 2;
@@ -158,13 +152,13 @@ bool ParseTribbs(std::string_view bytes, DoorSession& s) {
   DropLines l(bytes, 14);
   CallerName(l[2], s);
   s.GraphicsMode = l[6] == "Y" ? 3 : 1;
-  s.TimeLimit = Low<int16_t>(Number(l[7]));
-  s.NodeNumber = Low<uint8_t>(Number(l[11]));
-  s.ComPort = Low<uint8_t>(Number(l[12]));
+  s.TimeLimit = LowBits<int16_t>(Number(l[7]));
+  s.NodeNumber = LowBits<uint8_t>(Number(l[11]));
+  s.ComPort = LowBits<uint8_t>(Number(l[12]));
   LocalWhenZero(s.ComPort, s);
-  s.BaudRate = Low<int32_t>(Number(l[13]));
+  s.BaudRate = LowBits<int32_t>(Number(l[13]));
   LocalWhenZero(s.BaudRate, s);
-  s.BaudRate = s.LockedBaud = Low<int32_t>(Number(l[14]));
+  s.BaudRate = s.LockedBaud = LowBits<int32_t>(Number(l[14]));
   LocalWhenZero(s.BaudRate, s);
   return true;
 }
@@ -179,10 +173,10 @@ bool ParseDoor32(std::string_view bytes, DoorSession& s) {
     bool digits = !handle.empty() && handle.size() < 6 && handle.find_first_not_of("0123456789") == std::string::npos;
     s.LineHandle = digits ? static_cast<int>(Number(handle)) : -1;
   }
-  s.BaudRate = Low<int32_t>(Number(l[3]));
+  s.BaudRate = LowBits<int32_t>(Number(l[3]));
   CallerName(l[6], s);
-  s.SecurityLevel = Low<uint16_t>(Number(l[8]));
-  s.TimeLimit = Low<int16_t>(Number(l[9]));
+  s.SecurityLevel = LowBits<uint16_t>(Number(l[8]));
+  s.TimeLimit = LowBits<int16_t>(Number(l[9]));
   switch (Number(l[10])) {
     case 1:
     case 2:
@@ -190,7 +184,7 @@ bool ParseDoor32(std::string_view bytes, DoorSession& s) {
     case 3: s.GraphicsMode = 5; break;
     default: s.GraphicsMode = 1; break;
   }
-  s.NodeNumber = Low<uint8_t>(Number(l[11]));
+  s.NodeNumber = LowBits<uint8_t>(Number(l[11]));
   return true;
 }
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "door/config.h"
+#include "door/switches.h"
 
 namespace zw::door {
 namespace {
@@ -401,9 +401,8 @@ TEST(ReadDropFile, TheSysopsUpperCasedPathFindsTheFile) {
   DropRun run(BbsKind::DoorSys);
   std::filesystem::create_directories(run.dir.path() + "/home/bbs/node1");
   run.File("home/bbs/node1/DOOR.SYS", DosLines(kDoorSys));
-  bool localSwitch = false;
   run.t.door.args = {"zarnword.cfg", "/P" + run.dir.path() + "/home/bbs/node1"};
-  ApplySwitches(run.t.door, localSwitch);
+  ApplySwitches(run.t.door);
   ASSERT_EQ(run.s.DropFilePath.back(), '\\');
   ASSERT_NE(run.s.DropFilePath.find("/HOME/BBS/NODE1"), std::string::npos);
   run.Read();

@@ -1,5 +1,7 @@
-#include "door/config.h"
+#include "door/line_open.h"
+
 #include "door/door.h"
+#include "door/door_error.h"
 #include "door/serial_fossil.h"
 #include "door/serial_uart.h"
 #include "platform/fd_line.h"
@@ -85,6 +87,16 @@ bool OpenCallerLine(Door& door) {
   } else {
     door.channel.backend = std::make_unique<UartBackend>(door, std::move(pc));
   }
+  return true;
+}
+
+bool OpenCallChannel(Door& door) {
+  auto& s = door.session;
+  door.channel.Driver = s.UseFossil ? SerialDriver::Fossil : SerialDriver::Uart;
+  if (!door.openLine || !door.openLine(door)) return false;
+  OpenChannel(door, s.ComPort);
+  SetSpeed(door, s.LockedBaud != 0 ? s.LockedBaud : s.BaudRate);
+  door.channel.ChannelOpen = true;
   return true;
 }
 

@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include "door/console.h"
-#include "door/detect.h"
 #include "door/door.h"
+#include "door/line_open.h"
 #include "door/serial_fossil.h"
 #include "door/serial_uart.h"
+#include "door/wait.h"
 #include "platform/fd_line.h"
 #include "tests/support/test_door.h"
 
@@ -20,19 +21,13 @@ struct LineDoor : testing::TestMachine {
   door::Door door{machine};
   LineDoor() {
     auto& s = door.session;
-    s.PortBase = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
-    s.PortIrq = {4, 3, 4, 3};
+    s.PortBase = kDefaultPortBase;
+    s.PortIrq = kDefaultPortIrq;
     s.Telnet = true;
     s.BaudRate = 38400;
   }
   // What StartDoor does once the drop file is read.
-  bool Open() {
-    if (!OpenCallerLine(door)) return false;
-    OpenChannel(door, door.session.ComPort);
-    SetSpeed(door, door.session.BaudRate);
-    door.channel.ChannelOpen = true;
-    return true;
-  }
+  bool Open() { return OpenCallChannel(door); }
 };
 
 std::string ReadSome(int fd, size_t want) {
@@ -63,7 +58,7 @@ TEST(OpenCallerLineTest, AHandedOverSocketBacksPortOne) {
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     LineDoor d;
     d.door.session.LineHandle = fds[0];
-    d.door.channel.Driver = driver;
+    d.door.session.UseFossil = driver == SerialDriver::Fossil;
     ASSERT_TRUE(d.Open());
     EXPECT_EQ(d.door.session.ComPort, 1) << "a drop file that names no port";
     EXPECT_TRUE(d.door.channel.FossilReady);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "door/door.h"
+
 namespace zw::door {
 namespace {
 

@@ -2,11 +2,17 @@
 
 #include <string>
 
-#include "door/config.h"
 #include "door/console.h"
+#include "door/door.h"
+#include "door/door_error.h"
 #include "platform/terminal.h"
 
 namespace zw::door {
+
+void ResetStatusState(Door& door) {
+  door.status = StatusState{};
+  door.status.StartTextMode = door.screen.TextMode();
+}
 
 int32_t ElapsedSeconds(Door& door) {
   auto now = door.machine.clock.Now();

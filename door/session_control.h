@@ -3,9 +3,21 @@
 #pragma once
 #include <cstdint>
 
-#include "door/door.h"
+#include "platform/text_screen.h"
 
 namespace zw::door {
+
+struct Door;
+
+struct StatusState {
+  // The name and title part of the status line is drawn once, then only the time.
+  bool StatusNeedsFullDraw = true;
+  // The local text mode found at start-up, which the exit handler restores.
+  int StartTextMode = platform::TextScreen::kColourTextMode;
+};
+
+// The start values, with the local text mode as it is now.
+void ResetStatusState(Door& door);
 
 // Seconds since StartTime, a midnight in between allowed for.
 int32_t ElapsedSeconds(Door& door);

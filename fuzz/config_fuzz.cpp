@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "door/config.h"
+#include "door/door.h"
+#include "door/number.h"
 #include "game/game.h"
 #include "platform/exit.h"
 #include "tests/support/game_fixture.h"
@@ -59,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.code != 0) std::abort();
   }
   const auto& s = t.door.session;
-  if (s.SysopFirstName.size() > 30 || s.SysopLastName.size() > 30 || t.door.ConfigSuffix.size() > 2) std::abort();
+  if (s.SysopFirstName.size() > 30 || s.SysopLastName.size() > 30 || t.door.switches.ConfigSuffix.size() > 2) std::abort();
 
   zw::game::Game game(t.door);
   game.ConfigName = name;

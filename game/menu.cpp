@@ -2,10 +2,10 @@
 #include <exception>
 #include <string>
 
-#include "door/config.h"
 #include "door/console.h"
 #include "door/detect.h"
 #include "door/display_file.h"
+#include "door/startup.h"
 #include "game/game.h"
 #include "platform/dosfs.h"
 #include "puzzle/text.h"

@@ -4,6 +4,7 @@
 
 #include "door/console.h"
 #include "door/door.h"
+#include "door/wait.h"
 #include "puzzle/text.h"
 
 namespace zw::game {

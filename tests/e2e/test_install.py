@@ -49,6 +49,8 @@ def documented_names():
     keys = set(re.findall(r'key == "([A-Z0-9]+)"', code))
     keys |= {m + "n" for m in re.findall(r'key\.compare\(0, \d, "([A-Z]+)"\)', code)}
     types = set(re.findall(r'\{"([A-Z0-9]+)", BbsKind::', code))
+    with open(os.path.join(SOURCE, "door", "switches.cpp")) as f:
+        code = f.read()
     switches = {"/" + s for s in re.findall(r"case '([A-Z])':", code.split("void ApplySwitches")[1].split("\n}\n")[0])}
     check(len(keys) > 15 and len(types) == 15 and len(switches) == 10, (keys, types, switches))
     return keys | types | switches | {"SYSOPSEC", "GUESSES", "COUNTALL"}

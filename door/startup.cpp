@@ -1,0 +1,128 @@
+#include "door/startup.h"
+
+#include <string>
+
+#include "door/config.h"
+#include "door/console.h"
+#include "door/detect.h"
+#include "door/door.h"
+#include "door/door_error.h"
+#include "door/dropfile.h"
+#include "door/line_open.h"
+#include "door/local_screen.h"
+#include "door/session_control.h"
+#include "door/wait.h"
+#include "platform/exit.h"
+
+namespace zw::door {
+namespace {
+
+// Every setting that a key or a switch may change, before they are read.
+void SetDefaultSettings(DoorSession& s) {
+  s.NodeNumber = 1;
+  s.StatusForeground = 7;
+  s.StatusBackground = 1;
+  s.ComPort = 0;
+  s.ForceRip = false;
+  s.PortBase = kDefaultPortBase;
+  s.PortIrq = kDefaultPortIrq;
+  s.SysopFirstName = "TOLV";
+  s.SysopLastName = "MERKA";
+  s.BbsType = BbsKind::Local;
+  s.StatusLineOn = true;
+  s.UseFossil = s.FossilPreset = false;
+  s.LockedBaud = 0;
+  s.MaxMinutes = 999;
+  s.LocalColour = true;
+  s.ColourCodeOne = false;
+  s.DropFilePath.clear();
+  s.LocalScreenOff = false;
+  s.Dos5Idle = false;
+  s.Telnet = true;
+}
+
+// Console output uses rows 1-24; row 25 is the status line's.
+void ClearLocalWindow(Door& door) {
+  door.screen.SetWindow(1, 1, 80, 24);
+  door.screen.ClearWindow();
+}
+
+// The session's time is measured from here.
+void RecordStartTime(Door& door) {
+  auto now = door.machine.clock.Now();
+  door.session.Start = StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
+                                 static_cast<int16_t>(now.second)};
+}
+
+// A drop file can make the call local; without a keyboard nobody could
+// ever answer, and the door would wait out the whole time limit.
+void RequireKeyboardForLocalCall(Door& door) {
+  const auto& s = door.session;
+  if (!s.LocalOnly || door.machine.hasKeyboard()) return;
+  DoorError(door, "Local call needs a keyboard: standard input is not a terminal",
+            s.LineHandle >= 0 ? "  the drop file names no port (a local call); the line from /H is not used"
+                              : "  the drop file names no port, so the call is local");
+  platform::EndProgram(0);
+}
+
+void WarnWhenFossilNotReady(Door& door) {
+  if (!door.session.UseFossil || door.channel.FossilReady || door.session.LocalOnly) return;
+  StartupLine(door, "");
+  StartupLine(door, "Fossil was not initialized properly! You should change to INTERNAL");
+  StartupLine(door, "communications routines.");
+  Delay(door, 1500);
+}
+
+// /R, or a terminal that answers the RIP query, makes the call RIP.
+void DetectGraphicsMode(Door& door) {
+  auto& s = door.session;
+  if (s.ForceRip) s.GraphicsMode = 5;
+  if (s.GraphicsMode != 5 && DetectRip(door)) s.GraphicsMode = 5;
+}
+
+// Only a plain ANSI caller gets them; the multitasker line turns the colours
+// green on black right after.
+void SendStatusColoursToAnsiCaller(Door& door) {
+  if (door.session.GraphicsMode != 3) return;
+  SetColour(door, door.session.StatusForeground);
+  SetBackground(door, door.session.StatusBackground);
+}
+
+// Names in upper case and at most 30 characters, and a node of at least 1,
+// whatever the drop file or the logon gave.
+void NormaliseCaller(DoorSession& s) {
+  s.FirstName = UpperCaseAZ(s.FirstName).substr(0, 30);
+  s.LastName = UpperCaseAZ(s.LastName).substr(0, 30);
+  if (s.NodeNumber == 0) s.NodeNumber = 1;
+}
+
+}  // namespace
+
+void StartDoor(Door& door, std::string_view configName) {
+  auto& s = door.session;
+  ResetAnsiState(door);
+  ResetStatusState(door);
+  ResetConsoleState(door);
+  ClearLocalWindow(door);
+  SetDefaultSettings(s);
+  InstallExitHandler(door);
+  ReadDoorConfig(door, configName);
+  ClearLocalWindow(door);
+  SetDefaultColours(door);
+  RecordStartTime(door);
+  ReadDropFile(door);
+  RequireKeyboardForLocalCall(door);
+  // The port table stays in the session, where the channel's back end reads it.
+  if (!s.LocalOnly && !OpenCallChannel(door)) platform::EndProgram(0);
+  WarnWhenFossilNotReady(door);
+  DetectGraphicsMode(door);
+  CheckDesqviewAgain(door);
+  AssumeDefaultColours(door);
+  SendStatusColoursToAnsiCaller(door);
+  ResetConsoleInput(door);
+  NormaliseCaller(s);
+  ApplyDos5Idle(door);
+  ShowMultitaskerLine(door);
+}
+
+}  // namespace zw::door

@@ -1,0 +1,68 @@
+#include "door/switches.h"
+
+#include <gtest/gtest.h>
+
+#include "door/startup_test.h"
+#include "platform/exit.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_door.h"
+
+namespace zw::door {
+namespace {
+
+using testing::TempDir;
+using testing::TestDoor;
+
+TEST(Switches, SwitchesAndTheFileThatOverridesThem) {
+  Started s("COMPORT 2\r\n", {"/c1", "/n7", "/pc:\\bbs", "/R", "/W", "/b19200"});
+  EXPECT_EQ(s.s().ComPort, 2);
+  EXPECT_EQ(s.s().NodeNumber, 7);
+  EXPECT_EQ(s.s().DropFilePath, "C:\\BBS\\");
+  EXPECT_EQ(s.s().GraphicsMode, 5);
+  EXPECT_TRUE(s.s().Dos5Idle);
+  EXPECT_EQ(s.s().LockedBaud, 19200);
+  Started p("", {"/P"});
+  EXPECT_EQ(p.s().DropFilePath, "\\");
+  Started h("", {"/H5"});
+  EXPECT_EQ(h.s().LineHandle, 5);
+}
+
+TEST(Switches, AConfigurationFileNamedByAnAbsolutePathIsNoSwitch) {
+  // /proc/self/cwd is the test's own directory; read as a switch, the name
+  // would set the drop-file path (as /var... would turn the screen off).
+  Started s("", {}, "\r", "/proc/self/cwd/door.cfg");
+  ASSERT_EQ(s.code, -1);
+  Started plain("");
+  EXPECT_EQ(s.s().DropFilePath, plain.s().DropFilePath);
+  Started later("", {"/proc/x"}, "\r", "/proc/self/cwd/door.cfg");
+  EXPECT_EQ(later.s().DropFilePath, "ROC/X\\") << "a later parameter is still a switch";
+}
+
+TEST(Switches, TheLocalSwitchWinsOverTheDropFile) {
+  Started s("BBSTYPE DOORSYS\r\n", {"/L"});
+  EXPECT_EQ(s.code, -1);
+  EXPECT_TRUE(s.s().LocalOnly);
+  Started d("BBSTYPE doorsys\r\n");
+  EXPECT_EQ(d.code, 0);
+  EXPECT_TRUE(d.Shows("ERROR: Cannot load DOOR.SYS"));
+}
+
+TEST(Switches, TheSuffixNamesAnotherFile) {
+  TempDir dir;
+  dir.Write("DOOR1.CFG", "SYSOPFIRST One\r\n");
+  dir.Write("door12.cfg", "SYSOPFIRST Twelve\r\n");
+  for (auto [suffix, name] : {std::pair{"/M1", "ONE"}, std::pair{"/m123", "TWELVE"}}) {
+    TestDoor t(false);
+    t.door.args = {"door.cfg", suffix};
+    t.keyboard.Type("\r");
+    StartDoor(t.door, "door.cfg");
+    EXPECT_EQ(t.door.session.FirstName, name);
+  }
+  TestDoor t(false);
+  t.door.args = {"door.cfg", "/M7"};
+  EXPECT_THROW(StartDoor(t.door, "door.cfg"), platform::ProgramExit);
+  EXPECT_TRUE(t.Shows("ERROR: Configuration file, door7.cfg, is missing!"));
+}
+
+}  // namespace
+}  // namespace zw::door

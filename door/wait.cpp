@@ -1,0 +1,27 @@
+#include "door/wait.h"
+
+#include "door/channel.h"
+#include "door/door.h"
+#include "platform/idle.h"
+
+namespace zw::door {
+
+void FlushOutput(Door& door) {
+  door.machine.FlushScreen();
+  if (!door.session.LocalOnly) FlushChannel(door);
+}
+
+void IdleWait(Door& door, int ms) {
+  FlushOutput(door);
+  platform::Line* line = door.session.LocalOnly ? nullptr : door.line.get();
+  platform::WaitForInput(door.machine.clock, door.machine.keyboard, line, ms);
+  if (line) CatchUpChannel(door);
+}
+
+void Delay(Door& door, int ms) {
+  FlushOutput(door);
+  door.machine.clock.Sleep(ms);
+  if (!door.session.LocalOnly) CatchUpChannel(door);
+}
+
+}  // namespace zw::door
