@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "door/startup_test.h"
 #include "platform/exit.h"
 #include "tests/support/temp_dir.h"
@@ -60,6 +63,74 @@ TEST(StartDoor, WithoutAKeyboardADropFilesLocalCallEndsAtOnce) {
     EXPECT_EQ(t.Trimmed(row + 1), handle ? "  the drop file names no port (a local call); the line from /H is not used"
                                          : "  the drop file names no port, so the call is local");
   }
+}
+
+// Everything a caller's terminal gets before the game draws: the RIP query
+// in black, the status colours for a plain ANSI caller, then green on black.
+TEST(StartDoor, WhatTheCallerReceivesWhileTheDoorStarts) {
+  struct Case {
+    const char* config;
+    const char* graphics;  // DOOR.SYS line 20
+    const char* sent;
+  } cases[] = {
+      {"", "GR", "\x1b[0;30m\r\n\x1b[!\r\n\x1b[44m\x1b[32;40m"},
+      {"STATFORE 14\r\nSTATBACK 0\r\n", "GR", "\x1b[0;30m\r\n\x1b[!\r\n\x1b[1;33m\x1b[0;32m"},
+      {"STATFORE 14\r\n", "GR", "\x1b[0;30m\r\n\x1b[!\r\n\x1b[1;33m\x1b[44m\x1b[0;32m"},
+      {"", "NG", "\x1b[0;30m\r\n\x1b[!\r\n\x1b[32m"},
+      {"", "RIP", "\x1b[32m"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> doorSys(20, "");
+    doorSys[0] = "COM1:";
+    doorSys[4] = "38400";
+    doorSys[9] = "Jane Caller";
+    doorSys[18] = "30";
+    doorSys[19] = c.graphics;
+    std::string lines;
+    for (const std::string& line : doorSys) lines += line + "\r\n";
+    TempDir dir;
+    dir.Write("DOOR.SYS", lines);
+    Started s(std::string("BBSTYPE DOORSYS\r\n") + c.config, {"/P" + dir.path()});
+    ASSERT_EQ(s.code, -1) << c.config << c.graphics;
+    EXPECT_FALSE(s.s().LocalOnly);
+    EXPECT_EQ(s.t.Sent(), c.sent) << c.config << c.graphics;
+  }
+}
+
+// A door used once already starts over: nothing held back from before
+// reaches the caller's first key, line or display file.
+TEST(StartDoor, EveryModuleStartsFromItsStartValues) {
+  TempDir dir;
+  dir.Write("door.cfg", "");
+  TestDoor t(false);
+  t.door.args = {"door.cfg"};
+  auto& con = t.door.console;
+  con.PendingKey = 'x';
+  con.PendingCommands = "north;take";
+  con.PollCounter = 500;
+  con.DisplayFileMode = true;
+  t.door.ansi.InEscape = true;
+  t.door.ansi.EscapeBuffer = "[1;3";
+  t.door.ansi.AnsiBold = true;
+  t.door.status.StatusNeedsFullDraw = false;
+  t.door.switches.ConfigSuffix = "9";
+  t.door.switches.LocalLogon = true;
+  t.keyboard.Type("\r");
+  StartDoor(t.door, "door.cfg");
+  EXPECT_EQ(con.PendingKey, 0);
+  EXPECT_EQ(con.PendingCommands, "");
+  EXPECT_EQ(con.PollCounter, 0);
+  EXPECT_FALSE(con.DisplayFileMode);
+  EXPECT_EQ(con.DefaultForeground, 7);
+  EXPECT_EQ(con.DefaultBackground, 0);
+  EXPECT_EQ(con.CurrentForeground, 2) << "green on black after the multitasker line";
+  EXPECT_EQ(con.CurrentBackground, 0);
+  EXPECT_FALSE(t.door.ansi.InEscape);
+  EXPECT_EQ(t.door.ansi.EscapeBuffer, "");
+  EXPECT_FALSE(t.door.ansi.AnsiBold);
+  EXPECT_TRUE(t.door.status.StatusNeedsFullDraw);
+  EXPECT_EQ(t.door.switches.ConfigSuffix, "");
+  EXPECT_FALSE(t.door.switches.LocalLogon);
 }
 
 }  // namespace
