@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
-
 namespace zw::door {
+
+struct Door;
 
 // argv[0] is the program's path. Returns the program's exit code, or -1
 // when it could not be started or did not end normally.

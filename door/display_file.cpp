@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/console.h"
+#include "door/door.h"
 #include "platform/dosfs.h"
 
 namespace zw::door {

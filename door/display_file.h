@@ -3,9 +3,9 @@
 #pragma once
 #include <string_view>
 
-#include "door/door.h"
-
 namespace zw::door {
+
+struct Door;
 
 void ShowTextFile(Door& door, std::string_view name);
 

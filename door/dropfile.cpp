@@ -1,5 +1,6 @@
 #include "door/dropfile.h"
 
+#include "door/door.h"
 #include "door/door_error.h"
 #include "door/number.h"
 #include "platform/dosfs.h"

@@ -8,10 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "door/door.h"
 #include "door/session.h"
 
 namespace zw::door {
+
+struct Door;
 
 void ReadDropFile(Door& door);
 void LocalLogon(Door& door);

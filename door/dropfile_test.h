@@ -1,5 +1,6 @@
 // Reads a drop file from a fresh directory into a session as StartDoor
-// leaves it before step 10, so a test checks only what the reader filled.
+// leaves it before it reads the drop file, so a test checks only what the
+// reader filled.
 #pragma once
 #include <gtest/gtest.h>
 
