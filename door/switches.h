@@ -1,5 +1,6 @@
 // The runtime's command-line switches (/B /C /L /M /N /P /R /V /W, and /H).
-// Most set the session; these two steer the reading of the configuration.
+// Most set the session; /M and /L, kept here, steer the reading of the
+// configuration file.
 #pragma once
 #include <string>
 
