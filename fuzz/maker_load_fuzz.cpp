@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zw::maker::LoadResult result = zw::maker::ParsePuzzleFile(std::string_view(reinterpret_cast<const char*>(data), size));
-  zw::maker::EditPuzzle& p = result.puzzle;
+  zw::puzzle::Puzzle& p = result.puzzle;
   if (p.columns > zw::puzzle::kMaxGrid || p.rows > zw::puzzle::kMaxGrid) std::abort();
   if (p.columns >= 1 && p.rows >= 1) zw::maker::FormatPuzzleFile(p);
   return 0;

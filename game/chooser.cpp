@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,22 +27,14 @@ bool IsSolvedName(const std::string& fileName) { return puzzle::UpperCase(fileNa
 // with the same title and author only the one found first is listed.
 std::vector<PuzzleEntry> BuildList() {
   std::vector<PuzzleEntry> list;
-  platform::TextFile file;
-  std::string line;
   for (const char* pattern : {"ZWPUZZLE.*", "SVPUZZLE.*"}) {
     for (std::string& name : platform::FindFiles(pattern)) {
       // An entry that is no readable file (a directory, no permission) is left out.
-      if (!file.Open(name)) continue;
+      std::optional<puzzle::Header> header = ReadPuzzleHeader(name);
+      if (!header) continue;
       PuzzleEntry entry;
-      file.ReadLine(line);
-      entry.title = line.substr(0, 50);
-      file.ReadLine(line);
-      file.ReadLine(line);
-      file.ReadLine(line);
-      entry.author = line.substr(0, 30);
-      bool failed = file.failed();
-      file.Close();
-      if (failed) continue;
+      entry.title = header->title.substr(0, 50);
+      entry.author = header->author.substr(0, 30);
       entry.fileName = std::move(name);
       entry.key = entry.title + entry.author;
       list.push_back(std::move(entry));
@@ -132,10 +125,11 @@ void Play(Game& game, const PuzzleEntry& e) {
     door::WaitKey(d);
     return;
   }
-  if (!ReadPuzzleFile(game, e.fileName)) return;
-  PlayPuzzle(game);
+  std::optional<LoadedPuzzle> current = ReadPuzzleFile(game, e.fileName);
+  if (!current) return;
+  PlayPuzzle(game, *current);
   StorePlayerRecord(game);
-  if (!IsSolvedName(e.fileName)) SaveProgress(game, e.fileName);
+  if (!IsSolvedName(e.fileName)) SaveProgress(game, current->puzzle, e.fileName);
 }
 
 }  // namespace

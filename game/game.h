@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "door/child.h"
 #include "door/door.h"
 #include "game/players.h"
+#include "puzzle/codec.h"
 #include "puzzle/puzzle.h"
 
 namespace zw::game {
@@ -24,6 +26,13 @@ inline constexpr const char* kProgramName = "Orvo's ZarnWord";
 inline constexpr const char* kGameVersion = "1.40";
 inline constexpr const char* kGameBaseName = "Zarnword";
 
+// A puzzle file as ReadPuzzleFile read it: a visit to the play screen owns
+// one, the upload check another.
+struct LoadedPuzzle {
+  puzzle::Puzzle puzzle;
+  bool AllSolved = false;  // every word was solved in the file: nothing is left to answer
+};
+
 struct Game {
   explicit Game(door::Door& door) : door(door) {}
   door::Door& door;
@@ -32,8 +41,6 @@ struct Game {
   GameSettings settings;
   std::mt19937 random;
 
-  puzzle::Puzzle CurrentPuzzle;  // replaced by each ReadPuzzleFile
-  bool AllSolved = false;        // every word of the last file read was solved in it
   PlayerRecord CurrentPlayer;
   // False when the player record file could not be used at start-up: this
   // call's results are then never written over anybody's record.
@@ -68,14 +75,16 @@ void UploadPuzzle(Game& game);
 void RunTransfer(Game& game, const std::string& command, const std::string& fileName, const std::string& directory);
 void DownloadMaker(Game& game);
 
-// Reads a puzzle file into CurrentPuzzle; false (after showing why, when
-// the file could be opened) when it cannot be played.
-bool ReadPuzzleFile(Game& game, std::string_view name);
-// Writes CurrentPuzzle over the file and gives it its solved name when no
+// Reads a puzzle file; nothing (after showing why, when the file could be
+// opened) when it cannot be played.
+std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name);
+// Lines 1 to 4 of a puzzle file, for the chooser; nothing when it cannot be read.
+std::optional<puzzle::Header> ReadPuzzleHeader(std::string_view name);
+// Writes the puzzle over the file and gives it its solved name when no
 // word is left open.
-void SaveProgress(Game& game, std::string_view name);
+void SaveProgress(Game& game, const puzzle::Puzzle& puzzle, std::string_view name);
 // The name a fully solved puzzle file is given: ZWPUZZLE.QRX becomes SVPuzzle.QRX.
 std::string SolvedName(std::string_view name);
-void PlayPuzzle(Game& game);
+void PlayPuzzle(Game& game, LoadedPuzzle& current);
 
 }  // namespace zw::game

@@ -1,5 +1,6 @@
 #include "game/play.h"
 
+#include <optional>
 #include <string>
 
 #include "door/console.h"
@@ -29,26 +30,26 @@ void PrintCell(Game& game, uint8_t value, bool highlighted) {
   door::PrintText(d, "\xB3");
 }
 
-// The grid cell of letter k of a word; null outside the grid.
-uint8_t* CellOf(Game& game, const puzzle::PuzzleWord& word, Direction direction, size_t k) {
-  int column = word.column + (direction == Direction::Across ? static_cast<int>(k) : 0);
-  int row = word.row + (direction == Direction::Down ? static_cast<int>(k) : 0);
-  if (!puzzle::Grid::Inside(column, row)) return nullptr;
-  return &game.CurrentPuzzle.grid.at(column, row);
+// The grid cell of letter k of a word; nothing outside the grid.
+std::optional<puzzle::Cell> CellOf(const puzzle::PuzzleWord& word, Direction direction, size_t k) {
+  puzzle::Cell c = puzzle::CellOf(word.column, word.row, direction, static_cast<int>(k));
+  if (!puzzle::Grid::Inside(c.column, c.row)) return std::nullopt;
+  return c;
 }
 
-void PaintWord(Game& game, const puzzle::PuzzleWord& word, Direction direction, bool highlighted) {
+void PaintWord(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
+               bool highlighted) {
   Door& d = game.door;
   const int x = 3 * word.column - 1;
   for (size_t k = 0; k < word.answer.size(); ++k) {
-    const uint8_t* cell = CellOf(game, word, direction, k);
+    std::optional<puzzle::Cell> cell = CellOf(word, direction, k);
     if (!cell) break;
     if (direction == Direction::Down) {
       door::MoveCursor(d, x, word.row + static_cast<int>(k) + 1);
     } else if (k == 0) {
       door::MoveCursor(d, x, word.row + 1);
     }
-    PrintCell(game, *cell, highlighted);
+    PrintCell(game, grid.at(cell->column, cell->row), highlighted);
   }
 }
 
@@ -74,9 +75,9 @@ void Refuse(Game& game, int colour, const char* text) {
   ClearFrom63(game, 18);
 }
 
-void DrawScreen(Game& game) {
+void DrawScreen(Game& game, const LoadedPuzzle& current) {
   Door& d = game.door;
-  const puzzle::Puzzle& p = game.CurrentPuzzle;
+  const puzzle::Puzzle& p = current.puzzle;
   door::ClearScreen(d);
   door::MoveCursor(d, 1, 1);
   door::SetColours(d, 15, 0);
@@ -106,7 +107,7 @@ void DrawScreen(Game& game) {
   };
   door::SetColour(d, 11);
   for (const Option& o : kOptions) {
-    if (o.row == 8 && game.AllSolved) continue;
+    if (o.row == 8 && current.AllSolved) continue;
     door::MoveCursor(d, 63, o.row);
     door::PrintText(d, o.text);
   }
@@ -121,23 +122,24 @@ void DrawScreen(Game& game) {
 }
 
 struct PlayState {
+  LoadedPuzzle& current;
   Direction mode = Direction::Across;
   int index = 0;
 };
 
-puzzle::WordList& ListOf(Game& game, Direction direction) {
-  return direction == Direction::Across ? game.CurrentPuzzle.across : game.CurrentPuzzle.down;
-}
+puzzle::WordList& ListOf(const PlayState& s, Direction direction) { return s.current.puzzle.words(direction); }
 
 void Normal(Game& game, const PlayState& s) {
-  puzzle::WordList& list = ListOf(game, s.mode);
-  if (s.index < static_cast<int>(list.count())) DrawWordNormal(game, list.at(static_cast<size_t>(s.index)), s.mode);
+  puzzle::WordList& list = ListOf(s, s.mode);
+  if (s.index < static_cast<int>(list.count())) {
+    DrawWordNormal(game, s.current.puzzle.grid, list.at(static_cast<size_t>(s.index)), s.mode);
+  }
 }
 
 void Highlight(Game& game, const PlayState& s) {
-  puzzle::WordList& list = ListOf(game, s.mode);
+  puzzle::WordList& list = ListOf(s, s.mode);
   if (s.index < static_cast<int>(list.count())) {
-    DrawWordHighlighted(game, list.at(static_cast<size_t>(s.index)), s.mode);
+    DrawWordHighlighted(game, s.current.puzzle.grid, list.at(static_cast<size_t>(s.index)), s.mode);
   }
 }
 
@@ -145,12 +147,12 @@ void Highlight(Game& game, const PlayState& s) {
 void SwitchTo(Game& game, PlayState& s, Direction mode) {
   Normal(game, s);
   s.mode = mode;
-  if (s.index > static_cast<int>(ListOf(game, mode).count()) - 1) s.index = 0;
+  if (s.index > static_cast<int>(ListOf(s, mode).count()) - 1) s.index = 0;
   Highlight(game, s);
 }
 
 void Step(Game& game, PlayState& s, int by) {
-  int count = static_cast<int>(ListOf(game, s.mode).count());
+  int count = static_cast<int>(ListOf(s, s.mode).count());
   if (count == 0) return;
   Normal(game, s);
   s.index = (s.index + by + count) % count;
@@ -159,13 +161,14 @@ void Step(Game& game, PlayState& s, int by) {
 
 void EnterAnswer(Game& game, PlayState& s) {
   Door& d = game.door;
-  puzzle::WordList& list = ListOf(game, s.mode);
+  puzzle::WordList& list = ListOf(s, s.mode);
+  puzzle::Grid& grid = s.current.puzzle.grid;
   if (s.index >= static_cast<int>(list.count())) return;
   puzzle::PuzzleWord& word = list.at(static_cast<size_t>(s.index));
   PlayerRecord& player = game.CurrentPlayer;
   door::MoveCursor(d, 63, 18);
   door::SetColour(d, 13);
-  if (puzzle::UpperCase(game.CurrentPuzzle.author) == puzzle::UpperCase(game.CallerName)) {
+  if (puzzle::UpperCase(s.current.puzzle.author) == puzzle::UpperCase(game.CallerName)) {
     Refuse(game, 28, "Your puzzle!");
     return;
   }
@@ -202,12 +205,12 @@ void EnterAnswer(Game& game, PlayState& s) {
     door::SetColour(d, 26);
     door::PrintText(d, "Correct!");
     for (size_t k = 0; k < word.answer.size(); ++k) {
-      if (uint8_t* cell = CellOf(game, word, s.mode, k)) *cell = static_cast<uint8_t>(word.answer[k]);
+      if (auto cell = CellOf(word, s.mode, k)) grid.at(cell->column, cell->row) = static_cast<uint8_t>(word.answer[k]);
     }
-    DrawWordHighlighted(game, word, s.mode);
+    DrawWordHighlighted(game, grid, word, s.mode);
     word.solved = true;
     Direction other = s.mode == Direction::Across ? Direction::Down : Direction::Across;
-    addPoints(CompleteCrossingWords(game, ListOf(game, other), other));
+    addPoints(CompleteCrossingWords(grid, ListOf(s, other), other));
     door::Delay(d, 800);
   }
   ShowGuesses(game);
@@ -217,28 +220,29 @@ void EnterAnswer(Game& game, PlayState& s) {
 
 }  // namespace
 
-void DrawWordNormal(Game& game, const puzzle::PuzzleWord& word, Direction direction) {
-  PaintWord(game, word, direction, false);
+void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction) {
+  PaintWord(game, grid, word, direction, false);
   door::SetColours(game.door, 14, 0);
   door::MoveCursor(game.door, 1, 23);
   door::ClearToEol(game.door);
 }
 
-void DrawWordHighlighted(Game& game, const puzzle::PuzzleWord& word, Direction direction) {
-  PaintWord(game, word, direction, true);
+void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word,
+                         Direction direction) {
+  PaintWord(game, grid, word, direction, true);
   door::MoveCursor(game.door, 1, 23);
   door::SetColours(game.door, 14, 0);
   door::PrintText(game.door, "Clue = " + word.clue);
 }
 
-int16_t CompleteCrossingWords(Game& game, puzzle::WordList& list, Direction direction) {
+int16_t CompleteCrossingWords(const puzzle::Grid& grid, puzzle::WordList& list, Direction direction) {
   int bonus = 0;
   for (puzzle::PuzzleWord& word : list) {
     if (word.solved) continue;
     bool open = false;
     for (size_t k = 0; k < word.answer.size() && !open; ++k) {
-      const uint8_t* cell = CellOf(game, word, direction, k);
-      open = cell && *cell == puzzle::kOpen;
+      std::optional<puzzle::Cell> cell = CellOf(word, direction, k);
+      open = cell && grid.at(cell->column, cell->row) == puzzle::kOpen;
     }
     if (open) continue;
     word.solved = true;
@@ -247,10 +251,10 @@ int16_t CompleteCrossingWords(Game& game, puzzle::WordList& list, Direction dire
   return static_cast<int16_t>(bonus);
 }
 
-void PlayPuzzle(Game& game) {
+void PlayPuzzle(Game& game, LoadedPuzzle& current) {
   Door& d = game.door;
-  DrawScreen(game);
-  PlayState s;
+  DrawScreen(game, current);
+  PlayState s{current};
   Highlight(game, s);
   for (;;) {
     uint8_t key = door::WaitKey(d);
@@ -262,7 +266,7 @@ void PlayPuzzle(Game& game) {
       case '6': Step(game, s, 1); break;
       case '4': Step(game, s, -1); break;
       case 'E':
-        if (!game.AllSolved) EnterAnswer(game, s);
+        if (!current.AllSolved) EnterAnswer(game, s);
         break;
       case 'Q':
         door::SetColours(d, 7, 0);

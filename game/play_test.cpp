@@ -27,16 +27,19 @@ const std::string kSmall =
 struct PlayFixture : GameFixture {
   explicit PlayFixture(const std::string& puzzle = kSmall) {
     WriteFile("ZWPUZZLE.TST", puzzle);
-    if (!ReadPuzzleFile(game, "ZWPUZZLE.TST")) throw std::runtime_error("fixture puzzle refused");
+    std::optional<LoadedPuzzle> read = ReadPuzzleFile(game, "ZWPUZZLE.TST");
+    if (!read) throw std::runtime_error("fixture puzzle refused");
+    current = std::move(*read);
     game.CurrentPlayer.guessesLeft = 5;
   }
   void Play(const std::string& keys) {
     Type(keys);
-    PlayPuzzle(game);
+    PlayPuzzle(game, current);
     EXPECT_TRUE(AllKeysTaken());
   }
-  const puzzle::PuzzleWord& Across(size_t i) { return game.CurrentPuzzle.across.at(i); }
-  const puzzle::PuzzleWord& Down(size_t i) { return game.CurrentPuzzle.down.at(i); }
+  LoadedPuzzle current;
+  const puzzle::PuzzleWord& Across(size_t i) { return current.puzzle.across.at(i); }
+  const puzzle::PuzzleWord& Down(size_t i) { return current.puzzle.down.at(i); }
 };
 
 TEST(PlayScreen, AnswersScoreAndCompleteCrossingWords) {
@@ -52,7 +55,7 @@ TEST(PlayScreen, AnswersScoreAndCompleteCrossingWords) {
     EXPECT_TRUE(f.Across(i).solved);
     EXPECT_TRUE(f.Down(i).solved);
   }
-  EXPECT_EQ(f.game.CurrentPuzzle.grid.at(1, 2), '*');  // a completed word's own cell stays hidden
+  EXPECT_EQ(f.current.puzzle.grid.at(1, 2), '*');  // a completed word's own cell stays hidden
   std::string sent = f.Sent();
   for (const char* text : {"That is incorrect.", "Correct!", "Already answered!", "Returning to Zarnword Main menu..."}) {
     EXPECT_NE(sent.find(text), std::string::npos) << text;
@@ -100,10 +103,10 @@ TEST(PlayScreen, RefusesTheAuthorAndASolvedPuzzle) {
     std::string solved = kSmall;
     for (size_t at = 0; (at = solved.find("\r\n\r\n", at)) != std::string::npos;) solved.replace(at, 4, "\r\n*\r\n");
     PlayFixture f(solved);
-    ASSERT_TRUE(f.game.AllSolved);
+    ASSERT_TRUE(f.current.AllSolved);
     f.Type("E");
     f.keys->Type("Q");
-    PlayPuzzle(f.game);
+    PlayPuzzle(f.game, f.current);
     std::string sent = f.Sent();
     EXPECT_EQ(sent.find("(E) Enter answer"), std::string::npos);
     EXPECT_EQ(sent.find("Already answered!"), std::string::npos);  // E is ignored
@@ -130,7 +133,7 @@ TEST(PlayScreen, MovesBetweenWords) {
     PlayFixture f(puzzle);
     f.Type(c.keys);
     // No Q: the screen is checked once the keys run out.
-    EXPECT_THROW(PlayPuzzle(f.game), testing::ScriptLine::OutOfKeys);
+    EXPECT_THROW(PlayPuzzle(f.game, f.current), testing::ScriptLine::OutOfKeys);
     EXPECT_EQ(f.Row(23).substr(0, 9), std::string("Clue = ") + c.clue) << c.keys;
   }
 }
@@ -138,7 +141,7 @@ TEST(PlayScreen, MovesBetweenWords) {
 TEST(PlayScreen, DrawsTheGridAndHighlightsTheWord) {
   PlayFixture f;
   f.Type("ECAT\r");
-  EXPECT_THROW(PlayPuzzle(f.game), testing::ScriptLine::OutOfKeys);
+  EXPECT_THROW(PlayPuzzle(f.game, f.current), testing::ScriptLine::OutOfKeys);
   EXPECT_EQ(f.Row(1).substr(0, 10), "\xDA\xC4\xC4\xC2\xC4\xC4\xC2\xC4\xC4\xBF");
   EXPECT_EQ(f.Row(2).substr(0, 10), "\xB3" "C \xB3" "A \xB3" "T \xB3");
   EXPECT_EQ(f.Row(3).substr(0, 10), "\xB3  \xB3  \xB3  \xB3");
@@ -156,15 +159,15 @@ TEST(PlayScreen, DrawsTheGridAndHighlightsTheWord) {
 
 TEST(PlayScreen, CompleteCrossingWordsGivesLengthDivThree) {
   PlayFixture f;
-  auto& grid = f.game.CurrentPuzzle.grid;
+  auto& grid = f.current.puzzle.grid;
   // Reveal all of row 1 and row 3 by hand: both down words are then complete.
   for (int x = 1; x <= 3; ++x) {
     grid.at(x, 1) = 'C';
     grid.at(x, 3) = 'E';
   }
-  EXPECT_EQ(CompleteCrossingWords(f.game, f.game.CurrentPuzzle.down, Direction::Down), 2);
+  EXPECT_EQ(CompleteCrossingWords(grid, f.current.puzzle.down, Direction::Down), 2);
   EXPECT_TRUE(f.Down(0).solved && f.Down(1).solved);
-  EXPECT_EQ(CompleteCrossingWords(f.game, f.game.CurrentPuzzle.down, Direction::Down), 0);
+  EXPECT_EQ(CompleteCrossingWords(grid, f.current.puzzle.down, Direction::Down), 0);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "door/console.h"
 #include "game/game.h"
 #include "platform/dosfs.h"
-#include "puzzle/reader.h"
+#include "puzzle/codec.h"
 
 namespace zw::game {
 
@@ -18,16 +18,16 @@ std::string SolvedName(std::string_view name) {
   return base + "." + formed.substr(dot + 1).substr(0, 3);
 }
 
-void SaveProgress(Game& game, std::string_view name) {
+void SaveProgress(Game& game, const puzzle::Puzzle& puzzle, std::string_view name) {
   door::Door& d = game.door;
   const std::string shown(name);
-  if (!platform::ReplaceFile(name, puzzle::FormatPuzzle(game.CurrentPuzzle))) {
+  if (!platform::ReplaceFile(name, puzzle::FormatPuzzle(puzzle))) {
     door::ClearScreen(d);
     door::PrintLine(d, "Unable to save puzzle: " + shown + ". Please report error to sysop.");
     door::WaitKey(d);
     return;
   }
-  if (!puzzle::EveryWordSolved(game.CurrentPuzzle)) return;
+  if (!puzzle::EveryWordSolved(puzzle)) return;
   if (!platform::RenameNoReplace(name, SolvedName(name))) {
     door::ClearScreen(d);
     door::PrintLine(d, "Unable to rename solved puzzle: " + shown);

@@ -30,9 +30,10 @@ std::string Written(bool catSolved, bool cowSolved) {
 TEST(SaveProgress, RewritesTheFileWithCapitalsAndSolvedFlags) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", kLittle);
-  ASSERT_TRUE(ReadPuzzleFile(f.game, "ZWPUZZLE.ABC"));
-  f.game.CurrentPuzzle.across.at(0).solved = true;
-  SaveProgress(f.game, "ZWPUZZLE.ABC");
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+  ASSERT_TRUE(read);
+  read->puzzle.across.at(0).solved = true;
+  SaveProgress(f.game, read->puzzle, "ZWPUZZLE.ABC");
   EXPECT_EQ(ReadFile("ZWPUZZLE.ABC"), Written(true, false));
   EXPECT_FALSE(std::filesystem::exists("SVPuzzle.ABC"));
 }
@@ -40,9 +41,10 @@ TEST(SaveProgress, RewritesTheFileWithCapitalsAndSolvedFlags) {
 TEST(SaveProgress, GivesAFullySolvedPuzzleItsSolvedName) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", kLittle);
-  ASSERT_TRUE(ReadPuzzleFile(f.game, "ZWPUZZLE.ABC"));
-  for (auto* list : {&f.game.CurrentPuzzle.across, &f.game.CurrentPuzzle.down}) list->at(0).solved = true;
-  SaveProgress(f.game, "ZWPUZZLE.ABC");
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+  ASSERT_TRUE(read);
+  for (auto* list : {&read->puzzle.across, &read->puzzle.down}) list->at(0).solved = true;
+  SaveProgress(f.game, read->puzzle, "ZWPUZZLE.ABC");
   EXPECT_FALSE(std::filesystem::exists("ZWPUZZLE.ABC"));
   EXPECT_EQ(ReadFile("SVPuzzle.ABC"), Written(true, true));
 }
@@ -51,10 +53,11 @@ TEST(SaveProgress, NeverRenamesOverAnExistingSolvedFile) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", kLittle);
   WriteFile("svpuzzle.abc", "another puzzle");
-  ASSERT_TRUE(ReadPuzzleFile(f.game, "ZWPUZZLE.ABC"));
-  for (auto* list : {&f.game.CurrentPuzzle.across, &f.game.CurrentPuzzle.down}) list->at(0).solved = true;
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+  ASSERT_TRUE(read);
+  for (auto* list : {&read->puzzle.across, &read->puzzle.down}) list->at(0).solved = true;
   f.Type(" ");
-  SaveProgress(f.game, "ZWPUZZLE.ABC");
+  SaveProgress(f.game, read->puzzle, "ZWPUZZLE.ABC");
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("Unable to rename solved puzzle: ZWPUZZLE.ABC"), std::string::npos);
   EXPECT_EQ(ReadFile("ZWPUZZLE.ABC"), Written(true, true));
@@ -64,10 +67,11 @@ TEST(SaveProgress, NeverRenamesOverAnExistingSolvedFile) {
 TEST(SaveProgress, ReportsAFileThatCannotBeWritten) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", kLittle);
-  ASSERT_TRUE(ReadPuzzleFile(f.game, "ZWPUZZLE.ABC"));
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+  ASSERT_TRUE(read);
   mkdir("ZWPUZZLE.XYZ", 0755);
   f.Type(" ");
-  SaveProgress(f.game, "ZWPUZZLE.XYZ");
+  SaveProgress(f.game, read->puzzle, "ZWPUZZLE.XYZ");
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("Unable to save puzzle: ZWPUZZLE.XYZ. Please report error to sysop."), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory("ZWPUZZLE.XYZ"));
@@ -88,11 +92,13 @@ TEST(SaveProgress, SolvedNameKeepsTheExtension) {
 TEST(ReadPuzzleFile, MissingFileGivesNoMessage) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", kLittle);
-  ASSERT_TRUE(ReadPuzzleFile(f.game, "zwpuzzle.abc"));
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "zwpuzzle.abc");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->puzzle.title, "Little one");
+  EXPECT_FALSE(read->AllSolved);
   f.Sent();
   EXPECT_FALSE(ReadPuzzleFile(f.game, "ZWPUZZLE.NOT"));
   EXPECT_EQ(f.Sent(), "");
-  EXPECT_EQ(f.game.CurrentPuzzle.title, "Little one");  // kept as it was
 }
 
 TEST(ReadPuzzleFile, BrokenFileShowsItsMessageAndWaitsForAKey) {

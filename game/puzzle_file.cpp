@@ -21,18 +21,25 @@ class FileLines : public puzzle::LineSource {
 };
 }  // namespace
 
-bool ReadPuzzleFile(Game& game, std::string_view name) {
-  game.AllSolved = true;
+std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name) {
   platform::TextFile file;
-  if (!file.Open(name)) return false;
+  if (!file.Open(name)) return std::nullopt;
   FileLines lines(file);
-  puzzle::ReadResult result = puzzle::ParsePuzzle(lines, game.CurrentPuzzle);
+  puzzle::ReadResult result = puzzle::ParsePuzzle(lines);
   file.Close();
-  game.AllSolved = result.allSolved;
-  if (result.error == puzzle::PuzzleError::None) return true;
+  if (result.error == puzzle::PuzzleError::None) return LoadedPuzzle{std::move(result.puzzle), result.allSolved};
   door::PrintText(game.door, puzzle::PuzzleErrorMessage(result.error));
   door::WaitKey(game.door);
-  return false;
+  return std::nullopt;
+}
+
+std::optional<puzzle::Header> ReadPuzzleHeader(std::string_view name) {
+  platform::TextFile file;
+  if (!file.Open(name)) return std::nullopt;
+  FileLines lines(file);
+  puzzle::Header header = puzzle::ReadHeader(lines);
+  if (file.failed()) return std::nullopt;
+  return header;
 }
 
 }  // namespace zw::game

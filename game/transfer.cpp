@@ -8,7 +8,7 @@
 #include "platform/directory.h"
 #include "platform/dosfs.h"
 #include "platform/process.h"
-#include "puzzle/reader.h"
+#include "puzzle/codec.h"
 #include "puzzle/text.h"
 
 namespace zw::game {
@@ -23,8 +23,8 @@ std::string RandomLetters(Game& game, int count) {
 // Writes the uploaded puzzle under a new "ZwPuzzle." name that neither an
 // open nor a solved puzzle has; the name is taken with a write that never
 // replaces, so no upload can overwrite a puzzle another node stored meanwhile.
-bool StoreUpload(Game& game, std::string& stored) {
-  const std::string contents = puzzle::FormatPuzzle(game.CurrentPuzzle);
+bool StoreUpload(Game& game, const puzzle::Puzzle& upload, std::string& stored) {
+  const std::string contents = puzzle::FormatPuzzle(upload);
   for (int attempt = 0; attempt < 20000; ++attempt) {
     std::string extension = RandomLetters(game, 3);
     stored = "ZwPuzzle." + extension;
@@ -106,10 +106,11 @@ void UploadPuzzle(Game& game) {
     door::PrintLine(d, "Upload not received. Aborting!");
     door::PrintLine(d, " ");
     door::SetColour(d, 15);
-  } else if (ReadPuzzleFile(game, received)) {
-    game.CurrentPuzzle.author = game.CallerName.substr(0, 80);
-    MakePrintable(game.CurrentPuzzle.title);
-    for (auto* words : {&game.CurrentPuzzle.across, &game.CurrentPuzzle.down}) {
+  } else if (std::optional<LoadedPuzzle> checked = ReadPuzzleFile(game, received)) {
+    puzzle::Puzzle& upload = checked->puzzle;
+    upload.author = game.CallerName.substr(0, 80);
+    MakePrintable(upload.title);
+    for (auto* words : {&upload.across, &upload.down}) {
       for (auto& w : *words) {
         w.solved = false;
         MakePrintable(w.answer);
@@ -117,7 +118,7 @@ void UploadPuzzle(Game& game) {
       }
     }
     std::string stored;
-    bool saved = StoreUpload(game, stored);
+    bool saved = StoreUpload(game, upload, stored);
     door::SetColour(d, 30);
     door::PrintText(d, "Thank you! ");
     door::SetColour(d, 11);

@@ -13,12 +13,12 @@ constexpr std::string_view kCluePrefix = "Clue = ";
 
 struct ClueEditor {
   Maker& maker;
-  EditPuzzle& puzzle;
+  puzzle::Puzzle& puzzle;
   Cell position;
   Direction mode = Direction::Across;
 
   puzzle::PuzzleWord* Word() {
-    return (mode == Direction::Across ? puzzle.across : puzzle.down).Find(position.column, position.row);
+    return puzzle.words(mode).Find(position.column, position.row);
   }
 
   void ShowClue(int foreground) {
@@ -89,7 +89,7 @@ struct ClueEditor {
         word->clue.pop_back();
         ClearClueLine();
         ShowClue(colour::kYellow);
-      } else if (key.code >= 32 && key.code <= 127 && word->clue.size() < kClueLength) {
+      } else if (key.code >= 32 && key.code <= 127 && word->clue.size() < puzzle::kClueLength) {
         word->clue += static_cast<char>(key.code);
         // the line holds "Clue = " and 73 characters; the rest is kept unseen
         if (kCluePrefix.size() + word->clue.size() <= platform::VideoMemory::kColumns) {
@@ -103,7 +103,7 @@ struct ClueEditor {
   }
 };
 
-bool FirstLetter(const EditPuzzle& p, Cell& found) {
+bool FirstLetter(const puzzle::Puzzle& p, Cell& found) {
   for (int r = 1; r <= p.rows; ++r) {
     for (int c = 1; c <= p.columns; ++c) {
       if (IsLetterAt(p, c, r)) {
@@ -118,7 +118,7 @@ bool FirstLetter(const EditPuzzle& p, Cell& found) {
 }  // namespace
 
 void EditClues(Maker& maker) {
-  EditPuzzle& p = *maker.puzzle;
+  puzzle::Puzzle& p = *maker.puzzle;
   SyncWords(p);
   Cell first;
   if (!FirstLetter(p, first)) return;

@@ -36,7 +36,7 @@ std::string RuleLine(int columns, char left, char tee, char right) {
 }  // namespace
 
 void DrawPuzzle(Maker& maker) {
-  const EditPuzzle& p = *maker.puzzle;
+  const puzzle::Puzzle& p = *maker.puzzle;
   platform::TextScreen& screen = maker.screen;
   SetColours(maker, colour::kLightMagenta);
   screen.MoveCursor(3, 2);
@@ -56,7 +56,7 @@ void DrawPuzzle(Maker& maker) {
 }
 
 void EditGrid(Maker& maker) {
-  EditPuzzle& p = *maker.puzzle;
+  puzzle::Puzzle& p = *maker.puzzle;
   SetColours(maker, colour::kYellow);
   WriteAt(maker, 1, 25, "Hit the ESC key to leave grid edit mode");
   int column = 1, row = 1;

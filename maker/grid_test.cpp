@@ -13,7 +13,7 @@ using platform::scan::kUp;
 using testing::PuzzleOf;
 using testing::TestMaker;
 
-std::string Cells(const EditPuzzle& p) {
+std::string Cells(const puzzle::Puzzle& p) {
   std::string out;
   for (int r = 1; r <= p.rows; ++r) {
     if (r > 1) out += '/';

@@ -13,27 +13,17 @@
 
 namespace zw::maker {
 
+// The maker keeps shorter titles and authors than the game.
 constexpr size_t kTitleLength = 60;
 constexpr size_t kAuthorLength = 60;
-constexpr size_t kAnswerLength = 25;
-constexpr size_t kClueLength = 75;
-
-// Cells hold a block (219), an empty square ("_") or a letter.
-struct EditPuzzle {
-  std::string title;
-  std::string author;
-  int16_t columns = 0;
-  int16_t rows = 0;
-  puzzle::WordList down;
-  puzzle::WordList across;
-  puzzle::Grid grid;  // every cell a block at first
-};
 
 struct Maker {
   Maker(platform::TextScreen& screen, platform::Keyboard& keyboard) : screen(screen), keyboard(keyboard) {}
   platform::TextScreen& screen;
   platform::Keyboard& keyboard;
-  std::optional<EditPuzzle> puzzle;
+  // The puzzle being edited: its grid holds blocks, empty squares ("_")
+  // and letters, and the words follow the grid (SyncWords).
+  std::optional<puzzle::Puzzle> puzzle;
   std::string currentFileName;  // offered when saving
 };
 

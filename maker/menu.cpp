@@ -76,7 +76,7 @@ void NewPuzzle(Maker& maker) {
   int16_t rows = AskSize(maker, "Number of rows: ", "Number of rows must be between 1 and 20");
   maker.screen.Write("Enter your name: ");
   std::string author = InputLine(maker);
-  EditPuzzle& p = maker.puzzle.emplace();
+  puzzle::Puzzle& p = maker.puzzle.emplace();
   p.title = title.substr(0, kTitleLength);
   p.author = author.substr(0, kAuthorLength);
   p.columns = columns;

@@ -20,7 +20,7 @@ TEST(NewPuzzleTest, AsksUntilTheSizesFitAndFillsTheGrid) {
   t.keys.Type("Jo Maker\r");
   NewPuzzle(t.maker);
   ASSERT_TRUE(t.maker.puzzle);
-  const EditPuzzle& p = *t.maker.puzzle;
+  const puzzle::Puzzle& p = *t.maker.puzzle;
   EXPECT_EQ(p.title, std::string(60, 't'));
   EXPECT_EQ(p.author, "Jo Maker");
   EXPECT_EQ(p.columns, 5);

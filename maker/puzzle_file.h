@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "maker/maker.h"
-#include "puzzle/reader.h"
+#include "puzzle/codec.h"
 
 namespace zw::maker {
 
@@ -14,11 +14,13 @@ constexpr size_t kMaxLine = 255;
 
 struct LoadResult {
   enum class Error { kNone, kColumns, kRows, kLine };
-  EditPuzzle puzzle;  // what was read up to a refusal
+  puzzle::Puzzle puzzle;  // what was read up to a refusal
   Error error = Error::kNone;
   int line = 0;  // lines read when a line was refused
 };
 
+// Title and author cut to 60, no clue required, the grid the words' letters
+// as the file gives them.
 LoadResult ParsePuzzleFile(puzzle::LineSource& lines);
 LoadResult ParsePuzzleFile(std::string_view text);
 
@@ -28,7 +30,8 @@ struct SaveText {
 };
 
 // Brings the word lists up to date with the grid, as SyncWords does, and
-// writes every run: across in reading order, then down column by column.
-SaveText FormatPuzzleFile(EditPuzzle& puzzle);
+// writes every run: across in reading order, then down column by column,
+// each with a blank status line.
+SaveText FormatPuzzleFile(puzzle::Puzzle& puzzle);
 
 }  // namespace zw::maker

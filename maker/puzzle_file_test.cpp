@@ -65,7 +65,7 @@ std::string FileWith(const std::vector<Edit>& edits) {
 TEST(MakerReaderTest, ReadsAFileWholly) {
   LoadResult r = ParsePuzzleFile(FileWith({}));
   ASSERT_EQ(r.error, Error::kNone);
-  const EditPuzzle& p = r.puzzle;
+  const puzzle::Puzzle& p = r.puzzle;
   EXPECT_EQ(p.title, "Test Puzzle");
   EXPECT_EQ(p.author, "Jo Maker");
   EXPECT_EQ(p.columns, 3);
@@ -202,7 +202,7 @@ TEST(MakerReaderTest, LinesAreCutAt255) {
 }
 
 TEST(MakerWriterTest, WritesEveryRunWithExactLines) {
-  EditPuzzle p = PuzzleOf({
+  puzzle::Puzzle p = PuzzleOf({
       "CAT",
       "O#x",
   });
@@ -246,7 +246,7 @@ TEST(MakerWriterTest, WritesEveryRunWithExactLines) {
 }
 
 TEST(MakerWriterTest, AcrossInReadingOrderDownColumnByColumn) {
-  EditPuzzle p = PuzzleOf({
+  puzzle::Puzzle p = PuzzleOf({
       "_A",
       "BA",
   });
@@ -259,7 +259,7 @@ TEST(MakerWriterTest, AcrossInReadingOrderDownColumnByColumn) {
 }
 
 TEST(MakerWriterTest, SavedPuzzleLoadsBackTheSame) {
-  EditPuzzle p = PuzzleOf({
+  puzzle::Puzzle p = PuzzleOf({
       "SEA#",
       "O_NO",
       "#ICE",
@@ -289,7 +289,7 @@ TEST(MakerWriterTest, SavedPuzzleLoadsBackTheSame) {
 }
 
 TEST(MakerWriterTest, APuzzleWithoutLettersSavesButDoesNotLoad) {
-  EditPuzzle p = PuzzleOf({"__", "__"});
+  puzzle::Puzzle p = PuzzleOf({"__", "__"});
   SaveText out = FormatPuzzleFile(p);
   LoadResult r = ParsePuzzleFile(out.file);
   EXPECT_EQ(r.error, Error::kLine);

@@ -1,56 +1,26 @@
+#include <vector>
+
 #include "maker/puzzle_file.h"
 #include "maker/words.h"
-#include "puzzle/text.h"
 
 namespace zw::maker {
-namespace {
 
-void Line(std::string& file, std::string_view text) {
-  file += text;
-  file += "\r\n";
-}
-
-}  // namespace
-
-SaveText FormatPuzzleFile(EditPuzzle& puzzle) {
+SaveText FormatPuzzleFile(puzzle::Puzzle& puzzle) {
   SaveText out;
-  std::string& file = out.file;
-  Line(file, puzzle.title);
-  Line(file, std::to_string(puzzle.columns));
-  Line(file, std::to_string(puzzle.rows));
-  Line(file, puzzle.author);
-  Line(file, puzzle::kAcrossHeader);
-  out.messages.push_back("----- ACROSS -----");
+  SyncWords(puzzle);
+  std::vector<const puzzle::PuzzleWord*> entries[2];
   for (Direction direction : {Direction::Across, Direction::Down}) {
-    puzzle::WordList& list = direction == Direction::Across ? puzzle.across : puzzle.down;
-    if (direction == Direction::Down) {
-      Line(file, puzzle::kDownHeader);
-      out.messages.push_back("------ DOWN ------");
-    }
+    out.messages.push_back(direction == Direction::Across ? "----- ACROSS -----" : "------ DOWN ------");
+    const puzzle::WordList& list = puzzle.words(direction);
+    auto& written = entries[direction == Direction::Across ? 0 : 1];
     ForEachRun(puzzle, direction, [&](int column, int row, const std::string& letters) {
-      std::string answer = puzzle::UpperCase(letters).substr(0, kAnswerLength);
-      const std::string missing = "Clue missing for " + letters;
-      puzzle::PuzzleWord* word = list.Find(column, row);
-      bool found = word != nullptr;
-      if (found) {
-        word->answer = answer;
-      } else {
-        out.messages.push_back(missing);
-        puzzle::PuzzleWord fresh;
-        fresh.column = static_cast<uint8_t>(column);
-        fresh.row = static_cast<uint8_t>(row);
-        fresh.answer = answer;
-        list.Insert(std::move(fresh));
-        word = list.Find(column, row);
-      }
-      Line(file, std::to_string(column) + "," + std::to_string(row) + " " + answer);
-      Line(file, word->clue);
-      Line(file, " ");
-      if (found && word->clue.empty()) out.messages.push_back(missing);
+      const puzzle::PuzzleWord* word = list.Find(column, row);
+      written.push_back(word);
+      if (word->clue.empty()) out.messages.push_back("Clue missing for " + letters);
     });
   }
-  Line(file, puzzle::kEndLine);
   out.messages.push_back("------ END ------");
+  out.file = puzzle::FormatPuzzle(puzzle, entries[0], entries[1], puzzle::StatusLines::Blank);
   return out;
 }
 

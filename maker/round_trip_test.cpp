@@ -13,8 +13,8 @@ namespace {
 using testing::PuzzleOf;
 
 // Single-letter words, a lone letter and a run beside a block.
-EditPuzzle Made() {
-  EditPuzzle p = PuzzleOf({
+puzzle::Puzzle Made() {
+  puzzle::Puzzle p = PuzzleOf({
       "CAT#",
       "O__I",
       "W#_#",
@@ -28,14 +28,13 @@ EditPuzzle Made() {
 
 puzzle::Puzzle GameReads(const std::string& file, puzzle::PuzzleError expected = puzzle::PuzzleError::None) {
   puzzle::TextLines lines(file);
-  puzzle::Puzzle game;
-  puzzle::ReadResult r = puzzle::ParsePuzzle(lines, game);
+  puzzle::ReadResult r = puzzle::ParsePuzzle(lines);
   EXPECT_EQ(r.error, expected);
-  return game;
+  return r.puzzle;
 }
 
 TEST(RoundTripTest, TheGamePlaysWhatTheMakerSaves) {
-  EditPuzzle made = Made();
+  puzzle::Puzzle made = Made();
   puzzle::Puzzle game = GameReads(FormatPuzzleFile(made).file);
   EXPECT_EQ(game.title, made.title);
   EXPECT_EQ(game.author, made.author);
@@ -58,13 +57,13 @@ TEST(RoundTripTest, TheGamePlaysWhatTheMakerSaves) {
 }
 
 TEST(RoundTripTest, TheGameRefusesAMakerFileWithAMissingClue) {
-  EditPuzzle made = Made();
+  puzzle::Puzzle made = Made();
   made.down.Find(1, 1)->clue.clear();
   GameReads(FormatPuzzleFile(made).file, puzzle::PuzzleError::DownClueMissing);
 }
 
 TEST(RoundTripTest, TheMakerLoadsWhatTheGameWritesBack) {
-  EditPuzzle made = Made();
+  puzzle::Puzzle made = Made();
   const std::string saved = FormatPuzzleFile(made).file;
   puzzle::Puzzle game = GameReads(saved);
   game.across.Find(1, 1)->solved = true;

@@ -44,8 +44,8 @@ struct TestMaker {
 
 // A puzzle drawn as text, one string per row: a letter is a letter, "_" an
 // empty square, "#" a block.
-inline EditPuzzle PuzzleOf(const std::vector<std::string>& rows) {
-  EditPuzzle p;
+inline puzzle::Puzzle PuzzleOf(const std::vector<std::string>& rows) {
+  puzzle::Puzzle p;
   p.rows = static_cast<int16_t>(rows.size());
   p.columns = rows.empty() ? 0 : static_cast<int16_t>(rows[0].size());
   for (int r = 1; r <= p.rows; ++r) {
@@ -58,7 +58,7 @@ inline EditPuzzle PuzzleOf(const std::vector<std::string>& rows) {
 }
 
 // "clue 1", "clue 2", ... for every word, across first.
-inline void ClueEveryWord(EditPuzzle& p) {
+inline void ClueEveryWord(puzzle::Puzzle& p) {
   int n = 0;
   for (auto* list : {&p.across, &p.down}) {
     for (auto& w : *list) w.clue = "clue " + std::to_string(++n);

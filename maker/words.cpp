@@ -6,13 +6,13 @@ namespace zw::maker {
 
 bool IsLetter(uint8_t cell) { return (cell >= 'A' && cell <= 'Z') || (cell >= 'a' && cell <= 'z'); }
 
-bool IsLetterAt(const EditPuzzle& puzzle, int column, int row) {
+bool IsLetterAt(const puzzle::Puzzle& puzzle, int column, int row) {
   if (column < 1 || row < 1 || column > puzzle.columns || row > puzzle.rows) return false;
   if (!puzzle::Grid::Inside(column, row)) return false;
   return IsLetter(puzzle.grid.at(column, row));
 }
 
-void ForEachRun(const EditPuzzle& puzzle, Direction direction,
+void ForEachRun(const puzzle::Puzzle& puzzle, Direction direction,
                 const std::function<void(int column, int row, const std::string& letters)>& visit) {
   const bool across = direction == Direction::Across;
   const int lines = across ? puzzle.rows : puzzle.columns;
@@ -36,11 +36,11 @@ void ForEachRun(const EditPuzzle& puzzle, Direction direction,
   }
 }
 
-void SyncWords(EditPuzzle& puzzle) {
+void SyncWords(puzzle::Puzzle& puzzle) {
   for (Direction direction : {Direction::Across, Direction::Down}) {
-    puzzle::WordList& list = direction == Direction::Across ? puzzle.across : puzzle.down;
+    puzzle::WordList& list = puzzle.words(direction);
     ForEachRun(puzzle, direction, [&list](int column, int row, const std::string& letters) {
-      std::string answer = puzzle::UpperCase(letters).substr(0, kAnswerLength);
+      std::string answer = puzzle::UpperCase(letters).substr(0, puzzle::kAnswerLength);
       if (puzzle::PuzzleWord* word = list.Find(column, row)) {
         word->answer = answer;
         return;
@@ -57,32 +57,32 @@ void SyncWords(EditPuzzle& puzzle) {
 namespace {
 
 // One step in reading order; true when it left the row.
-bool StepForward(const EditPuzzle& p, Cell& c) {
+bool StepForward(const puzzle::Puzzle& p, Cell& c) {
   if (++c.column <= p.columns) return false;
   c.column = 1;
   if (++c.row > p.rows) c.row = 1;
   return true;
 }
 
-void StepBack(const EditPuzzle& p, Cell& c) {
+void StepBack(const puzzle::Puzzle& p, Cell& c) {
   if (--c.column >= 1) return;
   c.column = p.columns;
   if (--c.row < 1) c.row = p.rows;
 }
 
-bool Letter(const EditPuzzle& p, Cell c) { return IsLetterAt(p, c.column, c.row); }
+bool Letter(const puzzle::Puzzle& p, Cell c) { return IsLetterAt(p, c.column, c.row); }
 
-bool StartsDown(const EditPuzzle& p, Cell c) {
+bool StartsDown(const puzzle::Puzzle& p, Cell c) {
   return Letter(p, c) && (c.row == 1 || !IsLetterAt(p, c.column, c.row - 1));
 }
 
 // Enough steps to visit every cell twice: a walk over a grid without the
 // cell it seeks ends instead of spinning.
-int StepLimit(const EditPuzzle& p) { return 2 * p.columns * p.rows + 2; }
+int StepLimit(const puzzle::Puzzle& p) { return 2 * p.columns * p.rows + 2; }
 
 }  // namespace
 
-Cell NextAcross(const EditPuzzle& p, Cell c) {
+Cell NextAcross(const puzzle::Puzzle& p, Cell c) {
   int limit = StepLimit(p);
   while (Letter(p, c) && --limit > 0) {
     if (StepForward(p, c)) break;
@@ -91,7 +91,7 @@ Cell NextAcross(const EditPuzzle& p, Cell c) {
   return c;
 }
 
-Cell PreviousAcross(const EditPuzzle& p, Cell c) {
+Cell PreviousAcross(const puzzle::Puzzle& p, Cell c) {
   int limit = StepLimit(p);
   do {
     StepBack(p, c);
@@ -107,7 +107,7 @@ Cell PreviousAcross(const EditPuzzle& p, Cell c) {
   return c;
 }
 
-Cell NextDown(const EditPuzzle& p, Cell c) {
+Cell NextDown(const puzzle::Puzzle& p, Cell c) {
   int limit = StepLimit(p);
   do {
     StepForward(p, c);
@@ -115,7 +115,7 @@ Cell NextDown(const EditPuzzle& p, Cell c) {
   return c;
 }
 
-Cell PreviousDown(const EditPuzzle& p, Cell c) {
+Cell PreviousDown(const puzzle::Puzzle& p, Cell c) {
   int limit = StepLimit(p);
   do {
     StepBack(p, c);

@@ -12,31 +12,26 @@ namespace zw::maker {
 // Any byte whose upper-case form is A to Z.
 bool IsLetter(uint8_t cell);
 // A cell inside the puzzle's columns and rows that holds a letter.
-bool IsLetterAt(const EditPuzzle& puzzle, int column, int row);
+bool IsLetterAt(const puzzle::Puzzle& puzzle, int column, int row);
 
-enum class Direction { Across, Down };
+using puzzle::Cell;
+using puzzle::Direction;
 
 // Across runs in reading order, or down runs column by column; letters are
 // the run's cells as the grid holds them.
-void ForEachRun(const EditPuzzle& puzzle, Direction direction,
+void ForEachRun(const puzzle::Puzzle& puzzle, Direction direction,
                 const std::function<void(int column, int row, const std::string& letters)>& visit);
 
 // Gives every run a word in the matching list (new ones with an empty clue)
 // and sets the answers of the words found to their runs' letters in capitals.
 // Words whose start no longer starts a run stay in the lists untouched.
-void SyncWords(EditPuzzle& puzzle);
-
-struct Cell {
-  int column = 1;
-  int row = 1;
-  bool operator==(const Cell&) const = default;
-};
+void SyncWords(puzzle::Puzzle& puzzle);
 
 // The clue editor's walks between word starts; each wraps around the whole
 // grid. The grid must hold at least one letter.
-Cell NextAcross(const EditPuzzle& puzzle, Cell from);
-Cell PreviousAcross(const EditPuzzle& puzzle, Cell from);
-Cell NextDown(const EditPuzzle& puzzle, Cell from);
-Cell PreviousDown(const EditPuzzle& puzzle, Cell from);
+Cell NextAcross(const puzzle::Puzzle& puzzle, Cell from);
+Cell PreviousAcross(const puzzle::Puzzle& puzzle, Cell from);
+Cell NextDown(const puzzle::Puzzle& puzzle, Cell from);
+Cell PreviousDown(const puzzle::Puzzle& puzzle, Cell from);
 
 }  // namespace zw::maker

@@ -24,7 +24,7 @@ std::vector<Listed> Words(const puzzle::WordList& list) {
 void PrintTo(const Listed& w, std::ostream* os) { *os << w.column << "," << w.row << " " << w.answer; }
 
 TEST(SyncWordsTest, EveryRunBecomesAWordSingleLettersIncluded) {
-  EditPuzzle p = PuzzleOf({
+  puzzle::Puzzle p = PuzzleOf({
       "CAT_",
       "A#OX",
       "R_ED",
@@ -36,7 +36,7 @@ TEST(SyncWordsTest, EveryRunBecomesAWordSingleLettersIncluded) {
 }
 
 TEST(SyncWordsTest, KeepsCluesAndFlagsAndLeavesStaleWordsAlone) {
-  EditPuzzle p = PuzzleOf({
+  puzzle::Puzzle p = PuzzleOf({
       "CAT",
       "O#_",
   });
@@ -61,7 +61,7 @@ TEST(SyncWordsTest, KeepsCluesAndFlagsAndLeavesStaleWordsAlone) {
 }
 
 TEST(SyncWordsTest, OnlyTheShownGridCounts) {
-  EditPuzzle p = PuzzleOf({"AB"});
+  puzzle::Puzzle p = PuzzleOf({"AB"});
   p.grid.at(3, 1) = 'C';  // beyond the puzzle's columns
   p.grid.at(1, 2) = 'D';  // beyond its rows
   SyncWords(p);
@@ -90,7 +90,7 @@ class WalkTest : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkTest, LandsOnTheExpectedStart) {
   const WalkCase& c = GetParam();
-  EditPuzzle p = PuzzleOf(c.grid);
+  puzzle::Puzzle p = PuzzleOf(c.grid);
   Cell got;
   switch (c.walk) {
     case Walk::kNextAcross: got = NextAcross(p, c.from); break;
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"lower-case letters count", {"ab#c"}, Walk::kNextAcross, {1, 1}, {4, 1}}));
 
 TEST(WalkTest, EndsOnAGridWithoutLetters) {
-  EditPuzzle p = PuzzleOf({"_#_", "___"});
+  puzzle::Puzzle p = PuzzleOf({"_#_", "___"});
   NextAcross(p, {1, 1});
   PreviousAcross(p, {1, 1});
   NextDown(p, {1, 1});

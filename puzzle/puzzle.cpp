@@ -29,4 +29,13 @@ const PuzzleWord* WordList::Find(int column, int row) const {
   return const_cast<WordList*>(this)->Find(column, row);
 }
 
+bool EveryWordSolved(const Puzzle& puzzle) {
+  for (const auto* list : {&puzzle.across, &puzzle.down}) {
+    for (const PuzzleWord& w : *list) {
+      if (!w.solved) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace zw::puzzle

@@ -1,5 +1,23 @@
-// The puzzle model shared by the game and the puzzle maker: words, the
-// ordered word lists and the grid.
+// The one puzzle model: what the game plays, what the maker edits, and what
+// every file format reads into and writes from.
+//
+// A puzzle is a title, an author, a size (columns and rows, 1 to 20 in any
+// puzzle a program accepts) and its words, across and down. A word is its
+// first cell, its answer (one character a cell: an across word covers
+// (column + k, row), a down word (column, row + k)), its clue and whether a
+// caller has solved it. Nothing else is stored in a file: blocks are the
+// cells no word covers.
+//
+// The grid is not what a file says but a program's view of the words:
+//   the game's, what a caller sees: kBlock, kOpen for a hidden letter of an
+//     across word, kDownOnly for a hidden letter only down words cover, or
+//     the letter once a word through it is solved;
+//   the maker's, what is being edited: kBlock, kOpen for an empty square, or
+//     a letter.
+// Each program's reader builds its view as it reads the words. A reader of
+// another format fills title, author, size and the two lists, and leaves the
+// grid as blocks; the door's text of it (FormatPuzzle, puzzle/codec.h) read
+// back by either program's reader gives that program's view.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -9,15 +27,22 @@
 namespace zw::puzzle {
 
 constexpr int kMaxGrid = 20;
-constexpr uint8_t kBlock = 219;   // no word covers the cell
-constexpr uint8_t kOpen = '_';    // an unrevealed letter of an across word (the maker: an empty square)
+constexpr uint8_t kBlock = 219;     // no word covers the cell
+constexpr uint8_t kOpen = '_';      // a hidden letter of an across word (the maker: an empty square)
 constexpr uint8_t kDownOnly = '*';  // only unsolved down words cover it; drawn like a block
+
+// What the readers keep of a longer answer or clue. The title and author
+// are cut by each program's reader: the game keeps 80, the maker 60.
+constexpr size_t kAnswerLength = 25;
+constexpr size_t kClueLength = 75;
+
+enum class Direction { Across, Down };
 
 struct PuzzleWord {
   uint8_t column = 0;  // of the first letter, from 1
   uint8_t row = 0;
-  std::string answer;  // at most 25
-  std::string clue;    // at most 75
+  std::string answer;  // at most kAnswerLength; capitals in every file the programs write
+  std::string clue;    // at most kClueLength
   bool solved = false;
 };
 
@@ -59,13 +84,28 @@ class Grid {
 };
 
 struct Puzzle {
-  std::string title;   // at most 80
-  std::string author;  // at most 80
+  std::string title;
+  std::string author;
   int16_t columns = 0;
   int16_t rows = 0;
   WordList down;
   WordList across;
-  Grid grid;
+  Grid grid;  // every cell a block at first
+
+  WordList& words(Direction direction) { return direction == Direction::Across ? across : down; }
+  const WordList& words(Direction direction) const { return direction == Direction::Across ? across : down; }
 };
+
+// The cell of letter k of a word that starts at (column, row).
+struct Cell {
+  int column = 1;
+  int row = 1;
+  bool operator==(const Cell&) const = default;
+};
+inline Cell CellOf(int column, int row, Direction direction, int k) {
+  return direction == Direction::Across ? Cell{column + k, row} : Cell{column, row + k};
+}
+
+bool EveryWordSolved(const Puzzle& puzzle);
 
 }  // namespace zw::puzzle

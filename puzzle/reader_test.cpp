@@ -30,7 +30,9 @@ std::vector<std::string> Little() {
 
 ReadResult Parse(const std::string& bytes, Puzzle& puzzle) {
   TextLines lines(bytes);
-  return ParsePuzzle(lines, puzzle);
+  ReadResult r = ParsePuzzle(lines);
+  puzzle = r.puzzle;
+  return r;
 }
 
 PuzzleError ErrorOf(const std::vector<std::string>& lines) {
