@@ -28,7 +28,8 @@ void ForEachRun(const puzzle::Puzzle& puzzle, Direction direction,
 void SyncWords(puzzle::Puzzle& puzzle);
 
 // The clue editor's walks between word starts; each wraps around the whole
-// grid. The grid must hold at least one letter.
+// grid. On a grid without letters (which the clue editor never walks) a walk
+// still ends, after at most two rounds, on a cell of the puzzle.
 Cell NextAcross(const puzzle::Puzzle& puzzle, Cell from);
 Cell PreviousAcross(const puzzle::Puzzle& puzzle, Cell from);
 Cell NextDown(const puzzle::Puzzle& puzzle, Cell from);

@@ -134,11 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"lower-case letters count", {"ab#c"}, Walk::kNextAcross, {1, 1}, {4, 1}}));
 
 TEST(WalkTest, EndsOnAGridWithoutLetters) {
-  puzzle::Puzzle p = PuzzleOf({"_#_", "___"});
-  NextAcross(p, {1, 1});
-  PreviousAcross(p, {1, 1});
-  NextDown(p, {1, 1});
-  PreviousDown(p, {1, 1});
+  for (const auto& rows : {std::vector<std::string>{"_#_", "___"}, std::vector<std::string>{"#"}}) {
+    puzzle::Puzzle p = PuzzleOf(rows);
+    for (int r = 1; r <= p.rows; ++r) {
+      for (int c = 1; c <= p.columns; ++c) {
+        for (Cell to : {NextAcross(p, {c, r}), PreviousAcross(p, {c, r}), NextDown(p, {c, r}), PreviousDown(p, {c, r})}) {
+          EXPECT_TRUE(to.column >= 1 && to.column <= p.columns && to.row >= 1 && to.row <= p.rows)
+              << "from " << c << "," << r << " to " << to.column << "," << to.row;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
