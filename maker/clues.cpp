@@ -39,8 +39,7 @@ struct ClueEditor {
     puzzle::PuzzleWord* word = Word();
     if (!word) return;
     for (size_t k = 0; k < word->answer.size(); ++k) {
-      int c = word->column + (mode == Direction::Across ? static_cast<int>(k) : 0);
-      int r = word->row + (mode == Direction::Down ? static_cast<int>(k) : 0);
+      auto [c, r] = puzzle::CellOf(word->column, word->row, mode, static_cast<int>(k));
       if (!puzzle::Grid::Inside(c, r)) break;
       maker.screen.MoveCursor(3 * c - 1, r + 3);
       if (highlighted) SetColours(maker, colour::kYellow, colour::kRed);
