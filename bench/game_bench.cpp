@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "game/chooser.h"
 #include "game/game.h"
+#include "game/highscores.h"
+#include "game/players.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

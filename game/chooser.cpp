@@ -1,3 +1,5 @@
+#include "game/chooser.h"
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -5,6 +7,11 @@
 
 #include "door/console.h"
 #include "game/game.h"
+#include "game/play.h"
+#include "game/players.h"
+#include "game/progress.h"
+#include "game/puzzle_file.h"
+#include "game/title.h"
 #include "platform/dosfs.h"
 #include "puzzle/text.h"
 

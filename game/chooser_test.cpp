@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "game/chooser.h"
 #include "game/game.h"
 #include "tests/support/game_fixture.h"
 

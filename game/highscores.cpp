@@ -1,3 +1,5 @@
+#include "game/highscores.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -6,6 +8,8 @@
 
 #include "door/console.h"
 #include "game/game.h"
+#include "game/players.h"
+#include "game/title.h"
 #include "platform/dosfs.h"
 #include "puzzle/text.h"
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "game/game.h"
+#include "game/highscores.h"
 #include "tests/support/game_fixture.h"
 
 namespace zw::game {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "game/startup.h"
 #include "platform/clock.h"
 #include "platform/exit.h"
 #include "platform/fd_line.h"

@@ -6,6 +6,7 @@
 #include "door/console.h"
 #include "door/door.h"
 #include "door/wait.h"
+#include "game/game.h"
 #include "puzzle/text.h"
 
 namespace zw::game {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
+#include "game/puzzle_file.h"
 #include "tests/support/game_fixture.h"
 
 namespace zw::game {

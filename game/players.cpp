@@ -116,7 +116,7 @@ PlayerRecord DecodePlayerRecord(const uint8_t* b) {
 void OpenPlayerRecord(Game& game) {
   const platform::DateTime now = game.door.machine.clock.Now();
   const std::string name = StoredName(game.CallerName);
-  game.PlayerRecordUsable = false;
+  game.playerFile.Reset();
   platform::RecordFile file;
   auto opened = file.Open(PlayerFileName(), true);
   if (opened == platform::RecordFile::OpenResult::Opened) {
@@ -129,8 +129,8 @@ void OpenPlayerRecord(Game& game) {
         if (r.year != now.year || r.month != now.month || r.day != now.day) r.guessesLeft = game.settings.GuessLimit;
         SetToday(r, now);
         bytes = EncodePlayerRecord(r);
-        game.PlayerRecordUsable = file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size());
-        if (!game.PlayerRecordUsable) CannotSave(game);
+        game.playerFile.usable = file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size());
+        if (!game.playerFile.usable) CannotSave(game);
         return;
       }
     }
@@ -154,11 +154,11 @@ void OpenPlayerRecord(Game& game) {
     CannotSave(game);
     return;
   }
-  game.PlayerRecordUsable = true;
+  game.playerFile.usable = true;
 }
 
 void StorePlayerRecord(Game& game) {
-  if (!game.PlayerRecordUsable) return;
+  if (!game.playerFile.usable) return;
   platform::RecordFile file;
   if (file.Open(PlayerFileName(), true) != platform::RecordFile::OpenResult::Opened) return;
   int64_t offset = FindRecord(file, StoredName(game.CallerName));

@@ -8,6 +8,8 @@
 
 namespace zw::game {
 
+struct Game;
+
 inline constexpr size_t kPlayerRecordSize = 555;
 inline constexpr size_t kPlayerNameLength = 36;
 
@@ -30,5 +32,19 @@ std::string_view RecordName(const uint8_t* bytes);
 
 // The file's name: "Zarnword" + ".Usr".
 std::string PlayerFileName();
+
+struct PlayerFileState {
+  // False when the file could not be used at start-up: this call's results
+  // are then never written over anybody's record.
+  bool usable = false;
+
+  void Reset() { *this = PlayerFileState{}; }
+};
+
+// Finds or appends the caller's record and gives a new day's guesses; once,
+// at start-up.
+void OpenPlayerRecord(Game& game);
+// Writes CurrentPlayer over the caller's record.
+void StorePlayerRecord(Game& game);
 
 }  // namespace zw::game

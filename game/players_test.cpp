@@ -44,7 +44,7 @@ TEST(PlayerRecordFile, FirstCallerCreatesOneRecordByteForByte) {
   ASSERT_EQ(expected.size(), 555u);
   EXPECT_EQ(ReadFile("Zarnword.Usr"), expected);
   EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);
-  EXPECT_TRUE(f.game.PlayerRecordUsable);
+  EXPECT_TRUE(f.game.playerFile.usable);
 }
 
 TEST(PlayerRecordFile, GuessesAreRefilledOnlyOnANewDay) {
@@ -134,7 +134,7 @@ TEST(PlayerRecordFile, AFileThatCannotBeOpenedIsNeverReplaced) {
   OpenPlayerRecord(f.game);
   EXPECT_NE(f.Sent().find("Unable to open the player file"), std::string::npos);
   EXPECT_TRUE(f.AllKeysTaken());
-  EXPECT_FALSE(f.game.PlayerRecordUsable);
+  EXPECT_FALSE(f.game.playerFile.usable);
   EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);  // the caller still plays
   StorePlayerRecord(f.game);
   EXPECT_TRUE(std::filesystem::is_directory("Zarnword.Usr"));

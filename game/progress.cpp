@@ -1,3 +1,5 @@
+#include "game/progress.h"
+
 #include <string>
 
 #include "door/console.h"

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include "game/game.h"
+#include "game/progress.h"
+#include "game/puzzle_file.h"
 #include "tests/support/game_fixture.h"
 
 namespace zw::game {

@@ -1,6 +1,7 @@
 #include "game/protocols.h"
 
 #include "door/console.h"
+#include "game/game.h"
 #include "platform/dosfs.h"
 #include "puzzle/text.h"
 

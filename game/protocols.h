@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game.h"
 
 namespace zw::game {
+
+struct Game;
 
 struct TransferProtocol {
   std::string name;     // at most 33, trailing blanks kept

@@ -1,3 +1,5 @@
+#include "game/puzzle_file.h"
+
 #include <string>
 
 #include "door/console.h"

@@ -1,3 +1,5 @@
+#include "game/transfer.h"
+
 #include <string>
 
 #include "door/child.h"
@@ -5,6 +7,7 @@
 #include "door/local_screen.h"
 #include "game/game.h"
 #include "game/protocols.h"
+#include "game/puzzle_file.h"
 #include "platform/directory.h"
 #include "platform/dosfs.h"
 #include "platform/process.h"
@@ -40,6 +43,10 @@ bool StoreUpload(Game& game, const puzzle::Puzzle& upload, std::string& stored) 
 
 }  // namespace
 
+void RunProgramOnCallerLine(Game& game, const std::vector<std::string>& argv, const std::string& directory) {
+  door::RunProgramOnLine(game.door, argv, directory);
+}
+
 void RunTransfer(Game& game, const std::string& command, const std::string& fileName, const std::string& directory) {
   door::Door& d = game.door;
   const auto& s = d.session;
@@ -52,7 +59,7 @@ void RunTransfer(Game& game, const std::string& command, const std::string& file
   door::SaveLocalScreen(d);
   // The protocol's command sees the file, port, interrupt line and the
   // caller's name as $1 to $4, never as shell text.
-  game.runProgram(game, {"/bin/sh", "-c", command, "zarnword", fileName, port, irq, game.CallerName}, directory);
+  game.transfer.runProgram(game, {"/bin/sh", "-c", command, "zarnword", fileName, port, irq, game.CallerName}, directory);
   door::RestoreLocalScreen(d);
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 #include "game/protocols.h"
+#include "game/transfer.h"
 #include "tests/support/game_fixture.h"
 
 namespace zw::game {
@@ -88,7 +89,7 @@ struct Upload : GameFixture {
     door.session.PortBase[0] = 0x3F8;
     door.session.PortIrq[0] = 4;
     WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
-    game.runProgram = [this](Game&, const std::vector<std::string>& args, const std::string& dir) {
+    game.transfer.runProgram = [this](Game&, const std::vector<std::string>& args, const std::string& dir) {
       argv = args;
       directory = dir;
       if (!received.empty()) WriteFile(args[4], received);
@@ -220,7 +221,7 @@ TEST(Transfer, AProgramThatCannotBeStartedLeavesNoUpload) {
 TEST(Upload, ACallerWhoHangsUpDuringTheTransferLeavesNoDirectoryBehind) {
   GameFixture f;
   WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
-  f.game.runProgram = [&f](Game&, const std::vector<std::string>& args, const std::string&) {
+  f.game.transfer.runProgram = [&f](Game&, const std::vector<std::string>& args, const std::string&) {
     WriteFile(args[4], "half a puzzle");
     f.keys->set_carrier(false);
   };

@@ -1,0 +1,27 @@
+// Reading a puzzle file to play it or to check an upload, and the header
+// the chooser lists.
+#pragma once
+#include <optional>
+#include <string_view>
+
+#include "puzzle/codec.h"
+#include "puzzle/puzzle.h"
+
+namespace zw::game {
+
+struct Game;
+
+// A puzzle file as ReadPuzzleFile read it: a visit to the play screen owns
+// one, the upload check another.
+struct LoadedPuzzle {
+  puzzle::Puzzle puzzle;
+  bool AllSolved = false;  // every word was solved in the file: nothing is left to answer
+};
+
+// Reads a puzzle file; nothing (after showing why, when the file could be
+// opened) when it cannot be played.
+std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name);
+// Lines 1 to 4 of a puzzle file, for the chooser; nothing when it cannot be read.
+std::optional<puzzle::Header> ReadPuzzleHeader(std::string_view name);
+
+}  // namespace zw::game

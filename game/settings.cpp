@@ -1,0 +1,35 @@
+#include "game/settings.h"
+
+#include <string>
+
+#include "door/console.h"
+#include "game/game.h"
+#include "game/startup.h"
+#include "platform/dosfs.h"
+#include "puzzle/text.h"
+
+namespace zw::game {
+
+void ReadGameSettings(Game& game) {
+  auto& s = game.settings;
+  s.Reset();
+  platform::TextFile file;
+  if (!file.Open(game.ConfigName)) return;
+  std::string line;
+  while (file.ReadLine(line, 255)) {
+    std::string upper = puzzle::UpperCase(line);
+    if (upper.find("SYSOPSEC") != std::string::npos) s.SysopSecurity = puzzle::RoundToInt16(puzzle::ParseNumber(line));
+    if (upper.find("GUESSES") != std::string::npos) s.GuessLimit = puzzle::RoundToInt16(puzzle::ParseNumber(line));
+    if (upper.find("COUNTALL") != std::string::npos && upper.find("NO") != std::string::npos) {
+      s.CountAllGuesses = false;
+    }
+  }
+  bool failed = file.failed();
+  file.Close();
+  if (failed) {
+    door::PrintLine(game.door, "Error in the config file");
+    QuitGame(game, 55);
+  }
+}
+
+}  // namespace zw::game

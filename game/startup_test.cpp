@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+#include <stdexcept>
+
+#include "door/console.h"
+#include "game/game.h"
+#include "game/startup.h"
+#include "platform/exit.h"
+#include "tests/support/game_fixture.h"
+
+namespace zw::game {
+namespace {
+
+using testing::GameFixture;
+
+TEST(GameStart, ACallerWithoutAnsiIsAskedAndMayLeave) {
+  for (auto [graphics, answer, asked, ends] :
+       {std::tuple{1, "n", true, true}, std::tuple{2, "Y", true, false}, std::tuple{3, "", false, false},
+        std::tuple{5, "", false, false}}) {
+    GameFixture f;
+    f.door.session.GraphicsMode = static_cast<uint8_t>(graphics);
+    f.Type(answer);
+    f.Type("k");  // the key that closes the high scores
+    int code = -1;
+    try {
+      RequireAnsi(f.game);
+    } catch (const platform::ProgramExit& e) {
+      code = e.code;
+    }
+    std::string sent = f.Sent();
+    EXPECT_EQ(sent.find("This game requires you to have your terminal emulation set as \"ANSI\".\r\n"
+                        "Are you set for ANSI? (y/N)? ") != std::string::npos,
+              asked)
+        << graphics;
+    EXPECT_EQ(code, ends ? 0 : -1) << graphics;
+    if (ends) {
+      EXPECT_NE(sent.find(" \r\n......Now returning to the BBS......."), std::string::npos);
+    }
+    EXPECT_EQ(f.door.session.GraphicsMode, graphics);
+  }
+}
+
+int RunWith(testing::TestMachine& m, std::vector<std::string> args) { return RunGame(m.machine, args); }
+
+TEST(GameStart, WithoutAConfigurationFileTheGameEndsAtOnce) {
+  testing::TempDir dir;
+  testing::TestMachine m;
+  std::string logged;
+  m.machine.log = [&logged](std::string_view text) { logged += std::string(text) + "\n"; };
+  EXPECT_EQ(RunWith(m, {}), 0);
+  EXPECT_EQ(RunWith(m, {"missing.cfg"}), 0);
+  EXPECT_EQ(m.Row(1), std::string(80, ' '));  // nothing of the door was shown
+  EXPECT_EQ(logged, "zarnword: cannot open the configuration file missing.cfg: no file missing.cfg (in any case) in " +
+                        dir.path() + "\n");
+  EXPECT_TRUE(m.exits.empty());
+}
+
+TEST(GameStart, ALocalCallFromLogonToQuit) {
+  testing::TempDir dir;
+  testing::WriteFile("door.cfg", "BBSTYPE LOCAL\r\nSYSOPFIRST Ann\r\nSYSOPLAST Admin\r\n");
+  testing::TestMachine m;
+  for (const char* keys : {"\r", " ", "z", "q", "k"}) {
+    m.keyboard.TypeWhenIdle(keys);  // name, after the title, no choice, quit, after the scores
+  }
+  EXPECT_EQ(RunWith(m, {"door.cfg"}), 0);
+  EXPECT_EQ(m.keyboard.left(), 0u);
+  EXPECT_LT(m.clock.slept(), 10000);  // ended by the caller, not by the time limit
+  EXPECT_TRUE(m.Shows("High scores"));
+  EXPECT_TRUE(testing::ReadFile("Zarnword.Usr").size() == 555);
+}
+
+// Local keys handed out one chunk each time the door waits; before chunk
+// `jump` the clock moves past the caller's time, and before chunk `visit`
+// `atVisit` runs.
+class TimedKeys : public platform::Keyboard {
+ public:
+  TimedKeys(platform::FakeClock& clock, std::vector<std::string> chunks) : clock_(clock), chunks_(std::move(chunks)) {}
+  bool KeyPressed() override { return pos_ < keys_.size(); }
+  uint8_t ReadKey() override {
+    Idle();
+    if (pos_ >= keys_.size()) throw std::logic_error("the script has no more keys");
+    return static_cast<uint8_t>(keys_[pos_++]);
+  }
+  void Idle() override {
+    if (pos_ < keys_.size() || next_ >= chunks_.size()) return;
+    if (next_ == visit && atVisit) atVisit();
+    if (next_ == jump) clock_.Advance(jumpMs);
+    keys_ = chunks_[next_++];
+    pos_ = 0;
+  }
+  size_t visit = 0, jump = 0;
+  int64_t jumpMs = 0;
+  std::function<void()> atVisit;
+
+ private:
+  platform::FakeClock& clock_;
+  std::vector<std::string> chunks_;
+  size_t next_ = 0, pos_ = 0;
+  std::string keys_;
+};
+
+std::map<std::string, std::string> Files() {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    files[e.path().filename().string()] = testing::ReadFile(e.path().string());
+  }
+  return files;
+}
+
+TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitSavesNothing) {
+  const char* env = std::getenv("ZW_SEED");
+  const unsigned seed = env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 1954u;
+  std::mt19937 random(seed);
+  RecordProperty("ZW_SEED", static_cast<int>(seed));
+  // logon, title, menu, the chooser's first puzzle; the visit: a right
+  // answer, two wrong ones, moves; back in the chooser, the menu, quit, scores
+  const std::vector<std::string> chunks = {"\r", " ", "p", "1", "e", "bacon\r", "6", "e", "dog\r", " ",
+                                           "e", "x\r", "q", "q", "q", "k"};
+  const size_t visit = 3, leave = 12;
+  // The last run has no time-out: its visit is saved, so the comparison can tell.
+  for (size_t jump = visit + 1; jump <= leave; ++jump) {
+    const bool timeOut = jump < leave;
+    testing::TempDir dir;
+    testing::WriteFile("door.cfg", "BBSTYPE LOCAL\r\nSTATUS ON\r\nMAXTIME 5\r\nGUESSES 9\r\n");
+    testing::WriteFile("ZWPUZZLE.TST", testing::ReadFile(testing::SourcePath("examples/door/ZWPUZZLE.BRK")));
+    testing::TestMachine m;
+    TimedKeys keys(m.clock, chunks);
+    keys.visit = visit;
+    keys.jump = timeOut ? jump : chunks.size();
+    keys.jumpMs = std::uniform_int_distribution<int64_t>(5 * 60000, 90 * 60000)(random);
+    std::map<std::string, std::string> before;
+    keys.atVisit = [&before] { before = Files(); };
+    platform::Machine machine{m.clock, m.video, keys, m.exits, nullptr, {}, {}, true, true};
+    EXPECT_EQ(RunGame(machine, {"door.cfg"}), 0) << "seed " << seed << ", time out before key " << jump;
+    ASSERT_FALSE(before.empty()) << jump;
+    std::map<std::string, std::string> after = Files();
+    if (timeOut) {
+      EXPECT_EQ(after, before) << "seed " << seed << ", time out before key " << jump;
+    } else {
+      EXPECT_NE(after["Zarnword.Usr"], before["Zarnword.Usr"]);
+      EXPECT_NE(after["ZWPUZZLE.TST"], before["ZWPUZZLE.TST"]);
+    }
+    EXPECT_TRUE(m.video.cursorVisible) << jump;
+  }
+}
+
+}  // namespace
+}  // namespace zw::game

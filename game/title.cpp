@@ -1,0 +1,45 @@
+#include "game/title.h"
+
+#include <string>
+
+#include "door/console.h"
+#include "game/game.h"
+
+namespace zw::game {
+
+using namespace zw::door;
+
+void DrawTitleBox(Game& game, std::string_view text, int textColour, int frameColour) {
+  Door& d = game.door;
+  int length = static_cast<int>(text.size());
+  int x = 39 - length / 2;
+  std::string bar(static_cast<size_t>(length + 2), '\xCD');
+  MoveCursor(d, x, 1);
+  SetColour(d, frameColour);
+  PrintLine(d, "\xC9" + bar + "\xBB");
+  MoveCursor(d, x, 2);
+  PrintText(d, "\xBA ");
+  SetColour(d, textColour);
+  PrintText(d, text);
+  SetColour(d, frameColour);
+  PrintLine(d, " \xBA");
+  MoveCursor(d, x, 3);
+  PrintLine(d, "\xC8" + bar + "\xBC");
+}
+
+void TitleScreen(Game& game) {
+  Door& d = game.door;
+  const std::string& name = d.session.ProgramName;
+  SetColour(d, 7);
+  ClearScreen(d);
+  MoveCursor(d, 40 - static_cast<int>(name.size()) / 2, 4);
+  SetColour(d, 12);
+  PrintLine(d, name);
+  std::string version = kGameVersion;
+  MoveCursor(d, 36 - static_cast<int>(version.size()) / 2, 6);
+  SetColour(d, 14);
+  PrintLine(d, "Version " + version);
+  SetColour(d, 7);
+}
+
+}  // namespace zw::game
