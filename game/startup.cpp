@@ -46,36 +46,54 @@ void PlainPause(platform::Machine& machine, int ms) {
   machine.clock.Sleep(ms);
 }
 
+// Before the door runs, only the plain standard output can say so.
+[[noreturn]] void EndWithoutConfigName(platform::Machine& machine) {
+  std::fputs(" \nNo CFG file specified!!\n", stdout);
+  std::fflush(stdout);
+  PlainPause(machine, 800);
+  platform::EndProgram(0);
+}
+
+void EndUnlessConfigOpens(Game& game) {
+  if (platform::TextFile().Open(game.ConfigName)) return;
+  // Nothing reaches the screen or the caller; a BBS's log still learns why.
+  platform::Machine& machine = game.door.machine;
+  if (machine.log) {
+    machine.log("zarnword: cannot open the configuration file " + game.ConfigName + ": " +
+                platform::WhyNotReadable(game.ConfigName));
+  }
+  platform::EndProgram(0);
+}
+
+// Upload names are drawn from it.
+void SeedRandomFromTimeOfDay(Game& game) {
+  auto now = game.door.machine.clock.Now();
+  game.random.seed(static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 + now.hundredths));
+}
+
+// Keys pressed during the title must not choose in the menu.
+void DiscardTypedAhead(Door& d) {
+  while (KeyWaiting(d)) WaitKey(d);
+}
+
 void RunStartup(Game& game, const std::vector<std::string>& args) {
   Door& d = game.door;
-  d.session.ProgramName = kProgramName;                   // 1
-  if (args.empty()) {                                      // 2
-    std::fputs(" \nNo CFG file specified!!\n", stdout);
-    std::fflush(stdout);
-    PlainPause(d.machine, 800);
-    platform::EndProgram(0);
-  }
+  d.session.ProgramName = kProgramName;
+  if (args.empty()) EndWithoutConfigName(d.machine);
   game.ConfigName = args[0];
-  if (!platform::TextFile().Open(game.ConfigName)) {  // 3
-    // Nothing reaches the screen or the caller; a BBS's log still learns why.
-    if (d.machine.log) {
-      d.machine.log("zarnword: cannot open the configuration file " + game.ConfigName + ": " +
-                    platform::WhyNotReadable(game.ConfigName));
-    }
-    platform::EndProgram(0);
-  }
+  EndUnlessConfigOpens(game);
+
   if (d.machine.startScreen) d.machine.startScreen();
-  StartDoor(d, game.ConfigName);                           // 4
-  game.CallerName = d.session.FirstName + " " + d.session.LastName;  // 5
-  ReadGameSettings(game);                                  // 6
-  RequireAnsi(game);                                       // 7
-  TitleScreen(game);                                       // 8
+  StartDoor(d, game.ConfigName);  // from here on the caller's line belongs to the door
+  game.CallerName = d.session.FirstName + " " + d.session.LastName;
+  ReadGameSettings(game);
+  RequireAnsi(game);
+  TitleScreen(game);
   WaitKey(d);
-  auto now = d.machine.clock.Now();                        // 9
-  game.random.seed(static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 + now.hundredths));
-  OpenPlayerRecord(game);                                  // 10
-  while (KeyWaiting(d)) WaitKey(d);                        // 11
-  ClearScreen(d);                                          // 12
+  SeedRandomFromTimeOfDay(game);
+  OpenPlayerRecord(game);
+  DiscardTypedAhead(d);
+  ClearScreen(d);
   MainMenu(game);
   QuitGame(game, 0);
 }
