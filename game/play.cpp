@@ -1,6 +1,5 @@
 #include "game/play.h"
 
-#include <optional>
 #include <string>
 
 #include "door/console.h"
@@ -29,13 +28,6 @@ void PrintCell(Game& game, uint8_t value, bool highlighted) {
   }
   door::SetColours(d, 15, 0);
   door::PrintText(d, "\xB3");
-}
-
-// The grid cell of letter k of a word; nothing outside the grid.
-std::optional<puzzle::Cell> CellOf(const puzzle::PuzzleWord& word, Direction direction, size_t k) {
-  puzzle::Cell c = puzzle::CellOf(word.column, word.row, direction, static_cast<int>(k));
-  if (!puzzle::Grid::Inside(c.column, c.row)) return std::nullopt;
-  return c;
 }
 
 void PaintWord(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
@@ -163,56 +155,37 @@ void Step(Game& game, PlayState& s, int by) {
 void EnterAnswer(Game& game, PlayState& s) {
   Door& d = game.door;
   puzzle::WordList& list = ListOf(s, s.mode);
-  puzzle::Grid& grid = s.current.puzzle.grid;
   if (s.index >= static_cast<int>(list.count())) return;
   puzzle::PuzzleWord& word = list.at(static_cast<size_t>(s.index));
   PlayerRecord& player = game.CurrentPlayer;
   door::MoveCursor(d, 63, 18);
   door::SetColour(d, 13);
-  if (puzzle::UpperCase(s.current.puzzle.author) == puzzle::UpperCase(game.CallerName)) {
-    Refuse(game, 28, "Your puzzle!");
-    return;
-  }
-  if (word.solved) {
-    Refuse(game, 28, "Already answered!");
-    return;
-  }
-  if (player.guessesLeft < 1) {
-    Refuse(game, 30, "No guesses left");
-    return;
+  switch (RefuseAnswer(s.current.puzzle.author, game.CallerName, word, player.guessesLeft)) {
+    case Refusal::OwnPuzzle: Refuse(game, 28, "Your puzzle!"); return;
+    case Refusal::AlreadyAnswered: Refuse(game, 28, "Already answered!"); return;
+    case Refusal::NoGuessesLeft: Refuse(game, 30, "No guesses left"); return;
+    case Refusal::None: break;
   }
   door::PrintText(d, "Your answer: ");
   door::MoveCursor(d, 63, 19);
-  std::string answer = puzzle::UpperCase(door::InputLine(d));
-  if (answer.empty()) {
-    ClearFrom63(game, 18);
-  } else if (answer != word.answer) {
-    ++player.wrongAnswers;
-    --player.guessesLeft;
-    ClearFrom63(game, 19);
-    ClearFrom63(game, 18);
-    door::SetColour(d, 12);
-    door::PrintText(d, "That is incorrect.");
-    door::Delay(d, 700);
-  } else {
-    auto addPoints = [&player](int n) {
-      player.points = static_cast<int32_t>(static_cast<uint32_t>(player.points) + static_cast<uint32_t>(n));
-    };
-    addPoints(static_cast<int>(word.answer.size()));
-    ++player.correctAnswers;
-    if (game.settings.CountAllGuesses) --player.guessesLeft;
-    ClearFrom63(game, 19);
-    ClearFrom63(game, 18);
-    door::SetColour(d, 26);
-    door::PrintText(d, "Correct!");
-    for (size_t k = 0; k < word.answer.size(); ++k) {
-      if (auto cell = CellOf(word, s.mode, k)) grid.at(cell->column, cell->row) = static_cast<uint8_t>(word.answer[k]);
-    }
-    DrawWordHighlighted(game, grid, word, s.mode);
-    word.solved = true;
-    Direction other = s.mode == Direction::Across ? Direction::Down : Direction::Across;
-    addPoints(CompleteCrossingWords(grid, ListOf(s, other), other));
-    door::Delay(d, 800);
+  const std::string typed = door::InputLine(d);
+  switch (ScoreAnswer(s.current.puzzle, word, s.mode, typed, game.settings.CountAllGuesses, player).verdict) {
+    case Verdict::Empty: ClearFrom63(game, 18); break;
+    case Verdict::Wrong:
+      ClearFrom63(game, 19);
+      ClearFrom63(game, 18);
+      door::SetColour(d, 12);
+      door::PrintText(d, "That is incorrect.");
+      door::Delay(d, 700);
+      break;
+    case Verdict::Right:
+      ClearFrom63(game, 19);
+      ClearFrom63(game, 18);
+      door::SetColour(d, 26);
+      door::PrintText(d, "Correct!");
+      DrawWordHighlighted(game, s.current.puzzle.grid, word, s.mode);
+      door::Delay(d, 800);
+      break;
   }
   ShowGuesses(game);
   door::SetColour(d, 13);
@@ -234,22 +207,6 @@ void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::Puz
   door::MoveCursor(game.door, 1, 23);
   door::SetColours(game.door, 14, 0);
   door::PrintText(game.door, "Clue = " + word.clue);
-}
-
-int16_t CompleteCrossingWords(const puzzle::Grid& grid, puzzle::WordList& list, Direction direction) {
-  int bonus = 0;
-  for (puzzle::PuzzleWord& word : list) {
-    if (word.solved) continue;
-    bool open = false;
-    for (size_t k = 0; k < word.answer.size() && !open; ++k) {
-      std::optional<puzzle::Cell> cell = CellOf(word, direction, k);
-      open = cell && grid.at(cell->column, cell->row) == puzzle::kOpen;
-    }
-    if (open) continue;
-    word.solved = true;
-    bonus += static_cast<int>(word.answer.size() / 3);
-  }
-  return static_cast<int16_t>(bonus);
 }
 
 void PlayPuzzle(Game& game, LoadedPuzzle& current) {

@@ -158,18 +158,5 @@ TEST(PlayScreen, DrawsTheGridAndHighlightsTheWord) {
   EXPECT_EQ(f.video.at(3, 1).attr, 0x0F);
 }
 
-TEST(PlayScreen, CompleteCrossingWordsGivesLengthDivThree) {
-  PlayFixture f;
-  auto& grid = f.current.puzzle.grid;
-  // Reveal all of row 1 and row 3 by hand: both down words are then complete.
-  for (int x = 1; x <= 3; ++x) {
-    grid.at(x, 1) = 'C';
-    grid.at(x, 3) = 'E';
-  }
-  EXPECT_EQ(CompleteCrossingWords(grid, f.current.puzzle.down, Direction::Down), 2);
-  EXPECT_TRUE(f.Down(0).solved && f.Down(1).solved);
-  EXPECT_EQ(CompleteCrossingWords(grid, f.current.puzzle.down, Direction::Down), 0);
-}
-
 }  // namespace
 }  // namespace zw::game
