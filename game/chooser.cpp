@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "door/console.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "game/play.h"
 #include "game/players.h"
@@ -61,35 +62,35 @@ void DrawPage(Game& game, const std::vector<PuzzleEntry>& list, int first, bool 
   Door& d = game.door;
   const int count = static_cast<int>(list.size());
   door::ClearScreen(d);
-  DrawTitleBox(game, "Choose a Puzzle", 15, 5);
+  DrawTitleBox(game, "Choose a Puzzle", colour::kChooserBoxText, colour::kChooserBoxFrame);
   door::MoveCursor(d, 60, 1);
-  door::SetColour(d, 15);
+  door::SetColour(d, colour::kChooserPage);
   door::PrintText(d, "Page " + std::to_string(first / 9 + 1) + " of " + std::to_string(count / 9 + 1));
   door::MoveCursor(d, 1, 5);
-  door::SetColour(d, 11);
+  door::SetColour(d, colour::kChooserNumber);
   door::PrintLine(d, " ");
   for (int i = first; i < first + 9 && i < count; ++i) {
     const PuzzleEntry& e = list[static_cast<size_t>(i)];
     bool solved = IsSolvedName(e.fileName);
-    door::SetColour(d, 11);
+    door::SetColour(d, colour::kChooserNumber);
     door::PrintText(d, puzzle::PadLeft(i - first + 1, 3) + ") ");
-    door::SetColour(d, solved ? 7 : 10);
+    door::SetColour(d, solved ? colour::kChooserSolvedEntry : colour::kChooserTitle);
     door::PrintText(d, e.title);
-    door::SetColour(d, solved ? 7 : 9);
+    door::SetColour(d, solved ? colour::kChooserSolvedEntry : colour::kChooserAuthor);
     door::PrintText(d, " (" + e.author + ")");
     if (sysop) {
       door::PrintText(d, " - ");
-      door::SetColour(d, solved ? 7 : 14);
+      door::SetColour(d, solved ? colour::kChooserSolvedEntry : colour::kChooserFileName);
       door::PrintText(d, e.fileName);
     }
     if (solved) {
-      door::SetColour(d, 13);
+      door::SetColour(d, colour::kChooserSolvedMark);
       door::PrintText(d, " <SOLVED>");
     }
     door::PrintLine(d, "");
   }
   door::MoveCursor(d, 1, 18);
-  door::SetColour(d, 10);
+  door::SetColour(d, colour::kChooserPrompt);
   door::PrintText(d, sysop ? "Puzzle #, (N)ext page, (P)rev page, (D)elete, or (Q)uit: "
                            : "Puzzle #, (N)ext page, (P)rev page, or (Q)uit: ");
 }
@@ -102,13 +103,13 @@ void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
   size_t index = static_cast<size_t>(first + (key - '0') - 1);
   if (index >= list.size()) return;
   const PuzzleEntry& e = list[index];
-  door::SetColour(d, 12);
+  door::SetColour(d, colour::kDeleteQuestion);
   door::PrintLine(d, "Are you sure you want to delete: ");
-  door::SetColour(d, 10);
+  door::SetColour(d, colour::kDeleteTitle);
   door::PrintText(d, "\"" + e.title + "\" ");
-  door::SetColour(d, 15);
+  door::SetColour(d, colour::kDeleteFileName);
   door::PrintText(d, " (" + e.fileName + ")");
-  door::SetColour(d, 9);
+  door::SetColour(d, colour::kDeleteConfirm);
   door::PrintText(d, "? (y/N) ");
   key = door::WaitKey(d);
   if (key != 'y' && key != 'Y') return;
@@ -123,11 +124,11 @@ void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
 void Play(Game& game, const PuzzleEntry& e) {
   Door& d = game.door;
   if (puzzle::UpperCase(e.author) == puzzle::UpperCase(game.CallerName)) {
-    door::SetColour(d, 12);
+    door::SetColour(d, colour::kChooserOwnPuzzle);
     door::PrintLine(d, " ");
     door::PrintLine(d, "You uploaded that puzzle! You can't play that one!");
     door::PrintLine(d, " ");
-    door::SetColour(d, 15);
+    door::SetColour(d, colour::kChooserKeyPrompt);
     door::PrintText(d, "<< Hit any key to continue >>");
     door::WaitKey(d);
     return;

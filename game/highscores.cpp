@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "door/console.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "game/players.h"
 #include "game/title.h"
@@ -164,19 +165,19 @@ void ShowHighScores(Game& game) {
     door::WaitKey(d);
   }
   door::ClearScreen(d);
-  DrawTitleBox(game, "High scores", 15, 2);
+  DrawTitleBox(game, "High scores", colour::kScoresBoxText, colour::kScoresBoxFrame);
   door::PrintLine(d, " ");
-  door::SetColour(d, 13);
+  door::SetColour(d, colour::kScoresHeading);
   door::PrintLine(d, kHeading1);
   door::PrintLine(d, " ");
-  door::SetColour(d, 11);
+  door::SetColour(d, colour::kScoresColumns);
   door::PrintLine(d, kHeading2);
   door::PrintLine(d, kUnderline);
-  door::SetColour(d, 7);
+  door::SetColour(d, colour::kScoresTable);
   if (!read) return;
   for (const std::string& line : lines) door::PrintLine(d, line);
   door::PrintLine(d, " ");
-  door::SetColour(d, 10);
+  door::SetColour(d, colour::kScoresKeyPrompt);
   door::PrintText(d, "Hit a key to continue");
   door::WaitKey(d);
 }

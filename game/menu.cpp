@@ -5,6 +5,7 @@
 #include "door/console.h"
 #include "door/display_file.h"
 #include "game/chooser.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/title.h"
@@ -30,28 +31,28 @@ void MainMenu(Game& game) {
   struct Item {
     int row;
     const char* text;
-    int colour;
+    int textColour;
   };
   static const Item kItems[] = {
-      {7, "(P)ick a Zarn-Word Puzzle to work on", 13},
-      {8, "(V)iew high scores", 13},
-      {9, "(U)pload a puzzle", 13},
-      {10, "(D)ownload Puzzle Maker", 13},
-      {11, "(H)elp", 2},
-      {12, "(Q)uit", 9},
+      {7, "(P)ick a Zarn-Word Puzzle to work on", colour::kMenuItem},
+      {8, "(V)iew high scores", colour::kMenuItem},
+      {9, "(U)pload a puzzle", colour::kMenuItem},
+      {10, "(D)ownload Puzzle Maker", colour::kMenuItem},
+      {11, "(H)elp", colour::kMenuHelpItem},
+      {12, "(Q)uit", colour::kMenuQuitItem},
   };
   for (;;) {
     ClearScreen(d);
-    DrawTitleBox(game, d.session.ProgramName, 2, 9);
+    DrawTitleBox(game, d.session.ProgramName, colour::kMenuBoxText, colour::kMenuBoxFrame);
     MoveCursor(d, 27, 5);
-    SetColour(d, 15);
+    SetColour(d, colour::kMenuCredit);
     PrintLine(d, "Crosswords shared by every caller");
     for (const Item& item : kItems) {
       MoveCursor(d, 11, item.row);
-      DrawMenuItem(game, item.text, item.colour, 15);
+      DrawMenuItem(game, item.text, item.textColour, colour::kMenuHotKey);
     }
     MoveCursor(d, 11, 14);
-    SetColour(d, 14);
+    SetColour(d, colour::kMenuChoice);
     PrintText(d, "Choice: ");
     uint8_t key;
     do {
@@ -63,7 +64,7 @@ void MainMenu(Game& game) {
       case 'U': UploadPuzzle(game); break;
       case 'D': DownloadMaker(game); break;
       case 'H':
-        SetColour(d, 7);
+        SetColour(d, colour::kPlainText);
         ClearScreen(d);
         ShowTextFile(d, std::string(kGameBaseName) + ".HLP");
         WaitKey(d);

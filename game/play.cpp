@@ -5,6 +5,7 @@
 #include "door/console.h"
 #include "door/door.h"
 #include "door/wait.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "puzzle/text.h"
 
@@ -17,16 +18,18 @@ namespace {
 void PrintCell(Game& game, uint8_t value, bool highlighted) {
   Door& d = game.door;
   if (value == puzzle::kOpen) {
-    highlighted ? door::SetColours(d, 0, 3) : door::SetColours(d, 14, 1);
+    highlighted ? door::SetColours(d, colour::kHighlight, colour::kHighlightBack)
+                : door::SetColours(d, colour::kOpenCell, colour::kOpenCellBack);
     door::PrintText(d, "__");
   } else if (value >= 'A' && value <= 'Z') {
-    highlighted ? door::SetColours(d, 0, 3) : door::SetColours(d, 14, 5);
+    highlighted ? door::SetColours(d, colour::kHighlight, colour::kHighlightBack)
+                : door::SetColours(d, colour::kLetterCell, colour::kLetterCellBack);
     door::PrintText(d, std::string(1, static_cast<char>(value)) + " ");
   } else {
-    door::SetColours(d, 15, 0);
+    door::SetColours(d, colour::kGridLine, colour::kScreenBack);
     door::PrintText(d, "  ");
   }
-  door::SetColours(d, 15, 0);
+  door::SetColours(d, colour::kGridLine, colour::kScreenBack);
   door::PrintText(d, "\xB3");
 }
 
@@ -49,7 +52,7 @@ void PaintWord(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& w
 void ShowGuesses(Game& game) {
   Door& d = game.door;
   door::MoveCursor(d, 77, 15);
-  door::SetColour(d, 2);
+  door::SetColour(d, colour::kGuessesLeft);
   door::PrintText(d, puzzle::PadLeft(game.CurrentPlayer.guessesLeft, 3));
 }
 
@@ -59,11 +62,11 @@ void ClearFrom63(Game& game, int row) {
 }
 
 // A refusal on the message line, shown for 800 ms.
-void Refuse(Game& game, int colour, const char* text) {
+void Refuse(Game& game, int messageColour, const char* text) {
   Door& d = game.door;
-  door::SetColour(d, colour);
+  door::SetColour(d, messageColour);
   door::PrintText(d, text);
-  door::SetColour(d, 13);
+  door::SetColour(d, colour::kPlayMessage);
   door::Delay(d, 800);
   ClearFrom63(game, 18);
 }
@@ -73,7 +76,7 @@ void DrawScreen(Game& game, const LoadedPuzzle& current) {
   const puzzle::Puzzle& p = current.puzzle;
   door::ClearScreen(d);
   door::MoveCursor(d, 1, 1);
-  door::SetColours(d, 15, 0);
+  door::SetColours(d, colour::kGridLine, colour::kScreenBack);
   std::string top = "\xDA\xC4\xC4", bottom = "\xC0\xC4\xC4";
   for (int x = 2; x <= p.columns; ++x) {
     top += "\xC2\xC4\xC4";
@@ -81,12 +84,12 @@ void DrawScreen(Game& game, const LoadedPuzzle& current) {
   }
   door::PrintLine(d, top + "\xBF");
   for (int r = 1; r <= p.rows; ++r) {
-    door::SetColours(d, 15, 0);
+    door::SetColours(d, colour::kGridLine, colour::kScreenBack);
     door::PrintText(d, "\xB3");
     for (int x = 1; x <= p.columns; ++x) PrintCell(game, p.grid.at(x, r), false);
     door::PrintLine(d, "");
   }
-  door::SetColours(d, 15, 0);
+  door::SetColours(d, colour::kGridLine, colour::kScreenBack);
   door::PrintLine(d, bottom + "\xD9");
 
   struct Option {
@@ -98,17 +101,17 @@ void DrawScreen(Game& game, const LoadedPuzzle& current) {
       {5, "(4) Previous word"}, {6, "(A) ACROSS words"}, {7, "(D) DOWN words"},
       {8, "(E) Enter answer"}, {13, "(Q) Quit"},
   };
-  door::SetColour(d, 11);
+  door::SetColour(d, colour::kPlayOptions);
   for (const Option& o : kOptions) {
     if (o.row == 8 && current.AllSolved) continue;
     door::MoveCursor(d, 63, o.row);
     door::PrintText(d, o.text);
   }
   door::MoveCursor(d, 63, 15);
-  door::SetColour(d, 15);
+  door::SetColour(d, colour::kGuessesLabel);
   door::PrintText(d, "Guesses left: ");
   ShowGuesses(game);
-  door::SetColour(d, 14);
+  door::SetColour(d, colour::kPlayTitle);
   int titleColumn = 40 - static_cast<int>(p.title.size()) / 2;
   door::MoveCursor(d, titleColumn < 1 ? 1 : titleColumn, 24);
   door::PrintText(d, p.title);
@@ -159,11 +162,11 @@ void EnterAnswer(Game& game, PlayState& s) {
   puzzle::PuzzleWord& word = list.at(static_cast<size_t>(s.index));
   PlayerRecord& player = game.CurrentPlayer;
   door::MoveCursor(d, 63, 18);
-  door::SetColour(d, 13);
+  door::SetColour(d, colour::kPlayMessage);
   switch (RefuseAnswer(s.current.puzzle.author, game.CallerName, word, player.guessesLeft)) {
-    case Refusal::OwnPuzzle: Refuse(game, 28, "Your puzzle!"); return;
-    case Refusal::AlreadyAnswered: Refuse(game, 28, "Already answered!"); return;
-    case Refusal::NoGuessesLeft: Refuse(game, 30, "No guesses left"); return;
+    case Refusal::OwnPuzzle: Refuse(game, colour::kAnswerRefused, "Your puzzle!"); return;
+    case Refusal::AlreadyAnswered: Refuse(game, colour::kAnswerRefused, "Already answered!"); return;
+    case Refusal::NoGuessesLeft: Refuse(game, colour::kNoGuessesLeft, "No guesses left"); return;
     case Refusal::None: break;
   }
   door::PrintText(d, "Your answer: ");
@@ -174,21 +177,21 @@ void EnterAnswer(Game& game, PlayState& s) {
     case Verdict::Wrong:
       ClearFrom63(game, 19);
       ClearFrom63(game, 18);
-      door::SetColour(d, 12);
+      door::SetColour(d, colour::kWrongAnswer);
       door::PrintText(d, "That is incorrect.");
       door::Delay(d, 700);
       break;
     case Verdict::Right:
       ClearFrom63(game, 19);
       ClearFrom63(game, 18);
-      door::SetColour(d, 26);
+      door::SetColour(d, colour::kRightAnswer);
       door::PrintText(d, "Correct!");
       DrawWordHighlighted(game, s.current.puzzle.grid, word, s.mode);
       door::Delay(d, 800);
       break;
   }
   ShowGuesses(game);
-  door::SetColour(d, 13);
+  door::SetColour(d, colour::kPlayMessage);
   ClearFrom63(game, 18);
 }
 
@@ -196,7 +199,7 @@ void EnterAnswer(Game& game, PlayState& s) {
 
 void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction) {
   PaintWord(game, grid, word, direction, false);
-  door::SetColours(game.door, 14, 0);
+  door::SetColours(game.door, colour::kClue, colour::kScreenBack);
   door::MoveCursor(game.door, 1, 23);
   door::ClearToEol(game.door);
 }
@@ -205,7 +208,7 @@ void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::Puz
                          Direction direction) {
   PaintWord(game, grid, word, direction, true);
   door::MoveCursor(game.door, 1, 23);
-  door::SetColours(game.door, 14, 0);
+  door::SetColours(game.door, colour::kClue, colour::kScreenBack);
   door::PrintText(game.door, "Clue = " + word.clue);
 }
 
@@ -227,7 +230,7 @@ void PlayPuzzle(Game& game, LoadedPuzzle& current) {
         if (!current.AllSolved) EnterAnswer(game, s);
         break;
       case 'Q':
-        door::SetColours(d, 7, 0);
+        door::SetColours(d, colour::kPlainText, colour::kScreenBack);
         door::ClearScreen(d);
         door::PrintLine(d, "Returning to Zarnword Main menu...");
         return;

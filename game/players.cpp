@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "door/console.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "platform/dosfs.h"
 
@@ -68,9 +69,9 @@ bool CompleteCutRecord(platform::RecordFile& file) {
 
 void CannotSave(Game& game) {
   door::Door& d = game.door;
-  door::SetColour(d, 12);
+  door::SetColour(d, colour::kPlayerFileError);
   door::PrintLine(d, "Unable to open the player file: nothing will be saved this call. Hit a key.");
-  door::SetColour(d, 7);
+  door::SetColour(d, colour::kPlainText);
   door::WaitKey(d);
 }
 

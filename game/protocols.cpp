@@ -1,6 +1,7 @@
 #include "game/protocols.h"
 
 #include "door/console.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "platform/dosfs.h"
 #include "puzzle/text.h"
@@ -44,12 +45,12 @@ std::optional<TransferProtocol> ChooseProtocol(Game& game, std::string_view file
   size_t offered = OfferedProtocols(table);
   door::PrintLine(d, "Pick a transfer protocol: ");
   door::PrintLine(d, "");
-  door::SetColour(d, 11);
+  door::SetColour(d, colour::kProtocolList);
   for (size_t i = 0; i < offered; ++i) {
     door::PrintLine(d, "(" + std::string(1, static_cast<char>('A' + i)) + ") " + table[i].name);
   }
   door::PrintLine(d, "");
-  door::SetColour(d, 10);
+  door::SetColour(d, colour::kProtocolQuit);
   door::PrintText(d, "(Q)uit: ");
   for (;;) {
     char key = puzzle::UpperCase(std::string(1, static_cast<char>(door::WaitKey(d))))[0];

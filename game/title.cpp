@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/console.h"
+#include "game/colours.h"
 #include "game/game.h"
 
 namespace zw::game {
@@ -30,16 +31,16 @@ void DrawTitleBox(Game& game, std::string_view text, int textColour, int frameCo
 void TitleScreen(Game& game) {
   Door& d = game.door;
   const std::string& name = d.session.ProgramName;
-  SetColour(d, 7);
+  SetColour(d, colour::kPlainText);
   ClearScreen(d);
   MoveCursor(d, 40 - static_cast<int>(name.size()) / 2, 4);
-  SetColour(d, 12);
+  SetColour(d, colour::kTitleName);
   PrintLine(d, name);
   std::string version = kGameVersion;
   MoveCursor(d, 36 - static_cast<int>(version.size()) / 2, 6);
-  SetColour(d, 14);
+  SetColour(d, colour::kTitleVersion);
   PrintLine(d, "Version " + version);
-  SetColour(d, 7);
+  SetColour(d, colour::kPlainText);
 }
 
 }  // namespace zw::game

@@ -5,6 +5,7 @@
 #include "door/child.h"
 #include "door/console.h"
 #include "door/local_screen.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "game/protocols.h"
 #include "game/puzzle_file.h"
@@ -109,10 +110,10 @@ void UploadPuzzle(Game& game) {
   if (!directory.empty()) RunTransfer(game, protocol->command, received, directory);
   door::ClearScreen(d);
   if (directory.empty() || !platform::FileExists(received)) {
-    door::SetColour(d, 12);
+    door::SetColour(d, colour::kUploadMissing);
     door::PrintLine(d, "Upload not received. Aborting!");
     door::PrintLine(d, " ");
-    door::SetColour(d, 15);
+    door::SetColour(d, colour::kUploadKeyPrompt);
   } else if (std::optional<LoadedPuzzle> checked = ReadPuzzleFile(game, received)) {
     puzzle::Puzzle& upload = checked->puzzle;
     upload.author = game.CallerName.substr(0, 80);
@@ -126,9 +127,9 @@ void UploadPuzzle(Game& game) {
     }
     std::string stored;
     bool saved = StoreUpload(game, upload, stored);
-    door::SetColour(d, 30);
+    door::SetColour(d, colour::kUploadThanks);
     door::PrintText(d, "Thank you! ");
-    door::SetColour(d, 11);
+    door::SetColour(d, colour::kUploadAccepted);
     door::PrintLine(d, "Your puzzle has been received and validated.");
     door::PrintLine(d, " ");
     if (!saved) {
@@ -138,7 +139,7 @@ void UploadPuzzle(Game& game) {
     }
   } else {
     door::PrintLine(d, " ");
-    door::SetColour(d, 12);
+    door::SetColour(d, colour::kUploadRefused);
     door::PrintLine(d, "I'm sorry, but the puzzle you have uploaded is not a valid puzzle.");
     door::PrintLine(d, " ");
   }
