@@ -16,7 +16,7 @@ inline constexpr const char* kGameVersion = "1.40";
 inline constexpr const char* kGameBaseName = "Zarnword";
 
 struct Game {
-  explicit Game(door::Door& door) : door(door) {}
+  explicit Game(door::Door& gameDoor) : door(gameDoor) {}
   door::Door& door;
   std::string ConfigName;  // the first command-line parameter
   std::string CallerName;  // FirstName, a blank, LastName
