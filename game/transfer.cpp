@@ -60,7 +60,8 @@ void RunTransfer(Game& game, const std::string& command, const std::string& file
   door::SaveLocalScreen(d);
   // The protocol's command sees the file, port, interrupt line and the
   // caller's name as $1 to $4, never as shell text.
-  game.transfer.runProgram(game, {"/bin/sh", "-c", command, "zarnword", fileName, port, irq, game.CallerName}, directory);
+  game.transfer.runProgram(game, {"/bin/sh", "-c", command, "zarnword", fileName, port, irq, game.CallerName},
+                           directory);
   door::RestoreLocalScreen(d);
 }
 
