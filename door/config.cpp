@@ -9,17 +9,10 @@
 #include "door/switches.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
+#include "text/case.h"
 
 namespace zw::door {
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 // Names the file and the line, which the error's own text does not.
 [[noreturn]] void InvalidParameter(Door& door, const std::string& file, int lineNumber, std::string_view line) {
@@ -42,7 +35,7 @@ ConfigLine SplitConfigLine(std::string_view line) {
     while (pos < line.size() && line[pos] == ' ') ++pos;
     size_t start = pos;
     while (pos < line.size() && line[pos] != ' ') ++pos;
-    into = Upper(line.substr(start, std::min<size_t>(pos - start, 80)));
+    into = text::UpperCase(line.substr(start, std::min<size_t>(pos - start, 80)));
   };
   word(out.key);
   size_t afterKey = pos;

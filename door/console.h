@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/lines.h"
+
 namespace zw::door {
 
 struct Door;
@@ -59,8 +61,6 @@ void SetLocalBackground(Door& door, int colour);
 bool LocalKeyPressed(Door& door);
 
 // Strings are at most 255 characters.
-inline std::string Cut(std::string_view text, size_t length = 255) {
-  return std::string(text.substr(0, length));
-}
+using text::Cut;
 
 }  // namespace zw::door

@@ -5,16 +5,10 @@
 #include "door/number.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
+#include "text/case.h"
+#include "text/lines.h"
 
 namespace zw::door {
-
-std::string UpperCaseAZ(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
 
 void SplitName(std::string_view text, std::string& first, std::string& last, bool nulIsBlank) {
   auto isBlank = [nulIsBlank](char c) { return c == ' ' || (nulIsBlank && c == '\0'); };
@@ -74,14 +68,14 @@ void LocalLogon(Door& door) {
   screen.Write(">");
   std::string answer = ReadLocalLine(door);
   if (answer.empty()) {
-    s.FirstName = UpperCaseAZ(s.SysopFirstName);
-    s.LastName = UpperCaseAZ(s.SysopLastName);
+    s.FirstName = text::UpperCase(s.SysopFirstName);
+    s.LastName = text::UpperCase(s.SysopLastName);
   } else {
-    SplitName(UpperCaseAZ(answer), s.FirstName, s.LastName);
+    SplitName(text::UpperCase(answer), s.FirstName, s.LastName);
     if (s.LastName.empty()) {
       screen.WriteLine("Please enter your last name:");
       screen.Write(">");
-      s.LastName = UpperCaseAZ(ReadLocalLine(door));
+      s.LastName = text::UpperCase(ReadLocalLine(door));
     }
   }
   s.GraphicsMode = 3;
@@ -144,15 +138,8 @@ void ReadDropFormat(Door& door, const DropFormat& format) {
 }
 
 DropLines::DropLines(std::string_view bytes, size_t count) : lines_(count) {
-  size_t pos = 0;
-  for (size_t i = 0; i < count && pos < bytes.size(); ++i) {
-    size_t lf = bytes.find('\n', pos);
-    size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-    std::string_view line = bytes.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_[i] = std::string(line.substr(0, 255));
-    pos = end + 1;
-  }
+  text::TextLines lines(bytes);
+  for (std::string& line : lines_) line = lines.NextLine();
 }
 
 void ReadDropFile(Door& door) {
@@ -164,8 +151,8 @@ void ReadDropFile(Door& door) {
     LocalLogon(door);
   }
   // The fields hold 30 characters, as the readers' names are stored.
-  s.FirstName = UpperCaseAZ(s.FirstName).substr(0, 30);
-  s.LastName = UpperCaseAZ(s.LastName).substr(0, 30);
+  s.FirstName = text::UpperCase(s.FirstName).substr(0, 30);
+  s.LastName = text::UpperCase(s.LastName).substr(0, 30);
   if (s.NodeNumber == 0) s.NodeNumber = 1;
   if (static_cast<int32_t>(s.TimeLimit) > static_cast<int32_t>(s.MaxMinutes)) {
     s.TimeLimit = static_cast<int16_t>(s.MaxMinutes);

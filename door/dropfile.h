@@ -21,9 +21,6 @@ void SplitName(std::string_view text, std::string& first, std::string& last, boo
 // One line typed at the local keyboard, echoed on the local screen.
 std::string ReadLocalLine(Door& door);
 
-// a-z only, as the readers and the logon compare and store names.
-std::string UpperCaseAZ(std::string_view text);
-
 // One drop-file format: where its file is, what the door says about it, and
 // the parser that turns the file's bytes into session fields.
 struct DropFormat {

@@ -2,6 +2,7 @@
 // as empty lines, and a number that is not one gives 0.
 #include "door/dropfile.h"
 #include "door/number.h"
+#include "text/case.h"
 
 namespace zw::door {
 namespace {
@@ -19,7 +20,7 @@ std::string_view Padded(std::string_view text) {
 std::string_view CharAt(std::string_view line, size_t n) { return line.size() >= n ? line.substr(n - 1, 1) : ""; }
 
 // The caller's name, upper case, into FirstName and LastName.
-void CallerName(std::string_view text, DoorSession& s) { SplitName(UpperCaseAZ(text), s.FirstName, s.LastName); }
+void CallerName(std::string_view text, DoorSession& s) { SplitName(text::UpperCase(text), s.FirstName, s.LastName); }
 
 // A port or speed of 0 makes the session local.
 void LocalWhenZero(int64_t value, DoorSession& s) {
@@ -35,7 +36,7 @@ bool ParseDorinfo(std::string_view bytes, DoorSession& s) {
   s.ComPort = LowBits<uint8_t>(Number(CharAt(l[4], 4)));
   LocalWhenZero(s.ComPort, s);
   // "2400 BAUD,N,8,1": the speed ends one character before BAUD.
-  std::string speedLine = UpperCaseAZ(l[5]);
+  std::string speedLine = text::UpperCase(l[5]);
   size_t baud = speedLine.find("BAUD");
   std::string_view speed;
   if (baud != std::string::npos && baud > 1) speed = std::string_view(speedLine).substr(0, baud - 1);
@@ -58,7 +59,7 @@ bool ParseInfoBbs(std::string_view bytes, DoorSession& s) {
   s.BaudRate = LowBits<int32_t>(Number(l[2]));
   s.ComPort = LowBits<uint8_t>(Number(l[3]));
   s.SecurityLevel = LowBits<uint16_t>(Number(l[4]));
-  s.LocalOnly = UpperCaseAZ(l[5]) == "TRUE";
+  s.LocalOnly = text::UpperCase(l[5]) == "TRUE";
   s.TimeLimit = LowBits<int16_t>(Number(l[7]));
   s.GraphicsMode = l[8] == "TRUE" ? 3 : 1;
   return true;
@@ -95,8 +96,8 @@ bool ParseCallinfo(std::string_view bytes, DoorSession& s) {
   SplitName(l[1], s.FirstName, s.LastName);
   s.SecurityLevel = LowBits<uint16_t>(Number(l[4]));
   s.TimeLimit = LowBits<int16_t>(Number(l[5]));
-  s.GraphicsMode = UpperCaseAZ(l[6]) == "COLOR" ? 3 : 1;
-  s.LocalOnly = UpperCaseAZ(l[28]) != "REMOTE";
+  s.GraphicsMode = text::UpperCase(l[6]) == "COLOR" ? 3 : 1;
+  s.LocalOnly = text::UpperCase(l[28]) != "REMOTE";
   s.ComPort = LowBits<uint8_t>(Number(CharAt(l[29], 4)));
   s.BaudRate = LowBits<int32_t>(Number(l[31]));
   return true;
@@ -124,7 +125,7 @@ bool ParseSfdoors(std::string_view bytes, DoorSession& s) {
   s.ComPort = LowBits<uint8_t>(Number(l[6]));
   s.LocalOnly = s.ComPort == 0;  // the port decides, whatever the speed says
   s.TimeLimit = LowBits<int16_t>(Number(l[7]));
-  s.GraphicsMode = UpperCaseAZ(l[10]) == "TRUE" ? 3 : 1;
+  s.GraphicsMode = text::UpperCase(l[10]) == "TRUE" ? 3 : 1;
   s.SecurityLevel = LowBits<uint16_t>(Number(l[11]));
   return true;
 }

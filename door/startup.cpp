@@ -13,6 +13,7 @@
 #include "door/session_control.h"
 #include "door/wait.h"
 #include "platform/exit.h"
+#include "text/case.h"
 
 namespace zw::door {
 namespace {
@@ -91,8 +92,8 @@ void SendStatusColoursToAnsiCaller(Door& door) {
 // Names in upper case and at most 30 characters, and a node of at least 1,
 // whatever the drop file or the logon gave.
 void NormaliseCaller(DoorSession& s) {
-  s.FirstName = UpperCaseAZ(s.FirstName).substr(0, 30);
-  s.LastName = UpperCaseAZ(s.LastName).substr(0, 30);
+  s.FirstName = text::UpperCase(s.FirstName).substr(0, 30);
+  s.LastName = text::UpperCase(s.LastName).substr(0, 30);
   if (s.NodeNumber == 0) s.NodeNumber = 1;
 }
 

@@ -1,8 +1,8 @@
 #include "door/switches.h"
 
 #include "door/door.h"
-#include "door/dropfile.h"
 #include "door/number.h"
+#include "text/case.h"
 
 namespace zw::door {
 
@@ -12,7 +12,7 @@ void ApplySwitches(Door& door) {
   // The first parameter names the configuration file, and an absolute Linux
   // path starts with "/": it is never a switch.
   for (size_t i = 1; i < door.args.size(); ++i) {
-    std::string p = UpperCaseAZ(door.args[i]);
+    std::string p = text::UpperCase(door.args[i]);
     if (p.size() < 2 || p[0] != '/') continue;
     std::string value = p.substr(2);
     switch (p[1]) {

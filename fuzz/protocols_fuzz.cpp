@@ -1,6 +1,6 @@
 // Any bytes as a protocol file: read through the door's text file reader,
-// which must give the lines a plain split gives (LF ends a line, a CR before
-// it dropped, each cut to 255), and the table must stay within its limits.
+// which must give the lines the in-memory split gives (LF ends a line, a CR
+// before it dropped, each cut to 255), and the table must stay within its limits.
 #include <unistd.h>
 
 #include <cstdint>
@@ -12,21 +12,15 @@
 
 #include "game/protocols.h"
 #include "platform/dosfs.h"
+#include "text/lines.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
 
+// The same lines split in memory, the way the puzzle and drop-file readers split them.
 std::vector<std::string> PlainLines(std::string_view bytes) {
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t lf = bytes.find('\n', start);
-    size_t end = lf == std::string_view::npos ? bytes.size() : lf;
-    std::string_view line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line.substr(0, 255));
-    start = end + 1;
-  }
+  for (zw::text::TextLines plain(bytes); !plain.AtEnd();) lines.push_back(plain.NextLine());
   return lines;
 }
 

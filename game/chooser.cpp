@@ -148,8 +148,7 @@ void ChoosePuzzle(Game& game) {
   for (;;) {
     const bool sysop = IsSysop(game);
     DrawPage(game, list, first, sysop);
-    uint8_t key = door::WaitKey(game.door);
-    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    uint8_t key = puzzle::UpperCase(door::WaitKey(game.door));
     int choice = 0;
     if (key >= '1' && key <= '9') {
       choice = first + (key - '0');

@@ -56,7 +56,7 @@ void MainMenu(Game& game) {
     PrintText(d, "Choice: ");
     uint8_t key;
     do {
-      key = static_cast<uint8_t>(puzzle::UpperCase(std::string(1, static_cast<char>(WaitKey(d))))[0]);
+      key = puzzle::UpperCase(WaitKey(d));
     } while (std::string_view("DHPQUV").find(static_cast<char>(key)) == std::string_view::npos);
     switch (key) {
       case 'P': ChoosePuzzle(game); break;

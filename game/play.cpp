@@ -218,8 +218,7 @@ void PlayPuzzle(Game& game, LoadedPuzzle& current) {
   PlayState s{current};
   Highlight(game, s);
   for (;;) {
-    uint8_t key = door::WaitKey(d);
-    if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    uint8_t key = puzzle::UpperCase(door::WaitKey(d));
     switch (key) {
       case ' ': SwitchTo(game, s, s.mode == Direction::Across ? Direction::Down : Direction::Across); break;
       case 'A': SwitchTo(game, s, Direction::Across); break;

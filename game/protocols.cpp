@@ -53,7 +53,7 @@ std::optional<TransferProtocol> ChooseProtocol(Game& game, std::string_view file
   door::SetColour(d, colour::kProtocolQuit);
   door::PrintText(d, "(Q)uit: ");
   for (;;) {
-    char key = puzzle::UpperCase(std::string(1, static_cast<char>(door::WaitKey(d))))[0];
+    char key = static_cast<char>(puzzle::UpperCase(door::WaitKey(d)));
     if (key == 'Q') {
       door::ClearScreen(d);
       return std::nullopt;

@@ -82,7 +82,7 @@ void EditGrid(Maker& maker) {
     }
     if (key.code == kEsc) return;
     if (IsLetter(key.code)) {
-      p.grid.at(column, row) = static_cast<uint8_t>(puzzle::UpperCase(std::string(1, static_cast<char>(key.code)))[0]);
+      p.grid.at(column, row) = puzzle::UpperCase(key.code);
     } else if (key.code == ' ') {
       p.grid.at(column, row) = puzzle::kBlock;
     } else {

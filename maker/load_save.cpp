@@ -6,29 +6,14 @@
 #include "maker/puzzle_file.h"
 #include "maker/window.h"
 #include "platform/dosfs.h"
+#include "text/lines.h"
 
 namespace zw::maker {
-namespace {
-
-class FileLines : public puzzle::LineSource {
- public:
-  explicit FileLines(platform::TextFile& file) : file_(file) {}
-  std::string NextLine() override {
-    std::string line;
-    file_.ReadLine(line, kMaxLine);
-    return line;
-  }
-
- private:
-  platform::TextFile& file_;
-};
-
-}  // namespace
 
 bool LoadPuzzle(Maker& maker, std::string_view path) {
   platform::TextFile file;
   if (!file.Open(path)) return false;
-  FileLines lines(file);
+  text::FileLines lines(file);
   LoadResult result = ParsePuzzleFile(lines);
   file.Close();
   maker.puzzle = std::move(result.puzzle);

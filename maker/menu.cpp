@@ -12,7 +12,7 @@ namespace {
 
 char UpperKey(const Key& key) {
   if (key.extended()) return 0;
-  return puzzle::UpperCase(std::string(1, static_cast<char>(key.code)))[0];
+  return static_cast<char>(puzzle::UpperCase(key.code));
 }
 
 // Asks until the answer is a whole number from 1 to 20 once rounded.

@@ -6,16 +6,6 @@
 
 namespace zw::puzzle {
 
-std::string TextLines::NextLine() {
-  if (pos_ >= bytes_.size()) return {};
-  size_t lf = bytes_.find('\n', pos_);
-  size_t end = lf == std::string_view::npos ? bytes_.size() : lf;
-  std::string_view line = bytes_.substr(pos_, end - pos_);
-  pos_ = lf == std::string_view::npos ? bytes_.size() : lf + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return std::string(line.substr(0, 255));
-}
-
 namespace {
 int16_t Number(std::string_view text) { return RoundToInt16(ParseNumber(text)); }
 bool EndsSection(const std::string& line) { return !line.empty() && line[0] == '-'; }

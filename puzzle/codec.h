@@ -22,27 +22,15 @@
 #include <string_view>
 
 #include "puzzle/puzzle.h"
+#include "text/lines.h"
 
 namespace zw::puzzle {
 
-// Lines of a text file: a line ends at LF, a CR right before it is dropped,
-// each is cut to 255 characters; past the end every line is empty.
-class LineSource {
- public:
-  virtual ~LineSource() = default;
-  virtual std::string NextLine() = 0;
-};
-
-// The lines of a file already in memory.
-class TextLines : public LineSource {
- public:
-  explicit TextLines(std::string_view bytes) : bytes_(bytes) {}
-  std::string NextLine() override;
-
- private:
-  std::string_view bytes_;
-  size_t pos_ = 0;
-};
+// Lines of a text file, as text/lines.h splits them: a line ends at LF, a
+// CR right before it is dropped, each is cut to 255 characters; past the end
+// every line is empty.
+using text::LineSource;
+using text::TextLines;
 
 inline constexpr std::string_view kAcrossHeader =
     "---------------------------------------------------- ACROSS";

@@ -1,22 +1,14 @@
-// Text helpers shared by the game and the puzzle maker.
+// The text helpers under the names the puzzle code and its users know them by.
 #pragma once
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::puzzle {
 
-// a to z become A to Z; every other byte stays.
-std::string UpperCase(std::string_view text);
-// A lenient number reader: skips to the first digit; a "-" or "-." just
-// before it makes the number negative; one decimal point; twelve digits.
-double ParseNumber(std::string_view text);
-// To the nearest whole number, halves away from zero, kept within 16 bits.
-int16_t RoundToInt16(double value);
-// Four upper-case hexadecimal digits.
-std::string WordToHex(uint16_t value);
-// Right-aligned in width characters (never cut).
-std::string PadLeft(std::string_view text, size_t width);
-std::string PadLeft(long long value, size_t width);
+using text::PadLeft;
+using text::ParseNumber;
+using text::RoundToInt16;
+using text::UpperCase;
+using text::WordToHex;
 
 }  // namespace zw::puzzle

@@ -1,16 +1,8 @@
-#include "puzzle/text.h"
+#include "text/number.h"
 
 #include <cmath>
 
-namespace zw::puzzle {
-
-std::string UpperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
+namespace zw::text {
 
 double ParseNumber(std::string_view text) {
   const size_t n = text.size();
@@ -64,4 +56,4 @@ std::string PadLeft(std::string_view text, size_t width) {
 
 std::string PadLeft(long long value, size_t width) { return PadLeft(std::to_string(value), width); }
 
-}  // namespace zw::puzzle
+}  // namespace zw::text

@@ -1,11 +1,11 @@
-#include "puzzle/text.h"
+#include "text/number.h"
 
 #include <gtest/gtest.h>
 
-namespace zw::puzzle {
+namespace zw::text {
 namespace {
 
-TEST(Text, ParseNumberIsLenient) {
+TEST(Number, ParseNumberIsLenient) {
   struct Case {
     const char* text;
     double value;
@@ -18,7 +18,7 @@ TEST(Text, ParseNumberIsLenient) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseNumber(c.text), c.value) << c.text;
 }
 
-TEST(Text, RoundingIsHalfAwayFromZeroWithin16Bits) {
+TEST(Number, RoundingIsHalfAwayFromZeroWithin16Bits) {
   EXPECT_EQ(RoundToInt16(99.6), 100);
   EXPECT_EQ(RoundToInt16(2.5), 3);
   EXPECT_EQ(RoundToInt16(-2.5), -3);
@@ -27,15 +27,11 @@ TEST(Text, RoundingIsHalfAwayFromZeroWithin16Bits) {
   EXPECT_EQ(RoundToInt16(-1e12), -32768);
 }
 
-TEST(Text, UpperCaseTouchesOnlyAToZ) {
-  EXPECT_EQ(UpperCase("abc xyz \x82\x84{}"), "ABC XYZ \x82\x84{}");
-}
-
-TEST(Text, WordToHexIsFourDigits) {
+TEST(Number, WordToHexIsFourDigits) {
   EXPECT_EQ(WordToHex(0), "0000");
   EXPECT_EQ(WordToHex(0x3F8), "03F8");
   EXPECT_EQ(WordToHex(65535), "FFFF");
 }
 
 }  // namespace
-}  // namespace zw::puzzle
+}  // namespace zw::text

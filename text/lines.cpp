@@ -1,0 +1,21 @@
+#include "text/lines.h"
+
+namespace zw::text {
+
+std::string Cut(std::string_view text, size_t length) { return std::string(text.substr(0, length)); }
+
+std::string_view CutLine(std::string_view line, size_t length) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line.substr(0, length);
+}
+
+std::string TextLines::NextLine() {
+  if (AtEnd()) return {};
+  size_t lf = bytes_.find('\n', pos_);
+  size_t end = lf == std::string_view::npos ? bytes_.size() : lf;
+  std::string_view line = bytes_.substr(pos_, end - pos_);
+  pos_ = lf == std::string_view::npos ? bytes_.size() : lf + 1;
+  return std::string(CutLine(line));
+}
+
+}  // namespace zw::text

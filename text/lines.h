@@ -1,0 +1,55 @@
+// Lines of text as both programs read them: a line ends at LF, a CR right
+// before the LF is dropped (DOS files and Linux files read alike), and each
+// line is cut to 255 characters, the most a string holds.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zw::text {
+
+inline constexpr size_t kMaxLine = 255;
+
+// The first `length` characters.
+std::string Cut(std::string_view text, size_t length = kMaxLine);
+// A line without its LF: the CR that ended it dropped, then cut.
+std::string_view CutLine(std::string_view line, size_t length = kMaxLine);
+
+// Lines one after another; past the end every line is empty.
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual std::string NextLine() = 0;
+};
+
+// The lines of a file already in memory.
+class TextLines : public LineSource {
+ public:
+  explicit TextLines(std::string_view bytes) : bytes_(bytes) {}
+  std::string NextLine() override;
+  // No line is left (an empty last line after a final LF is none).
+  bool AtEnd() const { return pos_ >= bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+  size_t pos_ = 0;
+};
+
+// The lines of a file reader with ReadLine(line, maxLength) that cuts and
+// drops the CR the same way (platform::TextFile, which this library does not
+// know of: it sits beside it at the bottom).
+template <typename File>
+class FileLines : public LineSource {
+ public:
+  explicit FileLines(File& file) : file_(file) {}
+  std::string NextLine() override {
+    std::string line;
+    file_.ReadLine(line, kMaxLine);
+    return line;
+  }
+
+ private:
+  File& file_;
+};
+
+}  // namespace zw::text

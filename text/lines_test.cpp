@@ -1,0 +1,69 @@
+#include "text/lines.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace zw::text {
+namespace {
+
+std::vector<std::string> AllLines(std::string_view bytes) {
+  TextLines lines(bytes);
+  std::vector<std::string> out;
+  while (!lines.AtEnd()) out.push_back(lines.NextLine());
+  EXPECT_EQ(lines.NextLine(), "");  // past the end every line is empty
+  return out;
+}
+
+TEST(TextLines, LinesEndAtLfWithTheCrBeforeItDroppedAndAreCut) {
+  const std::string x255(255, 'x');
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"\r\n\r\n", {"", ""}},
+      {"one\r\ntwo\nlast", {"one", "two", "last"}},
+      {"three\r\r\n", {"three\r"}},  // only the CR right before the LF goes
+      {"a\rb\n", {"a\rb"}},
+      {"no end\r", {"no end"}},
+      {x255 + "yz\r\nnext", {x255, "next"}},
+      {x255 + "\r\n", {x255}},  // the CR does not count towards the cut
+      {std::string("nul\0inside\n", 11), {std::string("nul\0inside", 10)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AllLines(c.bytes), c.lines) << c.bytes;
+}
+
+TEST(TextLines, CutLineAndCut) {
+  EXPECT_EQ(CutLine("abc\r"), "abc");
+  EXPECT_EQ(CutLine("abc\r", 2), "ab");
+  EXPECT_EQ(CutLine(std::string(300, 'q')).size(), kMaxLine);
+  EXPECT_EQ(Cut(std::string(300, 'q') + "\r").size(), kMaxLine);
+  EXPECT_EQ(Cut("abc\r"), "abc\r");  // a string, not a line: its CR stays
+  EXPECT_EQ(Cut("abcdef", 3), "abc");
+}
+
+// A reader that hands out lines as platform::TextFile does, recording the cut asked for.
+struct FakeFile {
+  std::vector<std::string> lines;
+  size_t next = 0, askedCut = 0;
+  bool ReadLine(std::string& line, size_t maxLength) {
+    askedCut = maxLength;
+    line = next < lines.size() ? lines[next++] : "";
+    return !line.empty();
+  }
+};
+
+TEST(FileLines, ReadsTheFileAtTheStringCut) {
+  FakeFile file{{"first", "second"}};
+  FileLines lines(file);
+  LineSource& source = lines;
+  EXPECT_EQ(source.NextLine(), "first");
+  EXPECT_EQ(file.askedCut, kMaxLine);
+  EXPECT_EQ(source.NextLine(), "second");
+  EXPECT_EQ(source.NextLine(), "");
+}
+
+}  // namespace
+}  // namespace zw::text
