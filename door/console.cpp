@@ -6,6 +6,7 @@
 #include "door/local_screen.h"
 #include "door/session_control.h"
 #include "door/wait.h"
+#include "text/line_editor.h"
 
 namespace zw::door {
 namespace {
@@ -298,20 +299,15 @@ std::string InputLine(Door& door) {
   if (!result.empty()) {
     PrintText(door, result);
   } else {
+    // The caller's terminal rubs out with "\b \b", and the local screen shows what he sees.
+    text::LineEditor editor(text::TypedKeys::kAsciiOthersAsPoint, text::kMaxLine, true);
     for (;;) {
-      uint8_t key = WaitKey(door);
-      if (key != 8 && key != 9 && key != 13 && (key < 32 || key > 126)) key = '.';
-      if (key == 13) break;
-      if (key == 8) {
-        if (!result.empty()) {
-          result.pop_back();
-          PrintText(door, "\b \b");
-        }
-        continue;
-      }
-      if (result.size() < 255) result += static_cast<char>(key);
-      PrintText(door, std::string(1, static_cast<char>(key)));
+      text::Echo echo = editor.Press(WaitKey(door));
+      if (echo.kind == text::Echo::kEnter) break;
+      if (echo.kind == text::Echo::kRubOut) PrintText(door, "\b \b");
+      if (echo.kind == text::Echo::kChar) PrintText(door, std::string(1, echo.ch));
     }
+    result = editor.line();
     if (result.find(';') != std::string::npos) {
       door.console.PendingCommands = result;
       TakeStackedCommand(door, result);

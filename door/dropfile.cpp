@@ -6,6 +6,7 @@
 #include "platform/dosfs.h"
 #include "platform/exit.h"
 #include "text/case.h"
+#include "text/line_editor.h"
 #include "text/lines.h"
 
 namespace zw::door {
@@ -23,7 +24,7 @@ void SplitName(std::string_view text, std::string& first, std::string& last, boo
 
 std::string ReadLocalLine(Door& door) {
   auto& keyboard = door.machine.keyboard;
-  std::string line;
+  text::LineEditor editor(text::TypedKeys::kFromSpace);
   for (;;) {
     door.machine.FlushScreen();
     uint8_t key = keyboard.ReadKey();
@@ -31,20 +32,13 @@ std::string ReadLocalLine(Door& door) {
       keyboard.ReadKey();  // an extended key: its scan code is no letter
       continue;
     }
-    if (key == 13) break;
-    if (key == 8) {
-      if (!line.empty()) {
-        line.pop_back();
-        door.screen.Write("\b \b");
-      }
-      continue;
-    }
-    if (key < 32 || line.size() >= 255) continue;
-    line += static_cast<char>(key);
-    door.screen.WriteChar(key);
+    text::Echo echo = editor.Press(key);
+    if (echo.kind == text::Echo::kEnter) break;
+    if (echo.kind == text::Echo::kRubOut) door.screen.RubOut();
+    if (echo.kind == text::Echo::kChar) door.screen.WriteChar(static_cast<uint8_t>(echo.ch));
   }
   door.screen.WriteLine();
-  return line;
+  return editor.line();
 }
 
 void LocalLogon(Door& door) {

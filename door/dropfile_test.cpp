@@ -472,6 +472,17 @@ TEST(LocalLogon, OneNameAsksForTheLastName) {
   EXPECT_EQ(Row(run, 9), ">van dyke");
 }
 
+TEST(LocalLogon, BackspaceRubsOutAnEchoThatWrapped) {
+  // After ">" the 79th letter fills column 80 and the 80th starts the next row.
+  DropRun run(BbsKind::Local);
+  run.t.keyboard.Type(std::string(81, 'a') + "\b\b\b\rbee\r");
+  run.Read();
+  EXPECT_EQ(Row(run, 7), ">" + std::string(78, 'a'));
+  EXPECT_EQ(Row(run, 8), "Please enter your last name:");
+  EXPECT_EQ(Row(run, 9), ">bee");
+  EXPECT_EQ(run.s.FirstName, std::string(30, 'A'));
+}
+
 TEST(LocalLogon, TypingAndTheNodeFromTheFirstParameter) {
   struct Case {
     std::string firstArg;

@@ -1,6 +1,7 @@
 #include "maker/console.h"
 
 #include "platform/video.h"
+#include "text/line_editor.h"
 
 namespace zw::maker {
 
@@ -35,31 +36,17 @@ void WriteGlyphs(Maker& maker, std::string_view text) {
 
 std::string InputLine(Maker& maker, size_t maxLength) {
   platform::TextScreen& screen = maker.screen;
-  std::string line;
+  text::LineEditor editor(text::TypedKeys::kFromSpaceButDel, maxLength);
   for (;;) {
     Key key = ReadKey(maker);
     if (key.extended()) continue;
-    if (key.code == kEnter) {
+    text::Echo echo = editor.Press(key.code);
+    if (echo.kind == text::Echo::kEnter) {
       screen.WriteLine();
-      return line;
+      return editor.line();
     }
-    if (key.code == kBackspace) {
-      if (line.empty()) continue;
-      line.pop_back();
-      if (screen.CursorColumn() == 1 && screen.CursorRow() > 1) {
-        // the echo had wrapped: rub out the last column of the row above
-        int row = screen.CursorRow() - 1;
-        screen.MoveCursor(platform::VideoMemory::kColumns, row);
-        screen.WriteGlyph(' ');
-        screen.MoveCursor(platform::VideoMemory::kColumns, row);
-      } else {
-        screen.Write("\b \b");
-      }
-      continue;
-    }
-    if (key.code < 32 || key.code == 127 || line.size() >= maxLength) continue;
-    line += static_cast<char>(key.code);
-    screen.WriteGlyph(key.code);
+    if (echo.kind == text::Echo::kRubOut) screen.RubOut();
+    if (echo.kind == text::Echo::kChar) screen.WriteGlyph(static_cast<uint8_t>(echo.ch));
   }
 }
 

@@ -73,6 +73,17 @@ void TextScreen::WriteLine(std::string_view text) {
   WriteChar(10);
 }
 
+void TextScreen::RubOut() {
+  if (column_ == 0 && !pendingWrap_ && row_ > 0) {
+    const int last = right_ - left_ + 1, above = row_;  // from 1
+    MoveCursor(last, above);
+    WriteGlyph(' ');
+    MoveCursor(last, above);
+  } else {
+    Write("\b \b");
+  }
+}
+
 void TextScreen::ClearWindow() {
   for (int r = top_; r <= bottom_; ++r) {
     for (int c = left_; c <= right_; ++c) video_.at(c, r) = Cell{' ', attr_};

@@ -24,6 +24,10 @@ class TextScreen {
   // from a file can never move the cursor or sound the bell.
   void WriteGlyph(uint8_t ch);
   void WriteLine(std::string_view text = {});
+  // Takes the character before the cursor off the screen, as "\b \b" does,
+  // but at column 1 from the last column of the row above, where an echo
+  // that wrapped left it.
+  void RubOut();
   void ClearWindow();
   void ClearToEol();
   // Relative to the window, from 1; a position outside it is ignored.

@@ -27,6 +27,38 @@ TEST(TextScreen, WritingWrapsAtTheWindowEdgeAndScrollsItsBottom) {
   EXPECT_EQ(t.s.CursorColumn(), 2);
 }
 
+TEST(TextScreen, RubOutGoesBackOverAWrapAndAScroll) {
+  Screen t;
+  t.s.SetWindow(1, 1, 80, 24);
+  t.s.MoveCursor(79, 24);
+  t.s.Write("xyz");  // z scrolls the window and starts row 24
+  ASSERT_EQ(t.Row(23).substr(78, 2), "xy");
+  struct Step {
+    int column, row;
+    std::string row23End;
+    char row24Start;
+  } steps[] = {{1, 24, "xy", ' '}, {80, 23, "x ", ' '}, {79, 23, "  ", ' '}};
+  for (const Step& step : steps) {
+    t.s.RubOut();
+    EXPECT_EQ(t.s.CursorColumn(), step.column);
+    EXPECT_EQ(t.s.CursorRow(), step.row);
+    EXPECT_EQ(t.Row(23).substr(78, 2), step.row23End);
+    EXPECT_EQ(t.Row(24)[0], step.row24Start);
+  }
+  t.s.Write("q");  // the next character takes the place rubbed out
+  EXPECT_EQ(t.Row(23).substr(78, 2), "q ");
+}
+
+TEST(TextScreen, RubOutAtTheTopLeftStaysThere) {
+  Screen t;
+  t.s.Write("a");
+  t.s.MoveCursor(1, 1);
+  t.s.RubOut();
+  EXPECT_EQ(t.Row(1)[0], ' ');
+  EXPECT_EQ(t.s.CursorColumn(), 1);
+  EXPECT_EQ(t.s.CursorRow(), 1);
+}
+
 TEST(TextScreen, TheLastCellOfTheScreenDoesNotScroll) {
   Screen t;
   t.s.MoveCursor(80, 25);
