@@ -1,6 +1,7 @@
 """The sysop's terminal: a small one shows the top left part; without one a
-local logon says why it cannot take a caller; the terminal is given back
-after a normal end, a stop signal and a fatal signal."""
+local logon says why it cannot take a caller; Backspace at the logon takes a
+name back over the wrap; the terminal is given back after a normal end, a
+stop signal and a fatal signal."""
 import os
 import signal
 import subprocess
@@ -42,6 +43,20 @@ def small_terminal():
         p.kill()
 
 
+def long_name_rubbed_out():
+    p = Pty([ZARNWORD, "zarnword.cfg"], door_copy())
+    try:
+        p.wait_for("Local Logon")
+        # after ">" the 79th letter fills column 80 and the 80th starts row 8;
+        # the terminal's Backspace key sends DEL
+        p.send("a" * 81 + "\x7f" * 3 + "\r")
+        p.wait_for("Please enter your last name:")
+        check(p.row(7) == ">" + "a" * 78 + " ", p.text())
+        check(p.row(8).startswith("Please enter your last name:"), p.text())
+    finally:
+        p.kill()
+
+
 def headless():
     door = door_copy()
     r = subprocess.run([ZARNWORD, "zarnword.cfg"], cwd=door, stdin=subprocess.DEVNULL,
@@ -67,6 +82,7 @@ def stopped(sig, expected_code):
 
 def main():
     small_terminal()
+    long_name_rubbed_out()
     headless()
     stopped(signal.SIGTERM, 0)
     stopped(signal.SIGHUP, 0)
