@@ -1,11 +1,9 @@
 #include "door/child.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "door/channel.h"
 #include "door/door.h"
 #include "door/wait.h"
+#include "platform/descriptors.h"
 #include "platform/process.h"
 #include "platform/relay.h"
 #include "platform/terminal.h"
@@ -18,15 +16,15 @@ int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std
   spec.argv = argv;
   spec.directory = directory;
   // The program's messages go to the sysop's standard error, never to the caller.
-  spec.error = door.machine.log ? STDERR_FILENO : -1;
+  spec.error = door.machine.log ? platform::kStandardError : -1;
   bool remote = !door.session.LocalOnly && door.line;
   platform::Line::Handover handover;
   std::string pending;
-  int pair[2] = {-1, -1};
+  platform::SocketPair pair;
   if (remote) {
     handover = door.line->BeginHandover();
-    if (handover.telnet && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
-      spec.input = spec.output = pair[1];
+    if (handover.telnet && pair.Open()) {
+      spec.input = spec.output = pair.childEnd();
       // What the caller sent before the handover belongs to the program.
       while (ByteWaiting(door)) pending += static_cast<char>(ReceiveByte(door));
     } else if (!handover.telnet) {
@@ -40,12 +38,12 @@ int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std
   auto hangUp = [] { return platform::HangupRequested(); };
   int pid = platform::StartChild(spec);
   int code = -1;
-  if (pair[0] >= 0) {
-    close(pair[1]);
+  if (pair.isOpen()) {
+    pair.CloseChildEnd();
     if (pid >= 0) {
-      code = platform::RelayTelnetChild(pid, pair[0], handover.input, handover.output, pending, hangUp);
+      code = platform::RelayTelnetChild(pid, pair.doorEnd(), handover.input, handover.output, pending, hangUp);
     }
-    close(pair[0]);
+    pair.Close();
   } else if (pid >= 0) {
     code = platform::WaitChildUnless(pid, hangUp);
   }

@@ -2,6 +2,7 @@
 // as empty lines, and a number that is not one gives 0.
 #include "door/dropfile.h"
 #include "door/number.h"
+#include "door/switches.h"
 #include "text/case.h"
 
 namespace zw::door {
@@ -169,10 +170,7 @@ bool ParseDoor32(std::string_view bytes, DoorSession& s) {
   // 0 local, 1 serial, 2 telnet: a line of any kind is the handle of line 2.
   s.LocalOnly = Number(l[1]) == 0;
   if (!s.LocalOnly) {
-    // Only a plain descriptor number names a line, as with /H.
-    std::string_view handle = l[2];
-    bool digits = !handle.empty() && handle.size() < 6 && handle.find_first_not_of("0123456789") == std::string::npos;
-    s.LineHandle = digits ? static_cast<int>(Number(handle)) : -1;
+    s.LineHandle = LineHandleOf(l[2]);  // as with /H
   }
   s.BaudRate = LowBits<int32_t>(Number(l[3]));
   CallerName(l[6], s);

@@ -4,6 +4,7 @@
 #include "door/door_error.h"
 #include "door/serial_fossil.h"
 #include "door/serial_uart.h"
+#include "platform/descriptors.h"
 #include "platform/fd_line.h"
 #include "platform/terminal.h"
 
@@ -15,18 +16,15 @@ std::string DevicePath(const DoorSession& s) {
   return named.empty() ? "/dev/ttyS" + std::to_string(s.ComPort - 1) : named;
 }
 
-constexpr int kStandardError = 2;
-
 // The sysop's terminal must not read or draw on what has turned out to be
 // the caller's line; given back first, so the line finds it as it was.
 void GiveUpTerminalSides(Door& door, int inFd, int outFd) {
-  for (int fd : {0, 1}) {
-    bool isLine = fd == inFd || fd == outFd || platform::SameOpenFile(fd, inFd) || platform::SameOpenFile(fd, outFd);
-    if (isLine && door.machine.terminal) door.machine.terminal->ReleaseDescriptor(fd);
+  platform::StreamsOnLine on = platform::StandardStreamsOn(inFd, outFd);
+  if (door.machine.terminal) {
+    if (on.input) door.machine.terminal->ReleaseDescriptor(platform::kStandardInput);
+    if (on.output) door.machine.terminal->ReleaseDescriptor(platform::kStandardOutput);
   }
-  if (platform::SameOpenFile(kStandardError, inFd) || platform::SameOpenFile(kStandardError, outFd)) {
-    door.machine.log = nullptr;
-  }
+  if (on.error) door.machine.log = nullptr;
 }
 
 }  // namespace

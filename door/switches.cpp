@@ -6,16 +6,34 @@
 
 namespace zw::door {
 
+void ForEachSwitch(const std::vector<std::string>& args,
+                   const std::function<void(char letter, const std::string& value)>& take) {
+  // The first parameter names the configuration file, and an absolute Linux
+  // path starts with "/": it is never a switch.
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string p = text::UpperCase(args[i]);
+    if (p.size() >= 2 && p[0] == '/') take(p[1], p.substr(2));
+  }
+}
+
+int LineHandleOf(std::string_view text) {
+  bool digits = !text.empty() && text.size() < 6 && text.find_first_not_of("0123456789") == std::string_view::npos;
+  return digits ? static_cast<int>(ParseDoorNumber(text)) : -1;
+}
+
+int LineHandleSwitch(const std::vector<std::string>& args) {
+  int handle = -1;
+  ForEachSwitch(args, [&handle](char letter, const std::string& value) {
+    if (letter == 'H') handle = LineHandleOf(value);
+  });
+  return handle;
+}
+
 void ApplySwitches(Door& door) {
   auto& s = door.session;
   door.switches = SwitchState{};
-  // The first parameter names the configuration file, and an absolute Linux
-  // path starts with "/": it is never a switch.
-  for (size_t i = 1; i < door.args.size(); ++i) {
-    std::string p = text::UpperCase(door.args[i]);
-    if (p.size() < 2 || p[0] != '/') continue;
-    std::string value = p.substr(2);
-    switch (p[1]) {
+  ForEachSwitch(door.args, [&](char letter, const std::string& value) {
+    switch (letter) {
       case 'B': s.LockedBaud = LowBits<int32_t>(ParseDoorNumber(value)); break;
       case 'C': s.ComPort = LowBits<uint8_t>(ParseDoorNumber(value)); break;
       case 'L': door.switches.LocalLogon = true; break;
@@ -28,15 +46,10 @@ void ApplySwitches(Door& door) {
       case 'R': s.ForceRip = true; break;
       case 'V': s.LocalScreenOff = true; break;
       case 'W': s.Dos5Idle = true; break;
-      case 'H': {
-        // A descriptor: anything but a plain number names none.
-        bool digits = !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
-        s.LineHandle = digits && value.size() < 6 ? static_cast<int>(ParseDoorNumber(value)) : -1;
-        break;
-      }
+      case 'H': s.LineHandle = LineHandleOf(value); break;
       default: break;
     }
-  }
+  });
 }
 
 }  // namespace zw::door

@@ -2,7 +2,10 @@
 // Most set the session; /M and /L, kept here, steer the reading of the
 // configuration file.
 #pragma once
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zw::door {
 
@@ -12,6 +15,17 @@ struct SwitchState {
   std::string ConfigSuffix;  // /M: at most 2 characters, put into the configuration file's name
   bool LocalLogon = false;   // /L: the local logon, whatever the configuration file says
 };
+
+// Each switch after the configuration file's name, in order: its letter and
+// the rest, upper-cased.
+void ForEachSwitch(const std::vector<std::string>& args,
+                   const std::function<void(char letter, const std::string& value)>& take);
+// The descriptor a /H value (or DOOR32.SYS's handle) names: anything but a
+// plain number of at most five digits names none, -1.
+int LineHandleOf(std::string_view text);
+// The descriptor the last /H names, or -1: known before the door starts, so
+// that the sysop's terminal never takes the caller's line for its own.
+int LineHandleSwitch(const std::vector<std::string>& args);
 
 // Applies the switches of the command line in their order, a later one
 // overriding an earlier one, after resetting what they set here.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "door/startup_test.h"
 #include "platform/exit.h"
 #include "tests/support/temp_dir.h"
@@ -25,6 +28,29 @@ TEST(Switches, SwitchesAndTheFileThatOverridesThem) {
   EXPECT_EQ(p.s().DropFilePath, "\\");
   Started h("", {"/H5"});
   EXPECT_EQ(h.s().LineHandle, 5);
+}
+
+TEST(Switches, TheLineHandleBeforeTheDoorStartsIsTheOneTheSwitchesSet) {
+  struct Case {
+    std::vector<std::string> args;
+    int handle;
+  } cases[] = {
+      {{"door.cfg", "/H5"}, 5},          {{"door.cfg", "/h7"}, 7},
+      {{"door.cfg", "/H00012"}, 12},     {{"door.cfg", "/H99999"}, 99999},
+      {{"door.cfg", "/H"}, -1},          {{"door.cfg", "/H5x"}, -1},
+      {{"door.cfg", "/H-1"}, -1},        {{"door.cfg", "/H123456"}, -1},
+      {{"door.cfg", "/H3", "/H4"}, 4},   {{"door.cfg", "/H3", "/Hx"}, -1},
+      {{"/H9", "/N2"}, -1},              {{"door.cfg", "H5", "/ H5"}, -1},
+      {{}, -1},
+  };
+  for (const Case& c : cases) {
+    std::string label = c.args.empty() ? "(none)" : c.args.back();
+    EXPECT_EQ(LineHandleSwitch(c.args), c.handle) << label;
+    TestDoor t;
+    t.door.args = c.args;
+    ApplySwitches(t.door);
+    EXPECT_EQ(t.door.session.LineHandle, c.handle) << label;
+  }
 }
 
 TEST(Switches, AConfigurationFileNamedByAnAbsolutePathIsNoSwitch) {

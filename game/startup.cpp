@@ -1,6 +1,5 @@
 #include "game/startup.h"
 
-#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "game/players.h"
 #include "game/settings.h"
 #include "game/title.h"
+#include "platform/descriptors.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
 
@@ -48,8 +48,7 @@ void PlainPause(platform::Machine& machine, int ms) {
 
 // Before the door runs, only the plain standard output can say so.
 [[noreturn]] void EndWithoutConfigName(platform::Machine& machine) {
-  std::fputs(" \nNo CFG file specified!!\n", stdout);
-  std::fflush(stdout);
+  platform::WriteAll(platform::kStandardOutput, " \nNo CFG file specified!!\n");
   PlainPause(machine, 800);
   platform::EndProgram(0);
 }

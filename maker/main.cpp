@@ -1,11 +1,9 @@
 // zarnasst: the puzzle maker.
-#include <unistd.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "maker/maker.h"
+#include "platform/descriptors.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
 #include "platform/video.h"
@@ -13,7 +11,8 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() > 1) {
-    std::fputs(" \nToo many parameters on the command line!\n\nUsage:\nZARNASST [filename]\n", stdout);
+    zw::platform::WriteAll(zw::platform::kStandardOutput,
+                           " \nToo many parameters on the command line!\n\nUsage:\nZARNASST [filename]\n");
     return 0;
   }
   zw::platform::VideoMemory video;
@@ -22,7 +21,8 @@ int main(int argc, char** argv) {
   terminal.Attach(false, false);
   if (!terminal.hasScreen() || !terminal.hasKeyboard()) {
     terminal.Restore();
-    std::fputs("zarnasst: the puzzle maker needs a terminal on standard input and output\n", stderr);
+    zw::platform::WriteAll(zw::platform::kStandardError,
+                           "zarnasst: the puzzle maker needs a terminal on standard input and output\n");
     return 1;
   }
   zw::maker::Maker maker(screen, terminal);

@@ -6,28 +6,11 @@
 
 #include <cerrno>
 
+#include "platform/descriptors.h"
 #include "platform/process.h"
 #include "platform/telnet.h"
 
 namespace zw::platform {
-namespace {
-
-// Writes what it can without blocking; false when the other side is gone.
-bool WriteSome(int fd, std::string& data) {
-  while (!data.empty()) {
-    ssize_t n = send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && errno == ENOTSOCK) n = write(fd, data.data(), data.size());
-    if (n > 0) {
-      data.erase(0, static_cast<size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
-  }
-  return true;
-}
-
-}  // namespace
 
 int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending,
                      const std::function<bool()>& stop) {
