@@ -1,0 +1,71 @@
+"""scripts/check-layers on a small tree: each include it must refuse is
+named with its file, line and reason, and what the rule allows passes."""
+import os
+import subprocess
+import sys
+import tempfile
+
+CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers")
+
+OS = "an operating-system header (or a library not listed in scripts/check-layers) outside platform/"
+# (file, the include, why it is refused or None)
+CASES = [
+    ("platform/a.cpp", "#include <unistd.h>", None),
+    ("platform/b.cpp", '#include "text/case.h"', "platform may include only platform"),
+    ("text/a.cpp", '#include "platform/dosfs.h"', "text may include only text"),
+    ("puzzle/a.cpp", '#include "text/lines.h"', None),
+    ("puzzle/b.cpp", '#include "platform/dosfs.h"', "puzzle may include only puzzle, text"),
+    ("formats/a.cpp", '#include "text/case.h"', None),
+    ("formats/b.cpp", "#include <nlohmann/json.hpp>", None),
+    ("door/a.cpp", '#include "game/game.h"', "door may include only door, platform, text"),
+    ("door/b.cpp", '#include "puzzle/puzzle.h"', "door may include only door, platform, text"),
+    ("door/c.cpp", "#include <sys/socket.h>", OS),
+    ("door/d.cpp", "  #  include <stdlib.h>", OS),
+    ("door/e.cpp", "#include <fstream>", "reaches the operating system: only platform/ may, through its stand-ins"),
+    ("door/f.cpp", "#include <nlohmann/json.hpp>", "a library for formats/ and the folders above it"),
+    ("door/g.cpp", "#include <gtest/gtest.h>", "a library for test code only"),
+    ("door/h.cpp", '#include "tests/support/test_door.h"', "test code, included by code that is not a test"),
+    ("door/i.cpp", '#include "console.h"', 'a project header is named by its folder ("door/console.h")'),
+    ("door/a_test.cpp", "#include <sys/socket.h>", None),
+    ("door/b_test.cpp", '#include "tests/support/test_door.h"', None),
+    ("door/c_test.cpp", '#include "game/game.h"', "door may include only door, platform, text"),
+    ("maker/test_support.h", "#include <stdlib.h>", None),
+    ("game/a.cpp", '#include "platform/dosfs.h"', None),
+    ("game/b.cpp", '#include "maker/maker.h"', "game may include only door, formats, game, platform, puzzle, text"),
+    ("game/c.cpp", "#include <string_view>", None),
+    ("maker/a.cpp", '#include "door/console.h"', "maker may include only formats, maker, platform, puzzle, text"),
+    ("fuzz/a.cpp", '#include "game/game.h"', None),
+    ("bench/a.cpp", "#include <benchmark/benchmark.h>", None),
+    ("tests/support/a.h", "#include <pty.h>", None),
+    ("net/a.cpp", "#include <string>", None),
+]
+
+
+def main():
+    with tempfile.TemporaryDirectory() as root:
+        expected = []
+        for path, include, why in CASES:
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as f:
+                f.write("// a comment first\n%s\n" % include)
+            if why:
+                shown = include.split("include", 1)[1].strip()
+                expected.append("%s:2: #include %s: %s" % (path, shown, why))
+        expected.append("net/a.cpp:1: a folder the layer order in scripts/check-layers does not name")
+        os.makedirs(os.path.join(root, "build", "door"))
+        with open(os.path.join(root, "build", "door", "x.cpp"), "w") as f:
+            f.write("#include <unistd.h>\n")  # build folders are not sources
+        r = subprocess.run([sys.executable, CHECKER, root], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           universal_newlines=True)
+        got = r.stderr.splitlines()
+        summary = "%d include(s) break the layer order" % len(expected)
+        if r.returncode != 1 or sorted(got) != sorted(expected + [summary]) or got[-1] != summary:
+            missing = [e for e in expected if e not in got]
+            extra = [g for g in got if g not in expected and g != summary]
+            raise AssertionError("exit %d\nmissing:\n  %s\nunexpected:\n  %s" %
+                                 (r.returncode, "\n  ".join(missing), "\n  ".join(extra)))
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(0)
