@@ -1,0 +1,86 @@
+// A published crossword as the formats hold it, before it becomes a door
+// puzzle: the grid with its solution, and the clues tied to the squares
+// their words start on. Text is UTF-8, as the file gave it (markup reduced).
+#pragma once
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zw::formats {
+
+enum class Direction { Across, Down };
+
+struct Square {
+  enum Kind { Letter, Block, Void };
+  Kind kind = Block;
+  // The letters of a Letter square; several in a rebus square, none when
+  // the file gives no solution for it.
+  std::string solution;
+};
+
+struct Clue {
+  Direction direction = Direction::Across;
+  int number = 0;  // as published, for messages; 0 when it has none
+  // The square the word starts on, from 1; 0 when the file ties the clue to
+  // nothing (the mapping then refuses it).
+  int column = 0, row = 0;
+  std::string text;
+  int length = 0;  // the squares the file gives the word; 0 when it does not say
+};
+
+struct Crossword {
+  std::string title, author, copyright;
+  int width = 0, height = 0;
+  std::vector<Square> squares;  // row by row
+  std::vector<Clue> clues;
+
+  const Square& at(int column, int row) const { return squares[(row - 1) * width + (column - 1)]; }
+  Square& at(int column, int row) { return squares[(row - 1) * width + (column - 1)]; }
+  bool IsLetter(int column, int row) const {
+    return column >= 1 && row >= 1 && column <= width && row <= height && at(column, row).kind == Square::Letter;
+  }
+};
+
+// A word of the grid: a run of two or more letter squares.
+struct Slot {
+  int number = 0;
+  Direction direction = Direction::Across;
+  int column = 0, row = 0, length = 0;
+};
+
+// The grid's words numbered as every crossword numbers them: squares that
+// start a word, in reading order, counted from 1; across before down.
+std::vector<Slot> NumberSlots(const Crossword& crossword);
+
+// A reader's or writer's answer: the value, or why not, with warnings either
+// way (lines a sysop reads).
+template <typename T>
+struct Outcome {
+  T value{};
+  std::string refusal;
+  std::vector<std::string> warnings;
+  bool ok() const { return refusal.empty(); }
+};
+
+template <typename T>
+Outcome<T> Refuse(std::string why, std::vector<std::string> warnings = {}) {
+  Outcome<T> out;
+  out.refusal = std::move(why);
+  out.warnings = std::move(warnings);
+  return out;
+}
+
+// The clue of each slot, for the writers; refused when a slot has none.
+Outcome<std::vector<const Clue*>> ClueForEachSlot(const Crossword& crossword, const std::vector<Slot>& slots);
+
+// "3,1", the door's way of naming a square (column, row).
+std::string SquareName(int column, int row);
+// "3,1", "3,1 and 5,2", "3,1, 4,1 and 5,2" (at most ten, then how many more).
+std::string SquareList(const std::vector<std::pair<int, int>>& squares);
+// "The grid is 21 by 21 squares; the door plays at most 20 by 20".
+std::string SizeRefusal(int width, int height);
+std::string RebusRefusal(const std::vector<std::pair<int, int>>& squares);
+std::string_view DirectionName(Direction direction);
+
+}  // namespace zw::formats

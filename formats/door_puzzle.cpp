@@ -1,0 +1,223 @@
+#include "formats/door_puzzle.h"
+
+#include <algorithm>
+
+#include "formats/charset.h"
+#include "puzzle/reader.h"
+
+namespace zw::formats {
+namespace {
+
+using SquareNames = std::vector<std::pair<int, int>>;
+
+std::string ClueName(int number, Direction direction) {
+  return std::to_string(number) + " " + std::string(DirectionName(direction));
+}
+
+// Title and author: the door keeps 80 characters of each.
+std::string DoorLine(std::string_view utf8, std::string_view what, std::vector<std::string>& warnings) {
+  std::string text = ToDoorText(utf8);
+  if (text.size() > static_cast<size_t>(kTitleLength)) {
+    text = CutAtWord(text, kTitleLength);
+    warnings.push_back("The " + std::string(what) + " is cut to " + std::to_string(kTitleLength) + " characters");
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string CutAtWord(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  size_t cut = text.rfind(' ', limit);
+  std::string_view kept = text.substr(0, cut == std::string_view::npos || cut == 0 ? limit : cut);
+  while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+  return std::string(kept);
+}
+
+Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword) {
+  const int width = crossword.width, height = crossword.height;
+  if (width < 1 || height < 1 || crossword.squares.size() != static_cast<size_t>(width) * height) {
+    return Refuse<puzzle::Puzzle>("The puzzle has no squares");
+  }
+  if (width > puzzle::kMaxGrid || height > puzzle::kMaxGrid) {
+    return Refuse<puzzle::Puzzle>(SizeRefusal(width, height));
+  }
+  Outcome<puzzle::Puzzle> out;
+
+  char letters[puzzle::kMaxGrid][puzzle::kMaxGrid] = {};
+  SquareNames missing, rebus, unplayable;
+  int letterSquares = 0;
+  for (int row = 1; row <= height; ++row) {
+    for (int column = 1; column <= width; ++column) {
+      const Square& square = crossword.at(column, row);
+      if (square.kind != Square::Letter) continue;
+      ++letterSquares;
+      char letter = AnswerLetter(DecodeUtf8(square.solution));
+      if (square.solution.empty()) {
+        missing.emplace_back(column, row);
+      } else if (VisibleLength(square.solution) > 1) {
+        rebus.emplace_back(column, row);
+      } else if (letter == 0) {
+        unplayable.emplace_back(column, row);
+      }
+      letters[row - 1][column - 1] = letter;
+    }
+  }
+  if (letterSquares == 0) return Refuse<puzzle::Puzzle>("The puzzle has no letter squares");
+  if (missing.size() == static_cast<size_t>(letterSquares)) {
+    return Refuse<puzzle::Puzzle>("The puzzle comes without its solution");
+  }
+  if (!missing.empty()) return Refuse<puzzle::Puzzle>("No solution is given for squares " + SquareList(missing));
+  if (!rebus.empty()) return Refuse<puzzle::Puzzle>(RebusRefusal(rebus));
+  if (!unplayable.empty()) {
+    return Refuse<puzzle::Puzzle>("Squares hold something other than a letter or digit: " + SquareList(unplayable));
+  }
+
+  std::vector<Slot> slots = NumberSlots(crossword);
+  std::vector<const Clue*> clueOf(slots.size(), nullptr);
+  for (const Clue& clue : crossword.clues) {
+    std::string name = ClueName(clue.number, clue.direction);
+    if (clue.column == 0) return Refuse<puzzle::Puzzle>("Clue " + name + " is tied to no square of the grid");
+    auto slot = std::find_if(slots.begin(), slots.end(), [&](const Slot& s) {
+      return s.direction == clue.direction && s.column == clue.column && s.row == clue.row;
+    });
+    if (slot == slots.end()) return Refuse<puzzle::Puzzle>("Clue " + name + " has no word in the grid");
+    if (clue.length != 0 && clue.length != slot->length) {
+      return Refuse<puzzle::Puzzle>("Clue " + name + " covers " + std::to_string(clue.length) +
+                                    " squares, but the grid's word has " + std::to_string(slot->length));
+    }
+    const Clue*& taken = clueOf[slot - slots.begin()];
+    if (taken) {
+      out.warnings.push_back("A second clue for " + name + " is left out");
+      continue;
+    }
+    taken = &clue;
+  }
+
+  puzzle::Puzzle door;
+  door.columns = static_cast<int16_t>(width);
+  door.rows = static_cast<int16_t>(height);
+  std::vector<bool> covered(static_cast<size_t>(width) * height, false);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const Slot& slot = slots[i];
+    if (!clueOf[i]) {
+      return Refuse<puzzle::Puzzle>("No clue for " + ClueName(slot.number, slot.direction) + " (the word at " +
+                                    SquareName(slot.column, slot.row) + ")");
+    }
+    std::string name = ClueName(clueOf[i]->number != 0 ? clueOf[i]->number : slot.number, slot.direction);
+    std::string clue = ToDoorText(clueOf[i]->text);
+    if (clue.empty()) return Refuse<puzzle::Puzzle>("The clue for " + name + " is empty");
+    if (clue.size() > static_cast<size_t>(kClueLength)) {
+      clue = CutAtWord(clue, kClueLength);
+      out.warnings.push_back("Clue " + name + " is cut to " + std::to_string(kClueLength) + " characters");
+    }
+    bool across = slot.direction == Direction::Across;
+    puzzle::PuzzleWord word;
+    word.column = static_cast<uint8_t>(slot.column);
+    word.row = static_cast<uint8_t>(slot.row);
+    for (int k = 0; k < slot.length; ++k) {
+      int column = slot.column + (across ? k : 0), row = slot.row + (across ? 0 : k);
+      word.answer += letters[row - 1][column - 1];
+      covered[(row - 1) * width + (column - 1)] = true;
+    }
+    word.clue = std::move(clue);
+    (across ? door.across : door.down).Insert(std::move(word));
+  }
+  SquareNames alone;
+  for (int row = 1; row <= height; ++row) {
+    for (int column = 1; column <= width; ++column) {
+      if (crossword.IsLetter(column, row) && !covered[(row - 1) * width + (column - 1)]) alone.emplace_back(column, row);
+    }
+  }
+  if (!alone.empty()) out.warnings.push_back("Squares in no word become blocks: " + SquareList(alone));
+  if (door.across.empty() && door.down.empty()) return Refuse<puzzle::Puzzle>("The puzzle has no words", out.warnings);
+  door.title = DoorLine(crossword.title, "title", out.warnings);
+  door.author = DoorLine(crossword.author, "author", out.warnings);
+
+  // The game's own reader lays out the grid, so what is stored is exactly
+  // what the door will play.
+  Outcome<puzzle::Puzzle> read = ReadDoorPuzzle(WriteDoorPuzzle(door));
+  if (!read.ok()) return Refuse<puzzle::Puzzle>("The converted puzzle does not read back: " + read.refusal, out.warnings);
+  out.value = std::move(read.value);
+  return out;
+}
+
+Outcome<Crossword> FromDoorPuzzle(const puzzle::Puzzle& door) {
+  const int width = door.columns, height = door.rows;
+  if (width < 1 || height < 1 || width > puzzle::kMaxGrid || height > puzzle::kMaxGrid) {
+    return Refuse<Crossword>(SizeRefusal(width, height));
+  }
+  Outcome<Crossword> out;
+  Crossword& crossword = out.value;
+  crossword.width = width;
+  crossword.height = height;
+  crossword.squares.assign(static_cast<size_t>(width) * height, Square{});
+  crossword.title = Cp437ToUtf8(door.title);
+  crossword.author = Cp437ToUtf8(door.author);
+
+  for (bool across : {true, false}) {
+    for (const puzzle::PuzzleWord& word : across ? door.across : door.down) {
+      std::string name = SquareName(word.column, word.row) + (across ? " Across" : " Down");
+      for (size_t k = 0; k < word.answer.size(); ++k) {
+        int column = word.column + (across ? static_cast<int>(k) : 0);
+        int row = word.row + (across ? 0 : static_cast<int>(k));
+        if (column < 1 || row < 1 || column > width || row > height) {
+          return Refuse<Crossword>("The word at " + name + " runs off the grid");
+        }
+        char letter = AnswerLetter(std::u32string(1, static_cast<unsigned char>(word.answer[k])));
+        if (letter == 0 || static_cast<unsigned char>(word.answer[k]) >= 0x80) {
+          return Refuse<Crossword>("The answer at " + name + " holds something other than a letter or digit");
+        }
+        Square& square = crossword.at(column, row);
+        if (square.kind == Square::Letter && square.solution[0] != letter) {
+          return Refuse<Crossword>("The words crossing at " + SquareName(column, row) + " disagree");
+        }
+        square.kind = Square::Letter;
+        square.solution = std::string(1, letter);
+      }
+    }
+  }
+
+  size_t matched = 0;
+  for (const Slot& slot : NumberSlots(crossword)) {
+    bool across = slot.direction == Direction::Across;
+    const puzzle::PuzzleWord* word = (across ? door.across : door.down).Find(slot.column, slot.row);
+    if (!word || word->answer.size() != static_cast<size_t>(slot.length)) {
+      std::string run;
+      for (int k = 0; k < slot.length; ++k) {
+        run += crossword.at(slot.column + (across ? k : 0), slot.row + (across ? 0 : k)).solution;
+      }
+      return Refuse<Crossword>("The letters at " + SquareName(slot.column, slot.row) + (across ? " Across" : " Down") +
+                               " (" + run + ") are not one of the puzzle's words");
+    }
+    ++matched;
+    crossword.clues.push_back({slot.direction, slot.number, slot.column, slot.row, Cp437ToUtf8(word->clue), slot.length});
+  }
+  size_t words = 0;
+  for (bool across : {true, false}) {
+    for (const puzzle::PuzzleWord& word : across ? door.across : door.down) {
+      if (word.answer.size() >= 2) {
+        ++words;
+      } else if (!word.clue.empty()) {
+        out.warnings.push_back("The one-letter word at " + SquareName(word.column, word.row) +
+                               (across ? " Across" : " Down") + " is left out with its clue");
+      }
+    }
+  }
+  if (matched != words) return Refuse<Crossword>("Some of the puzzle's words overlap, which other formats cannot hold");
+  return out;
+}
+
+Outcome<puzzle::Puzzle> ReadDoorPuzzle(std::string_view bytes) {
+  puzzle::TextLines lines(bytes);
+  Outcome<puzzle::Puzzle> out;
+  puzzle::ReadResult result = puzzle::ParsePuzzle(lines, out.value);
+  if (result.error != puzzle::PuzzleError::None) {
+    return Refuse<puzzle::Puzzle>(std::string(puzzle::PuzzleErrorMessage(result.error)));
+  }
+  return out;
+}
+
+std::string WriteDoorPuzzle(const puzzle::Puzzle& puzzle) { return puzzle::FormatPuzzle(puzzle); }
+
+}  // namespace zw::formats

@@ -1,0 +1,381 @@
+#include "formats/ipuz.h"
+
+#include <cctype>
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "formats/charset.h"
+#include "formats/markup.h"
+
+namespace zw::formats {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kMaxNesting = 64;
+constexpr int kMaxSide = 255;
+
+// Deeper than any crossword needs; a hostile file could nest far deeper.
+bool NestsTooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// ipuz({...}) is how the format's own examples travel (JSONP).
+std::string_view Unwrap(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  text = Trim(text);
+  if (text.substr(0, 5) == "ipuz(") {
+    text.remove_prefix(5);
+    if (!text.empty() && text.back() == ';') text.remove_suffix(1);
+    text = Trim(text);
+    if (!text.empty() && text.back() == ')') text.remove_suffix(1);
+  }
+  return text;
+}
+
+// The number at the start of a number or a text ("12", "12-14"); none when
+// it has none.
+std::optional<long long> LeadingNumber(const Json& j) {
+  if (j.is_number_unsigned()) {
+    auto v = j.get<unsigned long long>();
+    return v > 1'000'000 ? std::nullopt : std::optional<long long>(static_cast<long long>(v));
+  }
+  if (j.is_number_integer()) {
+    auto v = j.get<long long>();
+    return v < -1'000'000 ? std::nullopt : std::optional<long long>(v);
+  }
+  if (j.is_number_float()) {
+    double v = j.get<double>();
+    if (v >= -1e6 && v <= 1e6 && v == static_cast<double>(static_cast<long long>(v))) return static_cast<long long>(v);
+    return std::nullopt;
+  }
+  if (j.is_string()) {
+    std::string_view s = Trim(j.get_ref<const std::string&>());
+    long long value = 0;
+    size_t i = 0;
+    while (i < s.size() && i < 7 && std::isdigit(static_cast<unsigned char>(s[i]))) value = value * 10 + (s[i++] - '0');
+    if (i > 0) return value;
+  }
+  return std::nullopt;
+}
+
+// The number, or -1 when there is none.
+long long NumberOr(const Json& j) { return LeadingNumber(j).value_or(-1); }
+
+std::string TextOf(const Json& j) {
+  if (j.is_string()) return j.get<std::string>();
+  if (j.is_number_integer() || j.is_number_unsigned()) return j.dump();
+  return {};
+}
+
+std::string Field(const Json& top, const char* name) {
+  auto it = top.find(name);
+  return it == top.end() ? std::string() : ReduceMarkup(TextOf(*it));
+}
+
+struct GridCell {
+  Square::Kind kind = Square::Letter;
+  long long number = 0;
+  bool known = true;
+};
+
+struct Markers {
+  std::string block = "#";
+  std::string empty = "0";
+};
+
+GridCell PuzzleCell(const Json& c, const Markers& m) {
+  GridCell cell;
+  if (c.is_null()) {
+    cell.kind = Square::Void;
+  } else if (c.is_object()) {
+    auto inner = c.find("cell");
+    if (inner != c.end() && !inner->is_object()) return PuzzleCell(*inner, m);
+  } else if (c.is_string()) {
+    const std::string& s = c.get_ref<const std::string&>();
+    if (s == m.block) {
+      cell.kind = Square::Block;
+    } else if (s != m.empty) {
+      cell.number = LeadingNumber(c).value_or(0);  // a label that is no number numbers nothing
+    }
+  } else if (c.is_number()) {
+    if (TextOf(c) == m.block) {
+      cell.kind = Square::Block;
+    } else {
+      cell.number = LeadingNumber(c).value_or(0);
+    }
+  } else {
+    cell.known = false;
+  }
+  return cell;
+}
+
+std::string SolutionCell(const Json& c, const Markers& m) {
+  if (c.is_object()) {
+    auto value = c.find("value");
+    if (value != c.end() && value->is_string()) return value->get<std::string>();
+    auto inner = c.find("cell");
+    if (inner != c.end() && !inner->is_object()) return SolutionCell(*inner, m);
+    return {};
+  }
+  std::string s = TextOf(c);
+  if (s == m.block || s == m.empty) return {};
+  return s;
+}
+
+bool IsGrid(const Json& rows, int width, int height) {
+  if (!rows.is_array() || rows.size() < static_cast<size_t>(height)) return false;
+  for (int r = 0; r < height; ++r) {
+    if (!rows[r].is_array() || rows[r].size() < static_cast<size_t>(width)) return false;
+  }
+  return true;
+}
+
+std::string KindName(const std::string& kind) {
+  size_t at = kind.find("ipuz.org/");
+  std::string name = at == std::string::npos ? kind : kind.substr(at + 9);
+  name = name.substr(0, name.find('#'));
+  return ToDoorText(name).substr(0, 30);
+}
+
+Outcome<Crossword> Read(const Json& top) {
+  if (!top.is_object()) return Refuse<Crossword>("This is not an ipuz puzzle");
+  std::vector<std::string> kinds;
+  if (auto kind = top.find("kind"); kind != top.end()) {
+    if (kind->is_string()) kinds.push_back(kind->get<std::string>());
+    if (kind->is_array()) {
+      for (const Json& k : *kind) {
+        if (k.is_string()) kinds.push_back(k.get<std::string>());
+      }
+    }
+  }
+  if (kinds.empty()) return Refuse<Crossword>("The ipuz file does not say what kind of puzzle it holds");
+  bool crossword = false;
+  for (const std::string& k : kinds) crossword = crossword || k.find("ipuz.org/crossword") != std::string::npos;
+  if (!crossword) {
+    return Refuse<Crossword>("This ipuz file holds a " + KindName(kinds.front()) + " puzzle, not a crossword");
+  }
+
+  Outcome<Crossword> out;
+  Crossword& cw = out.value;
+  auto dimensions = top.find("dimensions");
+  if (dimensions == top.end() || !dimensions->is_object()) return Refuse<Crossword>("The ipuz file gives no size");
+  long long width = dimensions->contains("width") ? NumberOr((*dimensions)["width"]) : -1;
+  long long height = dimensions->contains("height") ? NumberOr((*dimensions)["height"]) : -1;
+  if (width < 1 || height < 1) return Refuse<Crossword>("The ipuz file gives no size");
+  if (width > kMaxSide || height > kMaxSide) {
+    return Refuse<Crossword>(SizeRefusal(static_cast<int>(std::min(width, 99999LL)), static_cast<int>(std::min(height, 99999LL))));
+  }
+  cw.width = static_cast<int>(width);
+  cw.height = static_cast<int>(height);
+
+  Markers markers;
+  if (auto block = top.find("block"); block != top.end() && !TextOf(*block).empty()) markers.block = TextOf(*block);
+  if (auto empty = top.find("empty"); empty != top.end()) markers.empty = TextOf(*empty);
+  auto puzzle = top.find("puzzle");
+  if (puzzle == top.end() || !IsGrid(*puzzle, cw.width, cw.height)) {
+    return Refuse<Crossword>("The ipuz file's puzzle grid is missing or smaller than its size");
+  }
+  auto solution = top.find("solution");
+  if (solution == top.end() || solution->is_null()) return Refuse<Crossword>("The puzzle comes without its solution");
+  if (!IsGrid(*solution, cw.width, cw.height)) {
+    return Refuse<Crossword>("The ipuz file's solution grid is smaller than its size");
+  }
+  std::map<long long, std::pair<int, int>> numbered;
+  cw.squares.resize(static_cast<size_t>(cw.width) * cw.height);
+  for (int row = 1; row <= cw.height; ++row) {
+    for (int column = 1; column <= cw.width; ++column) {
+      GridCell cell = PuzzleCell((*puzzle)[row - 1][column - 1], markers);
+      if (!cell.known) {
+        return Refuse<Crossword>("The ipuz file's puzzle grid holds something unknown at " + SquareName(column, row));
+      }
+      Square& square = cw.at(column, row);
+      square.kind = cell.kind;
+      if (cell.kind != Square::Letter) continue;
+      if (cell.number > 0) numbered.emplace(cell.number, std::make_pair(column, row));
+      square.solution = SolutionCell((*solution)[row - 1][column - 1], markers);
+    }
+  }
+  std::vector<Slot> slots = NumberSlots(cw);
+  if (numbered.empty()) {
+    for (const Slot& s : slots) numbered.emplace(s.number, std::make_pair(s.column, s.row));
+  }
+
+  auto clues = top.find("clues");
+  if (clues != top.end() && clues->is_object()) {
+    for (const auto& [key, list] : clues->items()) {
+      std::string name = key.substr(0, key.find(':'));
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (name != "across" && name != "down") {
+        out.warnings.push_back("The " + ToDoorText(key).substr(0, 30) + " clues are left out");
+        continue;
+      }
+      Direction direction = name == "across" ? Direction::Across : Direction::Down;
+      if (!list.is_array()) return Refuse<Crossword>("The " + std::string(DirectionName(direction)) + " clues are no list");
+      std::vector<const Slot*> inOrder;
+      for (const Slot& s : slots) {
+        if (s.direction == direction) inOrder.push_back(&s);
+      }
+      size_t index = 0;
+      for (const Json& c : list) {
+        Clue clue;
+        clue.direction = direction;
+        std::optional<long long> number;
+        const Json* cells = nullptr;
+        if (c.is_array() && c.size() >= 2) {
+          number = LeadingNumber(c[0]);
+          clue.text = TextOf(c[1]);
+        } else if (c.is_string()) {
+          // "12 Clue text", or the text alone, taken in the grid's order
+          std::string_view s = c.get_ref<const std::string&>();
+          size_t digits = 0;
+          while (digits < s.size() && digits < 7 && std::isdigit(static_cast<unsigned char>(s[digits]))) ++digits;
+          if (digits > 0 && digits < s.size() && s[digits] == ' ') {
+            number = LeadingNumber(c);
+            clue.text = std::string(s.substr(digits + 1));
+          } else {
+            clue.text = std::string(s);
+          }
+        } else if (c.is_object()) {
+          if (auto n = c.find("number"); n != c.end()) number = LeadingNumber(*n);
+          if (auto t = c.find("clue"); t != c.end()) clue.text = TextOf(*t);
+          if (auto k = c.find("cells"); k != c.end() && k->is_array() && !k->empty()) cells = &*k;
+        } else {
+          return Refuse<Crossword>("Clue " + std::to_string(index + 1) + " of the " +
+                                   std::string(DirectionName(direction)) + " clues is in a form the reader does not know");
+        }
+        clue.text = ReduceMarkup(clue.text);
+        clue.number = static_cast<int>(number.value_or(0));
+        if (cells) {
+          const Json& first = (*cells)[0];
+          long long x = first.is_array() && first.size() >= 2 ? NumberOr(first[0]) : -1;
+          long long y = first.is_array() && first.size() >= 2 ? NumberOr(first[1]) : -1;
+          if (x >= 1 && y >= 1 && x <= cw.width && y <= cw.height) {
+            clue.column = static_cast<int>(x);
+            clue.row = static_cast<int>(y);
+            clue.length = static_cast<int>(std::min<size_t>(cells->size(), kMaxSide));
+          }
+        } else if (number) {
+          if (auto at = numbered.find(*number); at != numbered.end()) {
+            clue.column = at->second.first;
+            clue.row = at->second.second;
+          }
+        } else if (index < inOrder.size()) {
+          clue.number = inOrder[index]->number;
+          clue.column = inOrder[index]->column;
+          clue.row = inOrder[index]->row;
+        }
+        cw.clues.push_back(std::move(clue));
+        ++index;
+      }
+    }
+  }
+  cw.title = Field(top, "title");
+  cw.author = Field(top, "author");
+  cw.copyright = Field(top, "copyright");
+  return out;
+}
+
+std::string Quoted(const std::string& text) {
+  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+Outcome<Crossword> ReadIpuz(std::string_view bytes) {
+  // The format is UTF-8; files saved by hand in Windows-1252 still read.
+  std::string text = GuessToUtf8(Unwrap(bytes));
+  if (NestsTooDeep(text)) return Refuse<Crossword>("The ipuz file nests deeper than any crossword");
+  try {
+    Json top = Json::parse(text, nullptr, false);
+    if (top.is_discarded()) return Refuse<Crossword>("The ipuz file is not valid JSON");
+    return Read(top);
+  } catch (const Json::exception&) {
+    return Refuse<Crossword>("The ipuz file is damaged");
+  }
+}
+
+Outcome<std::string> WriteIpuz(const Crossword& cw) {
+  if (cw.width < 1 || cw.height < 1 || cw.squares.size() != static_cast<size_t>(cw.width) * cw.height) {
+    return Refuse<std::string>("The puzzle has no squares");
+  }
+  std::vector<Slot> slots = NumberSlots(cw);
+  auto clues = ClueForEachSlot(cw, slots);
+  if (!clues.ok()) return Refuse<std::string>(clues.refusal);
+  std::map<std::pair<int, int>, int> numbers;
+  for (const Slot& s : slots) numbers[{s.column, s.row}] = s.number;
+
+  std::string out = "{\r\n  \"version\": \"http://ipuz.org/v2\",\r\n  \"kind\": [\"http://ipuz.org/crossword#1\"],\r\n";
+  out += "  \"title\": " + Quoted(EscapeMarkup(cw.title)) + ",\r\n";
+  out += "  \"author\": " + Quoted(EscapeMarkup(cw.author)) + ",\r\n";
+  if (!cw.copyright.empty()) out += "  \"copyright\": " + Quoted(EscapeMarkup(cw.copyright)) + ",\r\n";
+  out += "  \"dimensions\": {\"width\": " + std::to_string(cw.width) + ", \"height\": " + std::to_string(cw.height) +
+         "},\r\n";
+  for (bool grid : {true, false}) {
+    out += grid ? "  \"puzzle\": [\r\n" : "  \"solution\": [\r\n";
+    for (int row = 1; row <= cw.height; ++row) {
+      out += "    [";
+      for (int column = 1; column <= cw.width; ++column) {
+        const Square& square = cw.at(column, row);
+        if (column > 1) out += ", ";
+        if (square.kind == Square::Void) {
+          out += "null";
+        } else if (square.kind == Square::Block) {
+          out += "\"#\"";
+        } else if (grid) {
+          auto n = numbers.find({column, row});
+          out += n == numbers.end() ? "0" : std::to_string(n->second);
+        } else {
+          out += square.solution.empty() ? "null" : Quoted(square.solution);
+        }
+      }
+      out += row < cw.height ? "],\r\n" : "]\r\n";
+    }
+    out += "  ],\r\n";
+  }
+  out += "  \"clues\": {\r\n";
+  for (Direction direction : {Direction::Across, Direction::Down}) {
+    out += "    \"" + std::string(DirectionName(direction)) + "\": [";
+    bool first = true;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      if (slots[i].direction != direction) continue;
+      out += first ? "\r\n" : ",\r\n";
+      out += "      [" + std::to_string(slots[i].number) + ", " + Quoted(EscapeMarkup(clues.value[i]->text)) + "]";
+      first = false;
+    }
+    out += direction == Direction::Across ? "\r\n    ],\r\n" : "\r\n    ]\r\n";
+  }
+  out += "  }\r\n}\r\n";
+  Outcome<std::string> result;
+  result.value = std::move(out);
+  return result;
+}
+
+}  // namespace zw::formats

@@ -1,0 +1,339 @@
+#include "formats/puz.h"
+
+#include <algorithm>
+#include <array>
+
+#include "formats/charset.h"
+
+namespace zw::formats {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::string_view kMagic = "ACROSS&DOWN\0"sv;
+constexpr size_t kHeaderSize = 0x34;
+constexpr size_t kVersionAt = 0x18, kScrambledSumAt = 0x1E, kWidthAt = 0x2C, kHeightAt = 0x2D,
+                 kClueCountAt = 0x2E, kKindAt = 0x30, kScrambledAt = 0x32, kHeaderSumAt = 0x0E, kMaskedAt = 0x10;
+constexpr uint16_t kScrambled = 0x0004;
+
+uint16_t Le16(std::string_view d, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1]) << 8);
+}
+
+void PutLe16(std::string& d, size_t at, uint16_t value) {
+  d[at] = static_cast<char>(value & 0xFF);
+  d[at + 1] = static_cast<char>(value >> 8);
+}
+
+struct Strings {
+  std::string_view title, author, copyright, notes;
+  std::vector<std::string_view> clues;
+};
+
+// Title, author, copyright and notes count with their NUL, and only when
+// not empty; clues without it; notes only from version 1.3 on.
+uint16_t TextChecksum(const Strings& s, bool withNotes, uint16_t sum) {
+  auto ended = [&](std::string_view text) {
+    if (text.empty()) return;
+    sum = PuzChecksum(text, sum);
+    sum = PuzChecksum("\0"sv, sum);
+  };
+  ended(s.title);
+  ended(s.author);
+  ended(s.copyright);
+  for (std::string_view clue : s.clues) sum = PuzChecksum(clue, sum);
+  if (withNotes) ended(s.notes);
+  return sum;
+}
+
+struct Checksums {
+  uint16_t header = 0, global = 0;
+  std::array<uint8_t, 8> masked{};
+};
+
+Checksums Compute(std::string_view header, std::string_view solution, std::string_view fill, const Strings& s,
+                  bool withNotes) {
+  Checksums c;
+  c.header = PuzChecksum(header.substr(kWidthAt, 8));
+  c.global = TextChecksum(s, withNotes, PuzChecksum(fill, PuzChecksum(solution, c.header)));
+  uint16_t parts[4] = {c.header, PuzChecksum(solution), PuzChecksum(fill), TextChecksum(s, withNotes, 0)};
+  static constexpr char kMask[] = "ICHEATED";
+  for (int i = 0; i < 4; ++i) {
+    c.masked[i] = static_cast<uint8_t>(kMask[i] ^ (parts[i] & 0xFF));
+    c.masked[i + 4] = static_cast<uint8_t>(kMask[i + 4] ^ (parts[i] >> 8));
+  }
+  return c;
+}
+
+std::string CutShort(std::string_view where) { return "The file is cut short in " + std::string(where); }
+
+bool IsKey(std::string_view key) {
+  return key.size() == 4 && std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string Shift(std::string_view letters, std::string_view key, int sign) {
+  std::string out(letters);
+  for (size_t i = 0; i < out.size(); ++i) {
+    int digit = key[i % 4] - '0';
+    out[i] = static_cast<char>('A' + ((out[i] - 'A') + sign * digit + 26) % 26);
+  }
+  return out;
+}
+
+// Turned left by count; a count past the end leaves it as it is.
+std::string Turn(std::string_view s, size_t count) {
+  if (count >= s.size()) return std::string(s);
+  return std::string(s.substr(count)) + std::string(s.substr(0, count));
+}
+
+// The second half dealt out first, card by card, with the first.
+std::string Deal(std::string_view s) {
+  size_t half = s.size() / 2;
+  std::string out;
+  for (size_t i = 0; i < half; ++i) {
+    out += s[half + i];
+    out += s[i];
+  }
+  if (s.size() % 2) out += s.back();
+  return out;
+}
+
+std::string Undeal(std::string_view s) {
+  std::string odd, even;
+  for (size_t i = 0; i < s.size(); ++i) (i % 2 ? odd : even) += s[i];
+  return odd + even;
+}
+
+// The solution's letters read down the columns, blocks left out.
+std::vector<size_t> ColumnOrder(int width, int height, std::string_view solution) {
+  std::vector<size_t> order;
+  for (int column = 0; column < width; ++column) {
+    for (int row = 0; row < height; ++row) {
+      size_t at = static_cast<size_t>(row) * width + column;
+      if (solution[at] != '.') order.push_back(at);
+    }
+  }
+  return order;
+}
+
+bool IsSectionName(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+}  // namespace
+
+uint16_t PuzChecksum(std::string_view bytes, uint16_t sum) {
+  for (char c : bytes) {
+    sum = static_cast<uint16_t>((sum & 1) ? (sum >> 1) + 0x8000 : sum >> 1);
+    sum = static_cast<uint16_t>(sum + static_cast<uint8_t>(c));
+  }
+  return sum;
+}
+
+std::string ScrambleLetters(std::string_view letters, std::string_view key) {
+  std::string s(letters);
+  for (char digit : key) s = Deal(Turn(Shift(s, key, 1), static_cast<size_t>(digit - '0')));
+  return s;
+}
+
+std::string UnscrambleLetters(std::string_view letters, std::string_view key) {
+  std::string s(letters);
+  for (auto digit = key.rbegin(); digit != key.rend(); ++digit) {
+    std::string undealt = Undeal(s);
+    size_t count = static_cast<size_t>(*digit - '0');
+    s = Shift(count >= undealt.size() ? undealt : Turn(undealt, undealt.size() - count), key, -1);
+  }
+  return s;
+}
+
+Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options) {
+  // Some programs and mail gateways put bytes before the header.
+  size_t magic = bytes.find(kMagic);
+  if (magic == std::string_view::npos) return Refuse<Crossword>("This is not an Across Lite puzzle");
+  if (magic < 2) return Refuse<Crossword>(CutShort("its header"));
+  std::string_view d = bytes.substr(magic - 2);
+  if (d.size() < kHeaderSize) return Refuse<Crossword>(CutShort("its header"));
+  const int width = static_cast<uint8_t>(d[kWidthAt]), height = static_cast<uint8_t>(d[kHeightAt]);
+  if (width == 0 || height == 0) return Refuse<Crossword>("The puzzle has no squares");
+  const size_t cells = static_cast<size_t>(width) * height;
+  if (d.size() < kHeaderSize + 2 * cells) return Refuse<Crossword>(CutShort("its grid"));
+  std::string_view header = d.substr(0, kHeaderSize);
+  std::string_view solution = d.substr(kHeaderSize, cells), fill = d.substr(kHeaderSize + cells, cells);
+
+  size_t pos = kHeaderSize + 2 * cells;
+  auto next = [&](std::string_view& out) {
+    size_t nul = d.find('\0', pos);
+    if (nul == std::string_view::npos) return false;
+    out = d.substr(pos, nul - pos);
+    pos = nul + 1;
+    return true;
+  };
+  Strings strings;
+  if (!next(strings.title) || !next(strings.author) || !next(strings.copyright)) {
+    return Refuse<Crossword>(CutShort("its title, author and copyright"));
+  }
+  const uint16_t clueCount = Le16(header, kClueCountAt);
+  for (int i = 0; i < clueCount; ++i) {
+    std::string_view clue;
+    if (!next(clue)) {
+      return Refuse<Crossword>(CutShort("its clues (" + std::to_string(i) + " of " + std::to_string(clueCount) +
+                                        " are there)"));
+    }
+    strings.clues.push_back(clue);
+  }
+  // A file may end right after its clues, with no notes at all.
+  if (pos < d.size() && !next(strings.notes)) return Refuse<Crossword>(CutShort("its notes"));
+
+  Outcome<Crossword> out;
+  std::vector<std::pair<int, int>> rebus;
+  std::vector<std::string> badSums;
+  while (pos + 8 <= d.size()) {
+    std::string name(d.substr(pos, 4));
+    if (!IsSectionName(name)) break;  // not a section: bytes some programs leave at the end
+    size_t length = Le16(d, pos + 4);
+    if (pos + 8 + length + 1 > d.size()) return Refuse<Crossword>(CutShort("its " + name + " section"));
+    std::string_view data = d.substr(pos + 8, length);
+    if (PuzChecksum(data) != Le16(d, pos + 6)) badSums.push_back(name + " section");
+    if (name == "GRBS") {
+      for (size_t i = 0; i < std::min(length, cells); ++i) {
+        if (data[i] != 0) rebus.emplace_back(static_cast<int>(i % width) + 1, static_cast<int>(i / width) + 1);
+      }
+    }
+    pos += 8 + length + 1;
+  }
+
+  std::string_view version = header.substr(kVersionAt, 4);
+  version = version.substr(0, version.find('\0'));
+  int major = version.empty() ? 1 : version[0] - '0';
+  int minor = version.size() >= 3 ? version[2] - '0' : 0;
+  bool withNotes = major > 1 || (major == 1 && minor >= 3);
+  Checksums stored;
+  stored.header = Le16(header, kHeaderSumAt);
+  stored.global = Le16(header, 0);
+  std::copy_n(header.begin() + kMaskedAt, 8, stored.masked.begin());
+  Checksums computed = Compute(header, solution, fill, strings, withNotes);
+  if (computed.header != stored.header) badSums.insert(badSums.begin(), "header");
+  if (computed.masked != stored.masked) badSums.insert(badSums.begin(), "masked");
+  if (computed.global != stored.global) badSums.insert(badSums.begin(), "whole file");
+  if (!badSums.empty()) {
+    std::string list;
+    for (const std::string& s : badSums) list += (list.empty() ? "" : ", ") + s;
+    out.warnings.push_back("The file's checksums do not match (" + list +
+                           "): it may have been changed since it was made; read anyway");
+  }
+  if (!rebus.empty()) return Refuse<Crossword>(RebusRefusal(rebus), out.warnings);
+
+  std::string letters(solution);
+  if (Le16(header, kScrambledAt) == kScrambled) {
+    if (options.key.empty()) {
+      return Refuse<Crossword>("The puzzle is scrambled: it needs its four-digit key", out.warnings);
+    }
+    if (!IsKey(options.key)) return Refuse<Crossword>("A key is four digits, not " + ToDoorText(options.key), out.warnings);
+    std::vector<size_t> order = ColumnOrder(width, height, solution);
+    std::string scrambled;
+    for (size_t at : order) {
+      if (solution[at] < 'A' || solution[at] > 'Z') {
+        return Refuse<Crossword>("The scrambled solution holds squares other than letters", out.warnings);
+      }
+      scrambled += solution[at];
+    }
+    std::string plain = UnscrambleLetters(scrambled, options.key);
+    if (PuzChecksum(plain) != Le16(header, kScrambledSumAt)) {
+      return Refuse<Crossword>("The key " + options.key + " does not unlock this puzzle", out.warnings);
+    }
+    for (size_t i = 0; i < order.size(); ++i) letters[order[i]] = plain[i];
+  } else if (!options.key.empty()) {
+    out.warnings.push_back("The puzzle is not scrambled: no key is needed");
+  }
+
+  const bool utf8 = major >= 2;
+  auto text = [utf8](std::string_view raw) {
+    return utf8 && IsUtf8(raw) ? std::string(raw) : Windows1252ToUtf8(raw);
+  };
+  Crossword& crossword = out.value;
+  crossword.width = width;
+  crossword.height = height;
+  crossword.title = text(strings.title);
+  crossword.author = text(strings.author);
+  crossword.copyright = text(strings.copyright);
+  crossword.squares.resize(cells);
+  for (size_t i = 0; i < cells; ++i) {
+    if (letters[i] == '.') continue;
+    crossword.squares[i].kind = Square::Letter;
+    crossword.squares[i].solution = Windows1252ToUtf8(letters.substr(i, 1));
+  }
+  std::vector<Slot> slots = NumberSlots(crossword);
+  if (slots.size() != strings.clues.size()) {
+    return Refuse<Crossword>("The file has " + std::to_string(strings.clues.size()) + " clues for the " +
+                                 std::to_string(slots.size()) + " words of its grid",
+                             out.warnings);
+  }
+  for (size_t i = 0; i < slots.size(); ++i) {
+    const Slot& slot = slots[i];
+    crossword.clues.push_back({slot.direction, slot.number, slot.column, slot.row, text(strings.clues[i]), slot.length});
+  }
+  return out;
+}
+
+Outcome<std::string> WritePuz(const Crossword& crossword) {
+  const int width = crossword.width, height = crossword.height;
+  if (width < 1 || height < 1 || width > 255 || height > 255 ||
+      crossword.squares.size() != static_cast<size_t>(width) * height) {
+    return Refuse<std::string>("A .puz file holds 1 to 255 squares each way");
+  }
+  std::string solution, fill;
+  for (int row = 1; row <= height; ++row) {
+    for (int column = 1; column <= width; ++column) {
+      const Square& square = crossword.at(column, row);
+      if (square.kind != Square::Letter) {
+        solution += '.';
+        fill += '.';
+        continue;
+      }
+      char letter = AnswerLetter(DecodeUtf8(square.solution));
+      if (letter == 0) {
+        return Refuse<std::string>("Square " + SquareName(column, row) + " holds something a .puz file cannot");
+      }
+      solution += letter;
+      fill += '-';
+    }
+  }
+  std::vector<Slot> slots = NumberSlots(crossword);
+  if (slots.size() > 0xFFFF) return Refuse<std::string>("Too many words for a .puz file");
+  auto found = ClueForEachSlot(crossword, slots);
+  if (!found.ok()) return Refuse<std::string>(found.refusal);
+  std::vector<std::string> clues;
+  for (const Clue* clue : found.value) clues.push_back(ToWindows1252(clue->text));
+  std::string title = ToWindows1252(crossword.title), author = ToWindows1252(crossword.author),
+              copyright = ToWindows1252(crossword.copyright);
+
+  std::string header(kHeaderSize, '\0');
+  header.replace(2, kMagic.size(), kMagic);
+  header.replace(kVersionAt, 4, "1.3\0"sv);
+  header[kWidthAt] = static_cast<char>(width);
+  header[kHeightAt] = static_cast<char>(height);
+  PutLe16(header, kClueCountAt, static_cast<uint16_t>(clues.size()));
+  PutLe16(header, kKindAt, 0x0001);
+  Strings strings{title, author, copyright, {}, {}};
+  for (const std::string& clue : clues) strings.clues.push_back(clue);
+  Checksums sums = Compute(header, solution, fill, strings, true);
+  PutLe16(header, 0, sums.global);
+  PutLe16(header, kHeaderSumAt, sums.header);
+  std::copy(sums.masked.begin(), sums.masked.end(), header.begin() + kMaskedAt);
+
+  Outcome<std::string> out;
+  std::string& file = out.value;
+  file = header + solution + fill;
+  for (std::string_view s : {std::string_view(title), std::string_view(author), std::string_view(copyright)}) {
+    file += s;
+    file += '\0';
+  }
+  for (const std::string& clue : clues) {
+    file += clue;
+    file += '\0';
+  }
+  file += '\0';  // no notes
+  return out;
+}
+
+}  // namespace zw::formats
