@@ -146,19 +146,42 @@ std::string UnscrambleLetters(std::string_view letters, std::string_view key) {
   return s;
 }
 
-Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options) {
+namespace {
+
+struct Section {
+  std::string name;
+  size_t at;  // of its name
+  std::string_view data;
+};
+
+// Where everything lies in a whole file.
+struct Layout {
+  size_t start = 0;  // of the header in the bytes
+  std::string_view header, solution, fill;
+  int width = 0, height = 0;
+  Strings strings;
+  std::vector<Section> sections;
+  int major = 1;
+  bool withNotes = false;
+};
+
+// Empty when the layout is whole, else why not.
+std::string ReadLayout(std::string_view bytes, Layout& layout) {
   // Some programs and mail gateways put bytes before the header.
   size_t magic = bytes.find(kMagic);
-  if (magic == std::string_view::npos) return Refuse<Crossword>("This is not an Across Lite puzzle");
-  if (magic < 2) return Refuse<Crossword>(CutShort("its header"));
-  std::string_view d = bytes.substr(magic - 2);
-  if (d.size() < kHeaderSize) return Refuse<Crossword>(CutShort("its header"));
-  const int width = static_cast<uint8_t>(d[kWidthAt]), height = static_cast<uint8_t>(d[kHeightAt]);
-  if (width == 0 || height == 0) return Refuse<Crossword>("The puzzle has no squares");
-  const size_t cells = static_cast<size_t>(width) * height;
-  if (d.size() < kHeaderSize + 2 * cells) return Refuse<Crossword>(CutShort("its grid"));
-  std::string_view header = d.substr(0, kHeaderSize);
-  std::string_view solution = d.substr(kHeaderSize, cells), fill = d.substr(kHeaderSize + cells, cells);
+  if (magic == std::string_view::npos) return "This is not an Across Lite puzzle";
+  if (magic < 2) return CutShort("its header");
+  layout.start = magic - 2;
+  std::string_view d = bytes.substr(layout.start);
+  if (d.size() < kHeaderSize) return CutShort("its header");
+  layout.width = static_cast<uint8_t>(d[kWidthAt]);
+  layout.height = static_cast<uint8_t>(d[kHeightAt]);
+  if (layout.width == 0 || layout.height == 0) return "The puzzle has no squares";
+  const size_t cells = static_cast<size_t>(layout.width) * layout.height;
+  if (d.size() < kHeaderSize + 2 * cells) return CutShort("its grid");
+  layout.header = d.substr(0, kHeaderSize);
+  layout.solution = d.substr(kHeaderSize, cells);
+  layout.fill = d.substr(kHeaderSize + cells, cells);
 
   size_t pos = kHeaderSize + 2 * cells;
   auto next = [&](std::string_view& out) {
@@ -168,50 +191,78 @@ Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options) {
     pos = nul + 1;
     return true;
   };
-  Strings strings;
+  Strings& strings = layout.strings;
   if (!next(strings.title) || !next(strings.author) || !next(strings.copyright)) {
-    return Refuse<Crossword>(CutShort("its title, author and copyright"));
+    return CutShort("its title, author and copyright");
   }
-  const uint16_t clueCount = Le16(header, kClueCountAt);
+  const uint16_t clueCount = Le16(layout.header, kClueCountAt);
   for (int i = 0; i < clueCount; ++i) {
     std::string_view clue;
     if (!next(clue)) {
-      return Refuse<Crossword>(CutShort("its clues (" + std::to_string(i) + " of " + std::to_string(clueCount) +
-                                        " are there)"));
+      return CutShort("its clues (" + std::to_string(i) + " of " + std::to_string(clueCount) + " are there)");
     }
     strings.clues.push_back(clue);
   }
   // A file may end right after its clues, with no notes at all.
-  if (pos < d.size() && !next(strings.notes)) return Refuse<Crossword>(CutShort("its notes"));
+  if (pos < d.size() && !next(strings.notes)) return CutShort("its notes");
 
-  Outcome<Crossword> out;
-  std::vector<std::pair<int, int>> rebus;
-  std::vector<std::string> badSums;
   while (pos + 8 <= d.size()) {
     std::string name(d.substr(pos, 4));
     if (!IsSectionName(name)) break;  // not a section: bytes some programs leave at the end
     size_t length = Le16(d, pos + 4);
-    if (pos + 8 + length + 1 > d.size()) return Refuse<Crossword>(CutShort("its " + name + " section"));
-    std::string_view data = d.substr(pos + 8, length);
-    if (PuzChecksum(data) != Le16(d, pos + 6)) badSums.push_back(name + " section");
-    if (name == "GRBS") {
-      for (size_t i = 0; i < std::min(length, cells); ++i) {
-        if (data[i] != 0) rebus.emplace_back(static_cast<int>(i % width) + 1, static_cast<int>(i / width) + 1);
-      }
-    }
+    if (pos + 8 + length + 1 > d.size()) return CutShort("its " + name + " section");
+    layout.sections.push_back({name, layout.start + pos, d.substr(pos + 8, length)});
     pos += 8 + length + 1;
   }
 
-  std::string_view version = header.substr(kVersionAt, 4);
+  std::string_view version = layout.header.substr(kVersionAt, 4);
   version = version.substr(0, version.find('\0'));
-  int major = version.empty() ? 1 : version[0] - '0';
+  layout.major = version.empty() ? 1 : version[0] - '0';
   int minor = version.size() >= 3 ? version[2] - '0' : 0;
-  bool withNotes = major > 1 || (major == 1 && minor >= 3);
+  layout.withNotes = layout.major > 1 || (layout.major == 1 && minor >= 3);
+  return {};
+}
+
+}  // namespace
+
+Outcome<std::string> WithPuzChecksums(std::string_view bytes) {
+  Layout layout;
+  if (std::string why = ReadLayout(bytes, layout); !why.empty()) return Refuse<std::string>(why);
+  Checksums sums = Compute(layout.header, layout.solution, layout.fill, layout.strings, layout.withNotes);
+  Outcome<std::string> out;
+  std::string& file = out.value;
+  file = bytes;
+  PutLe16(file, layout.start, sums.global);
+  PutLe16(file, layout.start + kHeaderSumAt, sums.header);
+  std::copy(sums.masked.begin(), sums.masked.end(), file.begin() + layout.start + kMaskedAt);
+  for (const Section& s : layout.sections) PutLe16(file, s.at + 6, PuzChecksum(s.data));
+  return out;
+}
+
+Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options) {
+  Layout layout;
+  if (std::string why = ReadLayout(bytes, layout); !why.empty()) return Refuse<Crossword>(why);
+  const int width = layout.width, height = layout.height;
+  const size_t cells = static_cast<size_t>(width) * height;
+  std::string_view header = layout.header, solution = layout.solution;
+  const Strings& strings = layout.strings;
+
+  Outcome<Crossword> out;
+  std::vector<std::pair<int, int>> rebus;
+  std::vector<std::string> badSums;
+  for (const Section& s : layout.sections) {
+    if (PuzChecksum(s.data) != Le16(bytes, s.at + 6)) badSums.push_back(s.name + " section");
+    if (s.name == "GRBS") {
+      for (size_t i = 0; i < std::min(s.data.size(), cells); ++i) {
+        if (s.data[i] != 0) rebus.emplace_back(static_cast<int>(i % width) + 1, static_cast<int>(i / width) + 1);
+      }
+    }
+  }
   Checksums stored;
   stored.header = Le16(header, kHeaderSumAt);
   stored.global = Le16(header, 0);
   std::copy_n(header.begin() + kMaskedAt, 8, stored.masked.begin());
-  Checksums computed = Compute(header, solution, fill, strings, withNotes);
+  Checksums computed = Compute(header, solution, layout.fill, strings, layout.withNotes);
   if (computed.header != stored.header) badSums.insert(badSums.begin(), "header");
   if (computed.masked != stored.masked) badSums.insert(badSums.begin(), "masked");
   if (computed.global != stored.global) badSums.insert(badSums.begin(), "whole file");
@@ -246,7 +297,7 @@ Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options) {
     out.warnings.push_back("The puzzle is not scrambled: no key is needed");
   }
 
-  const bool utf8 = major >= 2;
+  const bool utf8 = layout.major >= 2;
   auto text = [utf8](std::string_view raw) {
     return utf8 && IsUtf8(raw) ? std::string(raw) : Windows1252ToUtf8(raw);
   };
@@ -314,16 +365,7 @@ Outcome<std::string> WritePuz(const Crossword& crossword) {
   header[kHeightAt] = static_cast<char>(height);
   PutLe16(header, kClueCountAt, static_cast<uint16_t>(clues.size()));
   PutLe16(header, kKindAt, 0x0001);
-  Strings strings{title, author, copyright, {}, {}};
-  for (const std::string& clue : clues) strings.clues.push_back(clue);
-  Checksums sums = Compute(header, solution, fill, strings, true);
-  PutLe16(header, 0, sums.global);
-  PutLe16(header, kHeaderSumAt, sums.header);
-  std::copy(sums.masked.begin(), sums.masked.end(), header.begin() + kMaskedAt);
-
-  Outcome<std::string> out;
-  std::string& file = out.value;
-  file = header + solution + fill;
+  std::string file = header + solution + fill;
   for (std::string_view s : {std::string_view(title), std::string_view(author), std::string_view(copyright)}) {
     file += s;
     file += '\0';
@@ -333,7 +375,7 @@ Outcome<std::string> WritePuz(const Crossword& crossword) {
     file += '\0';
   }
   file += '\0';  // no notes
-  return out;
+  return WithPuzChecksums(file);
 }
 
 }  // namespace zw::formats

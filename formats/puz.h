@@ -23,6 +23,9 @@ Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options = {
 // Version 1.3, every checksum set; strings in Windows-1252.
 Outcome<std::string> WritePuz(const Crossword& crossword);
 
+// The file with every checksum set from what it holds, sections' too; a
+// file whose layout is not whole is refused.
+Outcome<std::string> WithPuzChecksums(std::string_view bytes);
 // The format's 16-bit checksum over bytes, going on from start.
 uint16_t PuzChecksum(std::string_view bytes, uint16_t start = 0);
 // Across Lite's scrambling of a solution's letters (A to Z, read down the

@@ -1,0 +1,39 @@
+// Small crosswords for the format tests, written as rows of letters.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "formats/crossword.h"
+
+namespace zw::testing {
+
+// "." is a block and "_" a void square; the clues follow the grid's
+// numbering (across before down for one number), "Clue 1 Across" and so on
+// where none is given.
+inline formats::Crossword MakeCrossword(const std::vector<std::string>& rows, const std::vector<std::string>& clues = {},
+                                        const std::string& title = "Test", const std::string& author = "Tester") {
+  formats::Crossword cw;
+  cw.title = title;
+  cw.author = author;
+  cw.height = static_cast<int>(rows.size());
+  cw.width = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+  for (const std::string& row : rows) {
+    for (char c : row) {
+      formats::Square square;
+      square.kind = c == '.' ? formats::Square::Block : c == '_' ? formats::Square::Void : formats::Square::Letter;
+      if (square.kind == formats::Square::Letter) square.solution = std::string(1, c);
+      cw.squares.push_back(square);
+    }
+  }
+  size_t i = 0;
+  for (const formats::Slot& s : formats::NumberSlots(cw)) {
+    std::string text = i < clues.size() ? clues[i]
+                                        : "Clue " + std::to_string(s.number) + " " +
+                                              std::string(formats::DirectionName(s.direction));
+    cw.clues.push_back({s.direction, s.number, s.column, s.row, text, s.length});
+    ++i;
+  }
+  return cw;
+}
+
+}  // namespace zw::testing
