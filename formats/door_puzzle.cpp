@@ -130,7 +130,10 @@ Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword) {
     }
   }
   if (!alone.empty()) out.warnings.push_back("Squares in no word become blocks: " + SquareList(alone));
-  if (door.across.empty() && door.down.empty()) return Refuse<puzzle::Puzzle>("The puzzle has no words", out.warnings);
+  // The door's format has no place for an empty list of words.
+  if (door.across.empty() || door.down.empty()) {
+    return Refuse<puzzle::Puzzle>("The door needs at least one Across and one Down word", out.warnings);
+  }
   door.title = DoorLine(crossword.title, "title", out.warnings);
   door.author = DoorLine(crossword.author, "author", out.warnings);
 

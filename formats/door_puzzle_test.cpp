@@ -1,0 +1,146 @@
+#include "formats/door_puzzle.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/crosswords.h"
+
+namespace zw::formats {
+namespace {
+
+using testing::MakeCrossword;
+
+const std::vector<std::string> kRows = {"CAT", "A.O", "BOW"};  // 1A CAT, 1D CAB, 2D TOW, 3A BOW
+
+TEST(DoorPuzzle, GridsUpToTwentyEachWayAreTaken) {
+  struct Case {
+    int width, height;
+    const char* refusal;
+  } cases[] = {
+      {20, 20, ""},
+      {1, 2, "The door needs at least one Across and one Down word"},
+      {21, 21, "The grid is 21 by 21 squares; the door plays at most 20 by 20"},
+      {20, 21, "The grid is 20 by 21 squares; the door plays at most 20 by 20"},
+      {25, 3, "The grid is 25 by 3 squares; the door plays at most 20 by 20"},
+  };
+  for (const Case& c : cases) {
+    Outcome<puzzle::Puzzle> door = ToDoorPuzzle(MakeCrossword(std::vector<std::string>(c.height, std::string(c.width, 'A'))));
+    EXPECT_EQ(door.refusal, c.refusal) << c.width << "x" << c.height;
+    if (door.ok()) {
+      EXPECT_EQ(door.value.columns, c.width);
+      EXPECT_EQ(door.value.rows, c.height);
+    }
+  }
+}
+
+TEST(DoorPuzzle, LongTextIsCutAtAWordWithAWarningNamingIt) {
+  const std::string words = "Seventy-five characters are what the door keeps of any clue, so this one ends early";
+  const std::string unbroken(90, 'x');
+  Crossword cw = MakeCrossword(kRows, {words, "Taxi", unbroken, "Ship's front"}, std::string(50, 'T') + " " + std::string(50, 'U'));
+  Outcome<puzzle::Puzzle> door = ToDoorPuzzle(cw);
+  ASSERT_TRUE(door.ok()) << door.refusal;
+  EXPECT_EQ(door.value.across.Find(1, 1)->clue, "Seventy-five characters are what the door keeps of any clue, so this one");
+  EXPECT_EQ(door.value.down.Find(3, 1)->clue, std::string(75, 'x'));
+  EXPECT_EQ(door.value.title, std::string(50, 'T'));
+  EXPECT_EQ(door.warnings, (std::vector<std::string>{"Clue 1 Across is cut to 75 characters",
+                                                      "Clue 2 Down is cut to 75 characters",
+                                                      "The title is cut to 80 characters"}));
+  EXPECT_EQ(CutAtWord("one two three", 8), "one two");
+  EXPECT_EQ(CutAtWord("one two   three", 10), "one two");
+  EXPECT_EQ(CutAtWord("short", 8), "short");
+}
+
+TEST(DoorPuzzle, ACluelessWordIsRefused) {
+  struct Case {
+    std::vector<std::string> clues;
+    const char* refusal;
+  } cases[] = {
+      {{"Pet", "   ", "Pull", "Ship's front"}, "The clue for 1 Down is empty"},
+      {{"Pet", "Taxi", "\x1b\x07", "Ship's front"}, "The clue for 2 Down is empty"},
+      {{"Pet", "Taxi", "\xf0\x9f\x94\xa5", "Ship's front"}, ""},  // an emoji is still a clue: "?"
+  };
+  for (const Case& c : cases) EXPECT_EQ(ToDoorPuzzle(MakeCrossword(kRows, c.clues)).refusal, c.refusal);
+  Crossword cw = MakeCrossword(kRows);
+  cw.clues.erase(cw.clues.begin() + 2);
+  EXPECT_EQ(ToDoorPuzzle(cw).refusal, "No clue for 2 Down (the word at 3,1)");
+  cw = MakeCrossword(kRows);
+  cw.clues[0].column = 2;
+  EXPECT_EQ(ToDoorPuzzle(cw).refusal, "Clue 1 Across has no word in the grid");
+}
+
+TEST(DoorPuzzle, OneLetterRunsAreNoWordsAndALoneSquareBecomesABlock) {
+  // Row 2 has the lone across letters A and O, which belong to down words;
+  // Z at 5,3 belongs to no word at all.
+  Crossword cw = MakeCrossword({"CAT..", "A.O..", "BOW.Z"});
+  Outcome<puzzle::Puzzle> door = ToDoorPuzzle(cw);
+  ASSERT_TRUE(door.ok()) << door.refusal;
+  EXPECT_EQ(door.value.across.count(), 2u);
+  EXPECT_EQ(door.value.down.count(), 2u);
+  EXPECT_EQ(door.warnings, std::vector<std::string>{"Squares in no word become blocks: 5,3"});
+  // The grid the game lays out: across letters hidden, down-only ones drawn as blocks.
+  EXPECT_EQ(door.value.grid.at(2, 1), puzzle::kOpen);
+  EXPECT_EQ(door.value.grid.at(1, 2), puzzle::kDownOnly);
+  EXPECT_EQ(door.value.grid.at(2, 2), puzzle::kBlock);
+  EXPECT_EQ(door.value.grid.at(5, 3), puzzle::kBlock);
+}
+
+TEST(DoorPuzzle, AnswersAreCapitalsACallerCanType) {
+  Crossword cw = MakeCrossword(kRows);
+  cw.at(2, 1).solution = "é";
+  cw.at(1, 3).solution = "b";
+  Outcome<puzzle::Puzzle> door = ToDoorPuzzle(cw);
+  ASSERT_TRUE(door.ok()) << door.refusal;
+  EXPECT_EQ(door.value.across.Find(1, 1)->answer, "CET");
+  EXPECT_EQ(door.value.down.Find(1, 1)->answer, "CAB");
+
+  struct Case {
+    int column, row;
+    const char* solution;
+    const char* refusal;
+  } cases[] = {
+      {2, 1, "ST", "Rebus squares cannot be played here: 2,1"},
+      {2, 1, "ß", "Squares hold something other than a letter or digit: 2,1"},
+      {3, 3, "&", "Squares hold something other than a letter or digit: 3,3"},
+      {3, 3, "", "No solution is given for squares 3,3"},
+  };
+  for (const Case& c : cases) {
+    cw = MakeCrossword(kRows);
+    cw.at(c.column, c.row).solution = c.solution;
+    EXPECT_EQ(ToDoorPuzzle(cw).refusal, c.refusal);
+  }
+  for (Square& s : cw.squares) s.solution.clear();
+  EXPECT_EQ(ToDoorPuzzle(cw).refusal, "The puzzle comes without its solution");
+}
+
+// The door's format allows words the published formats cannot hold: they
+// number runs of letters, not words.
+TEST(DoorPuzzle, OnlyWordsThatAreTheGridsRunsCanBeWrittenOut) {
+  auto fromText = [](const std::string& entries) {
+    Outcome<puzzle::Puzzle> door = ReadDoorPuzzle(
+        "T\r\n6\r\n3\r\nA\r\n---------------------------------------------------- ACROSS\r\n" + entries +
+        "---------------------------------------------------- END\r\n");
+    EXPECT_TRUE(door.ok()) << door.refusal;
+    return FromDoorPuzzle(door.value);
+  };
+  const std::string down = "---------------------------------------------------- DOWN\r\n1,1 CAB\r\nTaxi\r\n\r\n";
+  Outcome<Crossword> ok = fromText("1,1 CAT\r\nPet\r\n\r\n1,3 BOW\r\nBend\r\n\r\n" + down + "3,1 TOW\r\nPull\r\n\r\n");
+  ASSERT_TRUE(ok.ok()) << ok.refusal;
+  EXPECT_EQ(ok.value.clues.size(), 4u);
+  struct Case {
+    std::string entries;
+    const char* refusal;
+  } cases[] = {
+      {"1,1 CAT\r\nPet\r\n\r\n4,1 DOG\r\nHound\r\n\r\n" + down,
+       "The letters at 1,1 Across (CATDOG) are not one of the puzzle's words"},
+      {"1,1 CA\r\nHalf\r\n\r\n" + down + "1,2 AB\r\nPart\r\n\r\n",
+       "Some of the puzzle's words overlap, which other formats cannot hold"},
+      {"1,1 CATCHES\r\nGrabs\r\n\r\n" + down, "The word at 1,1 Across runs off the grid"},
+      {"1,1 CA-\r\nCold\r\n\r\n" + down, "The answer at 1,1 Across holds something other than a letter or digit"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fromText(c.entries).refusal, c.refusal);
+  Outcome<Crossword> lone = fromText("1,1 CAT\r\nPet\r\n\r\n" + down + "2,1 A\r\nFirst letter\r\n\r\n");
+  ASSERT_TRUE(lone.ok()) << lone.refusal;
+  EXPECT_EQ(lone.warnings, std::vector<std::string>{"The one-letter word at 2,1 Down is left out with its clue"});
+}
+
+}  // namespace
+}  // namespace zw::formats

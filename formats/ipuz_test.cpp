@@ -1,0 +1,124 @@
+#include "formats/ipuz.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/formats.h"
+
+namespace zw::formats {
+namespace {
+
+// C A T
+// A # O
+// _ B E    (the first square of the last row is no square at all)
+const std::string kSmall = R"(ipuz({
+  "version": "http://ipuz.org/v1",
+  "kind": ["http://ipuz.org/crossword#1"],
+  "title": "<b>Small</b> &amp; tidy",
+  "author": "Me",
+  "dimensions": {"width": 3, "height": 3},
+  "puzzle": [[1, 0, {"cell": 2, "style": {"shapebg": "circle"}}],
+             [0, "#", 0],
+             [null, "3", 0]],
+  "solution": [["C", "A", "T"], ["A", "#", {"value": "O"}], [null, "b", "E"]],
+  "clues": {
+    "Across": [[1, "Feline <i>friend</i>"], "3 To exist"],
+    "Down": [{"number": 1, "clue": "Golden State, &c."}, ["2", "Foot digit"]],
+    "Diagonal": [[1, "Not in a door"]]
+  }
+});
+)";
+
+std::string With(std::string json, const std::string& from, const std::string& to) {
+  size_t at = json.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return json.replace(at, from.size(), to);
+}
+
+TEST(Ipuz, BlocksVoidSquaresNumbersAndEveryFormOfClue) {
+  Outcome<Crossword> read = ReadIpuz(kSmall);
+  ASSERT_TRUE(read.ok()) << read.refusal;
+  EXPECT_EQ(read.value.at(1, 3).kind, Square::Void);
+  EXPECT_EQ(read.value.at(2, 2).kind, Square::Block);
+  EXPECT_EQ(read.warnings, std::vector<std::string>{"The Diagonal clues are left out"});
+
+  Outcome<puzzle::Puzzle> door = Import(kSmall);
+  ASSERT_TRUE(door.ok()) << door.refusal;
+  EXPECT_EQ(door.value.title, "Small & tidy");
+  struct Word {
+    bool across;
+    int column, row;
+    const char *answer, *clue;
+  } words[] = {{true, 1, 1, "CAT", "Feline friend"},
+               {true, 2, 3, "BE", "To exist"},
+               {false, 1, 1, "CA", "Golden State, &c."},
+               {false, 3, 1, "TOE", "Foot digit"}};
+  EXPECT_EQ(door.value.across.count() + door.value.down.count(), 4u);
+  for (const Word& w : words) {
+    const puzzle::PuzzleWord* word = (w.across ? door.value.across : door.value.down).Find(w.column, w.row);
+    ASSERT_TRUE(word) << w.answer;
+    EXPECT_EQ(word->answer, w.answer);
+    EXPECT_EQ(word->clue, w.clue);
+  }
+}
+
+TEST(Ipuz, PlainJsonWithoutNumbersOrWithCellsListsReadsAlike) {
+  std::string plain = kSmall.substr(5, kSmall.rfind(')') - 5);
+  std::string unnumbered = With(With(With(plain, "[1, 0, {\"cell\": 2", "[0, 0, {\"cell\": 0"), "\"3\", 0]", "0, 0]"),
+                                "\"3 To exist\"", "\"To exist\"");
+  std::string byCells = With(plain, "[\"2\", \"Foot digit\"]", R"({"clue": "Foot digit", "cells": [[3,1],[3,2],[3,3]]})");
+  std::string expected = Export(Import(kSmall).value, Format::Door).value;
+  for (const std::string& json : {plain, unnumbered, byCells}) {
+    Outcome<puzzle::Puzzle> door = Import(json);
+    ASSERT_TRUE(door.ok()) << door.refusal << "\n" << json;
+    EXPECT_EQ(Export(door.value, Format::Door).value, expected) << json;
+  }
+}
+
+TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
+  struct Case {
+    std::string json;
+    const char* refusal;
+  } cases[] = {
+      {With(kSmall, R"("solution": [["C", "A", "T"], ["A", "#", {"value": "O"}], [null, "b", "E"]],)", ""),
+       "The puzzle comes without its solution"},
+      {With(kSmall, "crossword#1", "sudoku#1"), "This ipuz file holds a sudoku puzzle, not a crossword"},
+      {With(kSmall, R"(["http://ipuz.org/crossword#1"])", R"("http://ipuz.org/acrostic#1")"),
+       "This ipuz file holds a acrostic puzzle, not a crossword"},
+      {With(kSmall, R"("kind": ["http://ipuz.org/crossword#1"],)", ""),
+       "The ipuz file does not say what kind of puzzle it holds"},
+      {"{\"kind\": ", "The ipuz file is not valid JSON"},
+      {"ipuz([1, 2])", "This is not an ipuz puzzle"},
+      {"{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "The ipuz file nests deeper than any crossword"},
+      {With(kSmall, "\"width\": 3", "\"width\": \"wide\""), "The ipuz file gives no size"},
+      {With(kSmall, "\"width\": 3", "\"width\": 300"), "The grid is 300 by 3 squares; the door plays at most 20 by 20"},
+      {With(kSmall, "\"width\": 3", "\"width\": 21"), "The ipuz file's puzzle grid is missing or smaller than its size"},
+      {With(kSmall, "[0, \"#\", 0]", "[0, true, 0]"), "The ipuz file's puzzle grid holds something unknown at 2,2"},
+      {With(kSmall, "[[1, \"Feline <i>friend</i>\"], \"3 To exist\"]", "7"), "The Across clues are no list"},
+      {With(kSmall, "\"3 To exist\"", "true"), "Clue 2 of the Across clues is in a form the reader does not know"},
+      {With(kSmall, "\"3 To exist\"", "[9, \"Nowhere\"]"), "Clue 9 Across is tied to no square of the grid"},
+      {With(kSmall, "\"3 To exist\"", "[3, \"\"]"), "The clue for 3 Across is empty"},
+      {With(kSmall, "{\"value\": \"O\"}", "\"OW\""), "Rebus squares cannot be played here: 3,2"},
+      {With(kSmall, "{\"value\": \"O\"}", "null"), "No solution is given for squares 3,2"},
+  };
+  for (const Case& c : cases) {
+    Outcome<puzzle::Puzzle> door = Import(c.json);
+    EXPECT_EQ(door.refusal, c.refusal) << c.json.substr(0, 300);
+  }
+}
+
+TEST(Ipuz, ASecondClueForAWordIsLeftOutWithAWarning) {
+  Outcome<puzzle::Puzzle> door = Import(With(kSmall, "[\"2\", \"Foot digit\"]", "[\"2\", \"Foot digit\"], [1, \"Again\"]"));
+  ASSERT_TRUE(door.ok()) << door.refusal;
+  EXPECT_EQ(door.value.down.Find(1, 1)->clue, "Golden State, &c.");
+  EXPECT_EQ(door.warnings, (std::vector<std::string>{"The Diagonal clues are left out", "A second clue for 1 Down is left out"}));
+}
+
+TEST(Ipuz, AFileSavedInWindows1252StillReads) {
+  Outcome<puzzle::Puzzle> door = Import(With(kSmall, "\"Me\"", "\"Ren\xe9\""));
+  ASSERT_TRUE(door.ok()) << door.refusal;
+  EXPECT_EQ(door.value.author, "Ren\x82");
+}
+
+}  // namespace
+}  // namespace zw::formats

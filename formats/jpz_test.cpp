@@ -1,0 +1,144 @@
+#include "formats/jpz.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <regex>
+
+#include "formats/formats.h"
+
+namespace zw::formats {
+namespace {
+
+// The grid of the ipuz tests: CAT / A#O / _BE.
+const std::string kSmall = R"(<?xml version="1.0" encoding="UTF-8"?>
+<crossword-compiler xmlns="http://crossword.info/xml/crossword-compiler">
+<rectangular-puzzle xmlns="http://crossword.info/xml/rectangular-puzzle">
+  <metadata><title>Small &amp; tidy</title><creator>Me</creator><copyright>2026</copyright></metadata>
+  <crossword>
+    <grid width="3" height="3">
+      <cell x="1" y="1" solution="C" number="1"/><cell x="2" y="1" solution="A"/>
+      <cell x="3" y="1" solution="T" number="2" background-shape="circle"/>
+      <cell x="1" y="2" solution="A"/><cell x="2" y="2" type="block"/><cell x="3" y="2" solution="O"/>
+      <cell x="1" y="3" type="void"/><cell x="2" y="3" solution="B" number="3"/><cell x="3" y="3" solution="E"/>
+    </grid>
+    <word id="1" x="1-3" y="1"/>
+    <word id="2" x="2-3" y="3"/>
+    <word id="3"><cells x="1" y="1"/><cells x="1" y="2"/></word>
+    <word id="4" x="3" y="1-3"/>
+    <clues ordering="normal"><title><b>Across</b></title>
+      <clue word="1" number="1">Feline <i>friend</i></clue>
+      <clue word="2" number="3"><span>To
+        exist</span></clue>
+    </clues>
+    <clues ordering="normal"><title><b>Down</b></title>
+      <clue word="3" number="1">Golden State</clue>
+      <clue word="4" number="2">Foot &lt;i&gt;digit&lt;/i&gt;</clue>
+    </clues>
+  </crossword>
+</rectangular-puzzle>
+</crossword-compiler>
+)";
+
+const char* const kDoor =
+    "Small & tidy\r\n3\r\n3\r\nMe\r\n---------------------------------------------------- ACROSS\r\n"
+    "1,1 CAT\r\nFeline friend\r\n\r\n2,3 BE\r\nTo exist\r\n\r\n"
+    "---------------------------------------------------- DOWN\r\n"
+    "1,1 CA\r\nGolden State\r\n\r\n3,1 TOE\r\nFoot digit\r\n\r\n"
+    "---------------------------------------------------- END\r\n";
+
+std::string With(std::string xml, const std::string& from, const std::string& to) {
+  size_t at = xml.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return xml.replace(at, from.size(), to);
+}
+
+std::string Le(unsigned long value, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return out;
+}
+
+std::string RawDeflate(const std::string& data) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, data.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// A zip of the files as a zip program writes one, stored or deflated.
+std::string Zip(const std::vector<std::pair<std::string, std::string>>& files, bool deflated) {
+  std::string out, directory;
+  for (const auto& [name, data] : files) {
+    unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    std::string body = deflated ? RawDeflate(data) : data;
+    int method = deflated ? 8 : 0;
+    std::string sizes = Le(crc, 4) + Le(body.size(), 4) + Le(data.size(), 4) + Le(name.size(), 2);
+    directory += "PK\x01\x02" + Le(20, 2) + Le(20, 2) + Le(0, 2) + Le(method, 2) + Le(0, 4) + sizes + Le(0, 2) +
+                 Le(0, 2) + Le(0, 2) + Le(0, 2) + Le(0, 4) + Le(out.size(), 4) + name;
+    out += "PK\x03\x04" + Le(20, 2) + Le(0, 2) + Le(method, 2) + Le(0, 4) + sizes + Le(0, 2) + name + body;
+  }
+  size_t at = out.size();
+  return out + directory + "PK\x05\x06" + Le(0, 4) + Le(files.size(), 2) + Le(files.size(), 2) +
+         Le(directory.size(), 4) + Le(at, 4) + Le(0, 2);
+}
+
+TEST(Jpz, PlainPrefixedAndZippedFilesReadAlike) {
+  // Some programs name every element with a namespace prefix.
+  std::string prefixed = std::regex_replace(kSmall, std::regex("<(/?)([a-z])"), "<$1rp:$2");
+  std::string zipped = Zip({{"puzzle.xml", kSmall}}, true);
+  const std::string files[] = {kSmall, prefixed, zipped, Zip({{"puzzle.jpz", kSmall}}, false),
+                               Zip({{"folder/", ""}, {"folder/puzzle.xml", kSmall}}, true)};
+  for (const std::string& file : files) {
+    EXPECT_EQ(DetectFormat(file), Format::Jpz);
+    Outcome<puzzle::Puzzle> door = Import(file);
+    ASSERT_TRUE(door.ok()) << door.refusal;
+    EXPECT_TRUE(door.warnings.empty());
+    EXPECT_EQ(Export(door.value, Format::Door).value, kDoor);
+  }
+  Outcome<Crossword> read = ReadJpz(zipped);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value.copyright, "2026");
+  EXPECT_EQ(read.value.at(1, 3).kind, Square::Void);
+}
+
+TEST(Jpz, WhatIsNoPlayableCrosswordIsRefusedWithItsReason) {
+  std::string zip = Zip({{"puzzle.xml", kSmall}}, false);
+  std::string badCrc = zip;
+  badCrc[badCrc.find("<metadata>") + 1] = 'M';
+  struct Case {
+    std::string file;
+    const char* refusal;
+  } cases[] = {
+      {"<crossword-compiler><rectangular-puzzle>", "The file is not valid XML (Start-end tags mismatch)"},
+      {"<html><body>Not found</body></html>", "This is not a JPZ crossword"},
+      {"<crossword-compiler><rectangular-puzzle><metadata/><sudoku/></rectangular-puzzle></crossword-compiler>",
+       "This JPZ file holds a sudoku puzzle, not a crossword"},
+      {With(kSmall, "width=\"3\" ", ""), "The JPZ file gives no grid size"},
+      {With(kSmall, "width=\"3\"", "width=\"21\""), "The grid is 21 by 3 squares; the door plays at most 20 by 20"},
+      {With(kSmall, "<cell x=\"1\" y=\"2\"", "<cell x=\"4\" y=\"2\""), "The JPZ file has a cell outside its grid"},
+      {With(kSmall, "x=\"1-3\" y=\"1\"", "x=\"1-2\" y=\"1\""), "Clue 1 Across covers 2 squares, but the grid's word has 3"},
+      {With(kSmall, "x=\"3\" y=\"1-3\"", "x=\"3\" y=\"1\"><cells x=\"3\" y=\"3\"/></word><word id=\"5\""),
+       "Clue 2 Down is tied to no square of the grid"},
+      {With(kSmall, "solution=\"E\"", ""), "No solution is given for squares 3,3"},
+      {With(kSmall, "solution=\"E\"", "solution=\"EE\""), "Rebus squares cannot be played here: 3,3"},
+      {With(kSmall, "Golden State", "<br/>"), "The clue for 1 Down is empty"},
+      {"PK\x03\x04 not really a zip", "The zip file is damaged"},
+      {Zip({{"folder/", ""}}, false), "The zip file holds no file"},
+      {badCrc, "The zip file is damaged"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Import(c.file).refusal, c.refusal) << c.file.substr(0, 200);
+  EXPECT_EQ(FirstFileInZip(Zip({{"big.xml", std::string(100000, ' ')}}, true), 50000).refusal,
+            "The zip file unpacks to more than any crossword");
+  EXPECT_EQ(FirstFileInZip(zip, 1 << 20).value, kSmall);
+}
+
+}  // namespace
+}  // namespace zw::formats
