@@ -145,8 +145,11 @@ std::string SolutionCell(const Json& c, const Markers& m) {
     if (inner != c.end() && !inner->is_object()) return SolutionCell(*inner, m);
     return {};
   }
+  // The empty marker belongs to the puzzle grid: "0" here is the digit,
+  // while a bare number 0 says no letter is given.
+  if (c.is_number()) return TextOf(c) == "0" ? std::string() : TextOf(c);
   std::string s = TextOf(c);
-  if (s == m.block || s == m.empty) return {};
+  if (s == m.block) return {};
   return s;
 }
 

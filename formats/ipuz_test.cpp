@@ -114,6 +114,16 @@ TEST(Ipuz, ASecondClueForAWordIsLeftOutWithAWarning) {
   EXPECT_EQ(door.warnings, (std::vector<std::string>{"The Diagonal clues are left out", "A second clue for 1 Down is left out"}));
 }
 
+TEST(Ipuz, TheDigitZeroIsALetterOfTheSolution) {
+  // "0" marks an empty square of the puzzle grid, not of the solution.
+  Outcome<puzzle::Puzzle> door = Import(With(kSmall, "\"b\"", "\"0\""));
+  ASSERT_TRUE(door.ok()) << door.refusal;
+  EXPECT_EQ(door.value.across.Find(2, 3)->answer, "0E");
+  Outcome<puzzle::Puzzle> back = Import(Export(door.value, Format::Ipuz).value);
+  ASSERT_TRUE(back.ok()) << back.refusal;
+  EXPECT_EQ(back.value.across.Find(2, 3)->answer, "0E");
+}
+
 TEST(Ipuz, AFileSavedInWindows1252StillReads) {
   Outcome<puzzle::Puzzle> door = Import(With(kSmall, "\"Me\"", "\"Ren\xe9\""));
   ASSERT_TRUE(door.ok()) << door.refusal;
