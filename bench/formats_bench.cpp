@@ -1,0 +1,55 @@
+// Importing a sysop's folder of 1,000 Across Lite files of 15 by 15 squares,
+// made here from one published file, each read from disk and turned into a
+// door puzzle. Peak memory: /usr/bin/time -v build/formats_bench.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "formats/formats.h"
+#include "formats/puz.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void BM_Import1000PuzFiles(benchmark::State& state) {
+  const char* env = std::getenv("ZW_FIXTURES");
+  std::filesystem::path fixtures = env && *env ? env : ZW_FIXTURES;
+  zw::formats::Outcome<zw::formats::Crossword> model = zw::formats::ReadPuz(ReadBytes(fixtures / "alpha-bits.puz"));
+  if (!model.ok()) {
+    state.SkipWithError(("no alpha-bits.puz in " + fixtures.string()).c_str());
+    return;
+  }
+  zw::testing::TempDir dir;
+  std::vector<std::string> names;
+  for (int i = 0; i < 1000; ++i) {
+    zw::formats::Crossword cw = model.value;
+    cw.title += " " + std::to_string(i);
+    cw.clues[static_cast<size_t>(i) % cw.clues.size()].text += " (" + std::to_string(i) + ")";
+    names.push_back("puzzle-" + std::to_string(i) + ".puz");
+    dir.Write(names.back(), zw::formats::WritePuz(cw).value);
+  }
+  for (auto _ : state) {
+    size_t words = 0;
+    for (const std::string& name : names) {
+      zw::formats::Outcome<zw::puzzle::Puzzle> door = zw::formats::Import(ReadBytes(name));
+      if (!door.ok()) state.SkipWithError(door.refusal.c_str());
+      words += door.value.across.count() + door.value.down.count();
+    }
+    benchmark::DoNotOptimize(words);
+  }
+}
+BENCHMARK(BM_Import1000PuzFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
