@@ -28,8 +28,9 @@ struct ImportOptions {
 // A published crossword's file as the format gives it (the door's own
 // format through the game's reader).
 Outcome<Crossword> ReadCrossword(Format format, std::string_view bytes, const ImportOptions& options = {});
-// One file, whatever its format, as a door puzzle with every word
-// unsolved; the door's own format as the game's reader reads it.
+// One file, whatever its format, as a door puzzle: a published crossword
+// with every word unsolved, the door's own format as the game's reader
+// reads it (solved words and all).
 Outcome<puzzle::Puzzle> Import(std::string_view bytes, const ImportOptions& options = {});
 Outcome<std::string> Export(const puzzle::Puzzle& puzzle, Format format);
 
