@@ -21,8 +21,8 @@ std::string With(std::string text, const std::string& from, const std::string& t
 }
 
 TEST(AcrossText, TagsInAnyCaseAndBothVersions) {
-  std::string v2 = With(With(kSmall, "<across puzzle>", "\t<ACROSS PUZZLE V2>"), "<ACROSS>",
-                        "<REBUS>\r\nMARK;\r\n<ACROSS>");
+  std::string v2 =
+      With(With(kSmall, "<across puzzle>", "\t<ACROSS PUZZLE V2>"), "<ACROSS>", "<REBUS>\r\nMARK;\r\n<ACROSS>");
   v2 = With(v2, "  CAT", "\tcAt");  // lower case: a circled square
   for (const std::string& text : {kSmall, v2}) {
     EXPECT_EQ(DetectFormat(text), Format::AcrossText);

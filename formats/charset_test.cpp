@@ -11,24 +11,24 @@ TEST(DoorText, MapsToCodePage437OrAClosePlainForm) {
     const char* cp437;
   } cases[] = {
       {"plain text", "plain text"},
-      {"Schrödinger", "Schr\x94" "dinger"},
-      {"café naïve", "caf\x82 na\x8b" "ve"},
+      {"Schrödinger", "Schr\224dinger"},
+      {"café naïve", "caf\x82 na\213ve"},
       {"π ≈ 3.14, ½ °", "\xe3 \xf7 3.14, \xab \xf8"},
       {"“quoted” and ‘single’, it’s", "\"quoted\" and 'single', it's"},
       {"a–b—c−d", "a-b-c-d"},
       {"wait…", "wait..."},
-      {"Łódź, Ærø, Ãnder", "L\xa2" "dz, \x92ro, Ander"},
+      {"Łódź, Ærø, Ãnder", "L\242dz, \x92ro, Ander"},
       {"Œuvre, ﬁne", "OEuvre, fine"},
       {"©2021 Ｆｕｌｌ", "(c)2021 Full"},
       {"e\xcc\x81t\xc3\xa9", "et\x82"},  // a combining accent is dropped, a composed one kept
       {"  two   blanks\tand\r\nlines  ", "two blanks and lines"},
-      {"no\xc2\xa0" "break", "no break"},  // not 255, which telnet lines double
+      {"no\xc2\240break", "no break"},  // not 255, which telnet lines double
       {"emoji \xf0\x9f\x92\x86\xf0\x9f\x8f\xbb\xe2\x80\x8d\xe2\x99\x82\xef\xb8\x8f end", "emoji ? end"},
       {"fire \xf0\x9f\x94\xa5\xf0\x9f\x94\xa5", "fire ??"},
       {"\xe2\x98\xba face", "? face"},  // in code page 437 only as the control byte 1
       {"bad \xff byte", "bad ? byte"},
       {"\x1b[2Jclear\x07", "[2Jclear"},
-      {"del\x7f and csi \xc2\x9b" "6n", "del and csi 6n"},
+      {"del\x7f and csi \xc2\2336n", "del and csi 6n"},
   };
   for (const Case& c : cases) EXPECT_EQ(ToDoorText(c.utf8), c.cp437) << c.utf8;
 }
@@ -60,11 +60,15 @@ TEST(Utf8, BadFormsAreNotCharacters) {
     std::string bytes;
     bool utf8;
   } cases[] = {
-      {"plain", true},         {"é€😀", true},           {"\xef\xbf\xbd", true},  // U+FFFD itself
-      {"\xc0\xaf", false},     {"\xe0\x80\xaf", false},  // overlong
-      {"\xed\xa0\x80", false},                           // a surrogate
-      {"\xf4\x90\x80\x80", false},                       // past U+10FFFF
-      {"\xe2\x82", false},     {"\x80", false},
+      {"plain", true},
+      {"é€😀", true},
+      {"\xef\xbf\xbd", true},  // U+FFFD itself
+      {"\xc0\xaf", false},
+      {"\xe0\x80\xaf", false},      // overlong
+      {"\xed\xa0\x80", false},      // a surrogate
+      {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xe2\x82", false},
+      {"\x80", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << c.bytes;
   EXPECT_EQ(DecodeUtf8("a\xe2\x82z"), U"a\uFFFD\uFFFDz");  // one for each bad byte
@@ -76,8 +80,8 @@ TEST(AnswerLetter, IsWhatACallerTypes) {
     const char32_t* solution;
     char letter;
   } cases[] = {
-      {U"a", 'A'}, {U"Z", 'Z'},  {U"7", '7'},        {U"é", 'E'}, {U"Ç", 'C'}, {U"e\u0301", 'E'},
-      {U"ß", 0},   {U"AB", 0},   {U"", 0},           {U"#", 0},   {U"π", 0},   {U"\u200d", 0},
+      {U"a", 'A'}, {U"Z", 'Z'}, {U"7", '7'}, {U"é", 'E'}, {U"Ç", 'C'}, {U"e\u0301", 'E'},
+      {U"ß", 0},   {U"AB", 0},  {U"", 0},    {U"#", 0},   {U"π", 0},   {U"\u200d", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(AnswerLetter(c.solution), c.letter) << EncodeUtf8(c.solution);
   EXPECT_EQ(VisibleLength("e\xcc\x81"), 1u);

@@ -17,7 +17,7 @@ std::string ClueName(int number, Direction direction) {
 // Title and author: the door keeps 80 characters of each.
 std::string DoorLine(std::string_view utf8, std::string_view what, std::vector<std::string>& warnings) {
   std::string text = ToDoorText(utf8);
-  if (text.size() > static_cast<size_t>(kTitleLength)) {
+  if (text.size() > kTitleLength) {
     text = CutAtWord(text, kTitleLength);
     warnings.push_back("The " + std::string(what) + " is cut to " + std::to_string(kTitleLength) + " characters");
   }
@@ -107,9 +107,9 @@ Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword) {
     std::string name = ClueName(clueOf[i]->number != 0 ? clueOf[i]->number : slot.number, slot.direction);
     std::string clue = ToDoorText(clueOf[i]->text);
     if (clue.empty()) return Refuse<puzzle::Puzzle>("The clue for " + name + " is empty");
-    if (clue.size() > static_cast<size_t>(kClueLength)) {
-      clue = CutAtWord(clue, kClueLength);
-      out.warnings.push_back("Clue " + name + " is cut to " + std::to_string(kClueLength) + " characters");
+    if (clue.size() > puzzle::kClueLength) {
+      clue = CutAtWord(clue, puzzle::kClueLength);
+      out.warnings.push_back("Clue " + name + " is cut to " + std::to_string(puzzle::kClueLength) + " characters");
     }
     bool across = slot.direction == Direction::Across;
     puzzle::PuzzleWord word;
@@ -126,7 +126,9 @@ Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword) {
   SquareNames alone;
   for (int row = 1; row <= height; ++row) {
     for (int column = 1; column <= width; ++column) {
-      if (crossword.IsLetter(column, row) && !covered[(row - 1) * width + (column - 1)]) alone.emplace_back(column, row);
+      if (crossword.IsLetter(column, row) && !covered[(row - 1) * width + (column - 1)]) {
+        alone.emplace_back(column, row);
+      }
     }
   }
   if (!alone.empty()) out.warnings.push_back("Squares in no word become blocks: " + SquareList(alone));
@@ -137,11 +139,14 @@ Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword) {
   door.title = DoorLine(crossword.title, "title", out.warnings);
   door.author = DoorLine(crossword.author, "author", out.warnings);
 
-  // The game's own reader lays out the grid, so what is stored is exactly
-  // what the door will play.
-  Outcome<puzzle::Puzzle> read = ReadDoorPuzzle(WriteDoorPuzzle(door));
-  if (!read.ok()) return Refuse<puzzle::Puzzle>("The converted puzzle does not read back: " + read.refusal, out.warnings);
-  out.value = std::move(read.value);
+  // What is stored must be what the game plays: its reader takes the text
+  // back with the same words and clues.
+  std::string text = WriteDoorPuzzle(door);
+  Outcome<puzzle::Puzzle> read = ReadDoorPuzzle(text);
+  if (!read.ok() || WriteDoorPuzzle(read.value) != text) {
+    return Refuse<puzzle::Puzzle>("The converted puzzle does not read back: " + read.refusal, out.warnings);
+  }
+  out.value = std::move(door);
   return out;
 }
 
@@ -194,7 +199,8 @@ Outcome<Crossword> FromDoorPuzzle(const puzzle::Puzzle& door) {
                                " (" + run + ") are not one of the puzzle's words");
     }
     ++matched;
-    crossword.clues.push_back({slot.direction, slot.number, slot.column, slot.row, Cp437ToUtf8(word->clue), slot.length});
+    crossword.clues.push_back(
+        {slot.direction, slot.number, slot.column, slot.row, Cp437ToUtf8(word->clue), slot.length});
   }
   size_t words = 0;
   for (bool across : {true, false}) {
@@ -213,11 +219,12 @@ Outcome<Crossword> FromDoorPuzzle(const puzzle::Puzzle& door) {
 
 Outcome<puzzle::Puzzle> ReadDoorPuzzle(std::string_view bytes) {
   puzzle::TextLines lines(bytes);
-  Outcome<puzzle::Puzzle> out;
-  puzzle::ReadResult result = puzzle::ParsePuzzle(lines, out.value);
+  puzzle::ReadResult result = puzzle::ParsePuzzle(lines);
   if (result.error != puzzle::PuzzleError::None) {
     return Refuse<puzzle::Puzzle>(std::string(puzzle::PuzzleErrorMessage(result.error)));
   }
+  Outcome<puzzle::Puzzle> out;
+  out.value = std::move(result.puzzle);
   return out;
 }
 

@@ -9,15 +9,17 @@
 
 namespace zw::formats {
 
-constexpr int kClueLength = 75;   // what the door keeps of a clue
-constexpr int kTitleLength = 80;  // and of a title or an author
+// What the game keeps of a title or an author (the maker keeps 60 when it
+// saves the puzzle again).
+constexpr size_t kTitleLength = 80;
 
 // A crossword as the door plays it: at most 20 by 20 squares; its words are
 // the runs of two or more letters, answers in capitals, text in code page
 // 437, every word unsolved. A one-letter run is no word: the door lists
 // only words, and a published grid gives such a run no clue; its square
-// stays in the word that crosses it. The result reads back through the
-// game's reader as it stands.
+// stays in the word that crosses it. The grid is left as blocks, as the
+// model asks of every format; the door's text of the result reads back
+// through the game's reader with the same words and clues.
 Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword);
 
 // The door's puzzle as a published crossword, for the writers: its words

@@ -23,7 +23,8 @@ TEST(DoorPuzzle, GridsUpToTwentyEachWayAreTaken) {
       {25, 3, "The grid is 25 by 3 squares; the door plays at most 20 by 20"},
   };
   for (const Case& c : cases) {
-    Outcome<puzzle::Puzzle> door = ToDoorPuzzle(MakeCrossword(std::vector<std::string>(c.height, std::string(c.width, 'A'))));
+    Outcome<puzzle::Puzzle> door =
+        ToDoorPuzzle(MakeCrossword(std::vector<std::string>(c.height, std::string(c.width, 'A'))));
     EXPECT_EQ(door.refusal, c.refusal) << c.width << "x" << c.height;
     if (door.ok()) {
       EXPECT_EQ(door.value.columns, c.width);
@@ -35,15 +36,17 @@ TEST(DoorPuzzle, GridsUpToTwentyEachWayAreTaken) {
 TEST(DoorPuzzle, LongTextIsCutAtAWordWithAWarningNamingIt) {
   const std::string words = "Seventy-five characters are what the door keeps of any clue, so this one ends early";
   const std::string unbroken(90, 'x');
-  Crossword cw = MakeCrossword(kRows, {words, "Taxi", unbroken, "Ship's front"}, std::string(50, 'T') + " " + std::string(50, 'U'));
+  Crossword cw = MakeCrossword(kRows, {words, "Taxi", unbroken, "Ship's front"},
+                               std::string(50, 'T') + " " + std::string(50, 'U'));
   Outcome<puzzle::Puzzle> door = ToDoorPuzzle(cw);
   ASSERT_TRUE(door.ok()) << door.refusal;
-  EXPECT_EQ(door.value.across.Find(1, 1)->clue, "Seventy-five characters are what the door keeps of any clue, so this one");
+  EXPECT_EQ(door.value.across.Find(1, 1)->clue,
+            "Seventy-five characters are what the door keeps of any clue, so this one");
   EXPECT_EQ(door.value.down.Find(3, 1)->clue, std::string(75, 'x'));
   EXPECT_EQ(door.value.title, std::string(50, 'T'));
-  EXPECT_EQ(door.warnings, (std::vector<std::string>{"Clue 1 Across is cut to 75 characters",
-                                                      "Clue 2 Down is cut to 75 characters",
-                                                      "The title is cut to 80 characters"}));
+  EXPECT_EQ(door.warnings,
+            (std::vector<std::string>{"Clue 1 Across is cut to 75 characters", "Clue 2 Down is cut to 75 characters",
+                                      "The title is cut to 80 characters"}));
   EXPECT_EQ(CutAtWord("one two three", 8), "one two");
   EXPECT_EQ(CutAtWord("one two   three", 10), "one two");
   EXPECT_EQ(CutAtWord("short", 8), "short");
@@ -77,10 +80,12 @@ TEST(DoorPuzzle, OneLetterRunsAreNoWordsAndALoneSquareBecomesABlock) {
   EXPECT_EQ(door.value.down.count(), 2u);
   EXPECT_EQ(door.warnings, std::vector<std::string>{"Squares in no word become blocks: 5,3"});
   // The grid the game lays out: across letters hidden, down-only ones drawn as blocks.
-  EXPECT_EQ(door.value.grid.at(2, 1), puzzle::kOpen);
-  EXPECT_EQ(door.value.grid.at(1, 2), puzzle::kDownOnly);
-  EXPECT_EQ(door.value.grid.at(2, 2), puzzle::kBlock);
-  EXPECT_EQ(door.value.grid.at(5, 3), puzzle::kBlock);
+  Outcome<puzzle::Puzzle> played = ReadDoorPuzzle(WriteDoorPuzzle(door.value));
+  ASSERT_TRUE(played.ok());
+  EXPECT_EQ(played.value.grid.at(2, 1), puzzle::kOpen);
+  EXPECT_EQ(played.value.grid.at(1, 2), puzzle::kDownOnly);
+  EXPECT_EQ(played.value.grid.at(2, 2), puzzle::kBlock);
+  EXPECT_EQ(played.value.grid.at(5, 3), puzzle::kBlock);
 }
 
 TEST(DoorPuzzle, AnswersAreCapitalsACallerCanType) {
@@ -115,9 +120,9 @@ TEST(DoorPuzzle, AnswersAreCapitalsACallerCanType) {
 // number runs of letters, not words.
 TEST(DoorPuzzle, OnlyWordsThatAreTheGridsRunsCanBeWrittenOut) {
   auto fromText = [](const std::string& entries) {
-    Outcome<puzzle::Puzzle> door = ReadDoorPuzzle(
-        "T\r\n6\r\n3\r\nA\r\n---------------------------------------------------- ACROSS\r\n" + entries +
-        "---------------------------------------------------- END\r\n");
+    Outcome<puzzle::Puzzle> door =
+        ReadDoorPuzzle("T\r\n6\r\n3\r\nA\r\n---------------------------------------------------- ACROSS\r\n" + entries +
+                       "---------------------------------------------------- END\r\n");
     EXPECT_TRUE(door.ok()) << door.refusal;
     return FromDoorPuzzle(door.value);
   };

@@ -78,7 +78,8 @@ Outcome<puzzle::Puzzle> Import(std::string_view bytes, const ImportOptions& opti
   Format format = DetectFormat(bytes);
   if (format == Format::Door) {
     if (bytes.size() > kMaxFileSize) {
-      return Refuse<puzzle::Puzzle>("The file is too large for a crossword (" + std::to_string(bytes.size()) + " bytes)");
+      return Refuse<puzzle::Puzzle>("The file is too large for a crossword (" + std::to_string(bytes.size()) +
+                                    " bytes)");
     }
     return ReadDoorPuzzle(bytes);
   }

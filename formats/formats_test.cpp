@@ -76,8 +76,10 @@ TEST(Formats, SolvedWordsComeBackUnsolved) {
 
 TEST(Formats, RefusalsOfTheDoorsOwnReaderAndOfSize) {
   EXPECT_EQ(Import("Title\r\n0\r\n3\r\n").refusal, "Error loading Puzzle. Please inform sysop");
-  EXPECT_EQ(Import(std::string(kMaxFileSize + 1, '{')).refusal, "The file is too large for a crossword (4194305 bytes)");
-  EXPECT_EQ(Import(std::string(kMaxFileSize + 1, 'x')).refusal, "The file is too large for a crossword (4194305 bytes)");
+  EXPECT_EQ(Import(std::string(kMaxFileSize + 1, '{')).refusal,
+            "The file is too large for a crossword (4194305 bytes)");
+  EXPECT_EQ(Import(std::string(kMaxFileSize + 1, 'x')).refusal,
+            "The file is too large for a crossword (4194305 bytes)");
   EXPECT_EQ(Export(Import(kDoor).value, Format::Jpz).refusal, "Puzzles are not written as JPZ");
 }
 

@@ -1,11 +1,10 @@
 #include "formats/ipuz.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <map>
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "formats/charset.h"
 #include "formats/markup.h"
@@ -194,7 +193,8 @@ Outcome<Crossword> Read(const Json& top) {
   long long height = dimensions->contains("height") ? NumberOr((*dimensions)["height"]) : -1;
   if (width < 1 || height < 1) return Refuse<Crossword>("The ipuz file gives no size");
   if (width > kMaxSide || height > kMaxSide) {
-    return Refuse<Crossword>(SizeRefusal(static_cast<int>(std::min(width, 99999LL)), static_cast<int>(std::min(height, 99999LL))));
+    return Refuse<Crossword>(
+        SizeRefusal(static_cast<int>(std::min(width, 99999LL)), static_cast<int>(std::min(height, 99999LL))));
   }
   cw.width = static_cast<int>(width);
   cw.height = static_cast<int>(height);
@@ -241,7 +241,9 @@ Outcome<Crossword> Read(const Json& top) {
         continue;
       }
       Direction direction = name == "across" ? Direction::Across : Direction::Down;
-      if (!list.is_array()) return Refuse<Crossword>("The " + std::string(DirectionName(direction)) + " clues are no list");
+      if (!list.is_array()) {
+        return Refuse<Crossword>("The " + std::string(DirectionName(direction)) + " clues are no list");
+      }
       std::vector<const Slot*> inOrder;
       for (const Slot& s : slots) {
         if (s.direction == direction) inOrder.push_back(&s);
@@ -272,7 +274,8 @@ Outcome<Crossword> Read(const Json& top) {
           if (auto k = c.find("cells"); k != c.end() && k->is_array() && !k->empty()) cells = &*k;
         } else {
           return Refuse<Crossword>("Clue " + std::to_string(index + 1) + " of the " +
-                                   std::string(DirectionName(direction)) + " clues is in a form the reader does not know");
+                                   std::string(DirectionName(direction)) +
+                                   " clues is in a form the reader does not know");
         }
         clue.text = ReduceMarkup(clue.text);
         clue.number = static_cast<int>(number.value_or(0));
@@ -306,9 +309,7 @@ Outcome<Crossword> Read(const Json& top) {
   return out;
 }
 
-std::string Quoted(const std::string& text) {
-  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string Quoted(const std::string& text) { return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 }  // namespace
 

@@ -65,7 +65,8 @@ TEST(Ipuz, PlainJsonWithoutNumbersOrWithCellsListsReadsAlike) {
   std::string plain = kSmall.substr(5, kSmall.rfind(')') - 5);
   std::string unnumbered = With(With(With(plain, "[1, 0, {\"cell\": 2", "[0, 0, {\"cell\": 0"), "\"3\", 0]", "0, 0]"),
                                 "\"3 To exist\"", "\"To exist\"");
-  std::string byCells = With(plain, "[\"2\", \"Foot digit\"]", R"({"clue": "Foot digit", "cells": [[3,1],[3,2],[3,3]]})");
+  std::string byCells =
+      With(plain, "[\"2\", \"Foot digit\"]", R"({"clue": "Foot digit", "cells": [[3,1],[3,2],[3,3]]})");
   std::string expected = Export(Import(kSmall).value, Format::Door).value;
   for (const std::string& json : {plain, unnumbered, byCells}) {
     Outcome<puzzle::Puzzle> door = Import(json);
@@ -92,7 +93,8 @@ TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
        "The ipuz file nests deeper than any crossword"},
       {With(kSmall, "\"width\": 3", "\"width\": \"wide\""), "The ipuz file gives no size"},
       {With(kSmall, "\"width\": 3", "\"width\": 300"), "The grid is 300 by 3 squares; the door plays at most 20 by 20"},
-      {With(kSmall, "\"width\": 3", "\"width\": 21"), "The ipuz file's puzzle grid is missing or smaller than its size"},
+      {With(kSmall, "\"width\": 3", "\"width\": 21"),
+       "The ipuz file's puzzle grid is missing or smaller than its size"},
       {With(kSmall, "[0, \"#\", 0]", "[0, true, 0]"), "The ipuz file's puzzle grid holds something unknown at 2,2"},
       {With(kSmall, "[[1, \"Feline <i>friend</i>\"], \"3 To exist\"]", "7"), "The Across clues are no list"},
       {With(kSmall, "\"3 To exist\"", "true"), "Clue 2 of the Across clues is in a form the reader does not know"},
@@ -108,10 +110,12 @@ TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
 }
 
 TEST(Ipuz, ASecondClueForAWordIsLeftOutWithAWarning) {
-  Outcome<puzzle::Puzzle> door = Import(With(kSmall, "[\"2\", \"Foot digit\"]", "[\"2\", \"Foot digit\"], [1, \"Again\"]"));
+  Outcome<puzzle::Puzzle> door =
+      Import(With(kSmall, "[\"2\", \"Foot digit\"]", "[\"2\", \"Foot digit\"], [1, \"Again\"]"));
   ASSERT_TRUE(door.ok()) << door.refusal;
   EXPECT_EQ(door.value.down.Find(1, 1)->clue, "Golden State, &c.");
-  EXPECT_EQ(door.warnings, (std::vector<std::string>{"The Diagonal clues are left out", "A second clue for 1 Down is left out"}));
+  EXPECT_EQ(door.warnings,
+            (std::vector<std::string>{"The Diagonal clues are left out", "A second clue for 1 Down is left out"}));
 }
 
 TEST(Ipuz, TheDigitZeroIsALetterOfTheSolution) {

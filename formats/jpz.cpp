@@ -1,11 +1,12 @@
 #include "formats/jpz.h"
 
+#include <minizip/unzip.h>
+
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
 #include <optional>
-
-#include <minizip/unzip.h>
 #include <pugixml.hpp>
 
 #include "formats/charset.h"
@@ -85,7 +86,9 @@ std::string InnerText(const pugi::xml_node& top) {
 std::optional<int> Number(std::string_view s, size_t& at) {
   size_t start = at;
   long value = 0;
-  while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])) && at - start < 6) value = value * 10 + (s[at++] - '0');
+  while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])) && at - start < 6) {
+    value = value * 10 + (s[at++] - '0');
+  }
   if (at == start) return std::nullopt;
   return static_cast<int>(value);
 }
@@ -119,8 +122,9 @@ bool AddCells(const pugi::xml_node& node, int width, int height, Cells& cells) {
   int x1, x2, y1, y2;
   if (!Range(node.attribute("x").value(), x1, x2) || !Range(node.attribute("y").value(), y1, y2)) return false;
   if (x1 != x2 && y1 != y2) return false;
-  for (int v : {x1, x2}) if (v < 1 || v > width) return false;
-  for (int v : {y1, y2}) if (v < 1 || v > height) return false;
+  if (std::min(x1, x2) < 1 || std::max(x1, x2) > width || std::min(y1, y2) < 1 || std::max(y1, y2) > height) {
+    return false;
+  }
   int dx = x2 > x1 ? 1 : x2 < x1 ? -1 : 0, dy = y2 > y1 ? 1 : y2 < y1 ? -1 : 0;
   for (int x = x1, y = y1;; x += dx, y += dy) {
     cells.emplace_back(x, y);
@@ -164,8 +168,8 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) return Refuse<Crossword>("The file is not valid XML (" + std::string(parsed.description()) + ")");
-  pugi::xml_node puzzle =
-      doc.find_node([](const pugi::xml_node& n) { return n.type() == pugi::node_element && LocalName(n) == "rectangular-puzzle"; });
+  pugi::xml_node puzzle = doc.find_node(
+      [](const pugi::xml_node& n) { return n.type() == pugi::node_element && LocalName(n) == "rectangular-puzzle"; });
   if (!puzzle) return Refuse<Crossword>("This is not a JPZ crossword");
   pugi::xml_node crossword = Child(puzzle, "crossword");
   if (!crossword) {
@@ -180,7 +184,9 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
   }
   pugi::xml_node grid = Child(crossword, "grid");
   auto width = Number(grid.attribute("width").value()), height = Number(grid.attribute("height").value());
-  if (!grid || !width || !height || *width < 1 || *height < 1) return Refuse<Crossword>("The JPZ file gives no grid size");
+  if (!grid || !width || !height || *width < 1 || *height < 1) {
+    return Refuse<Crossword>("The JPZ file gives no grid size");
+  }
   if (*width > kMaxSide || *height > kMaxSide) return Refuse<Crossword>(SizeRefusal(*width, *height));
 
   Outcome<Crossword> out;
@@ -208,9 +214,8 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
   if (outside) return Refuse<Crossword>("The JPZ file has a cell outside its grid");
 
   std::map<std::string, std::optional<Cells>> words;
-  Children(crossword, "word", [&](const pugi::xml_node& w) {
-    words[w.attribute("id").value()] = WordCells(w, cw.width, cw.height);
-  });
+  Children(crossword, "word",
+           [&](const pugi::xml_node& w) { words[w.attribute("id").value()] = WordCells(w, cw.width, cw.height); });
   Children(crossword, "clues", [&](const pugi::xml_node& list) {
     std::string title = Lower(InnerText(Child(list, "title")));
     std::optional<Direction> listed;

@@ -16,7 +16,7 @@ TEST(Markup, TagsAndEntitiesBecomeText) {
       {"Q&amp;A, &lt;tag&gt;, &quot;q&quot; &apos;s", "Q&A, <tag>, \"q\" 's"},
       {"caf&eacute; &Uuml;ber &ntilde;", "café Über ñ"},
       {"it&#8217;s &#x2014; &mdash;", "it’s — —"},
-      {"x < y and a<3", "x < y and a<3"},   // no tag
+      {"x < y and a<3", "x < y and a<3"},  // no tag
       {"AT&T &unknown; &#0; &#xD800; &", "AT&T &unknown; &#0; &#xD800; &"},
       {"<unclosed", "<unclosed"},
       {"<!-- note -->kept", "kept"},

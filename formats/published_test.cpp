@@ -56,7 +56,7 @@ TEST(Published, EveryFileIsImportedAndReadsBackThroughTheGamesReader) {
        {{true, 1, 1, "AHAB", "Captain of the Pequod"},
         {true, 8, 12, "HEAL", "What Pok\x82mon do at a Pok\x82mon Center"},
         {false, 2, 1, "HAL", "AI antagonist of 2001"}}},
-      {"mini-schroedinger.puz", Format::Puz, "Mini 240918 Schr\x94" "dinger 1", "Puzzled in CNY", 4, 4, 4, 4,
+      {"mini-schroedinger.puz", Format::Puz, "Mini 240918 Schr\224dinger 1", "Puzzled in CNY", 4, 4, 4, 4,
        {{true, 1, 1, "TILE", "Mosaic piece"}, {false, 4, 1, "EXES", "Former intimates"}}},
       {"unicode.puz", Format::Puz, "?", "Chris Pickel", 3, 3, 3, 3,
        {{true, 1, 3, "LIT", "???"}, {false, 2, 1, "PHI", "\xed"}}},
@@ -96,8 +96,9 @@ TEST(Published, EveryFileIsImportedAndReadsBackThroughTheGamesReader) {
     // none solved, and nothing in it a terminal would act on.
     std::string stored = puzzle::FormatPuzzle(p);
     puzzle::TextLines lines(stored);
-    puzzle::Puzzle reread;
-    ASSERT_EQ(puzzle::ParsePuzzle(lines, reread).error, puzzle::PuzzleError::None);
+    puzzle::ReadResult result = puzzle::ParsePuzzle(lines);
+    ASSERT_EQ(result.error, puzzle::PuzzleError::None);
+    const puzzle::Puzzle& reread = result.puzzle;
     for (bool across : {true, false}) {
       const puzzle::WordList& before = across ? p.across : p.down;
       const puzzle::WordList& after = across ? reread.across : reread.down;

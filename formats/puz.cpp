@@ -12,8 +12,8 @@ using namespace std::string_view_literals;
 
 constexpr std::string_view kMagic = "ACROSS&DOWN\0"sv;
 constexpr size_t kHeaderSize = 0x34;
-constexpr size_t kVersionAt = 0x18, kScrambledSumAt = 0x1E, kWidthAt = 0x2C, kHeightAt = 0x2D,
-                 kClueCountAt = 0x2E, kKindAt = 0x30, kScrambledAt = 0x32, kHeaderSumAt = 0x0E, kMaskedAt = 0x10;
+constexpr size_t kVersionAt = 0x18, kScrambledSumAt = 0x1E, kWidthAt = 0x2C, kHeightAt = 0x2D, kClueCountAt = 0x2E,
+                 kKindAt = 0x30, kScrambledAt = 0x32, kHeaderSumAt = 0x0E, kMaskedAt = 0x10;
 constexpr uint16_t kScrambled = 0x0004;
 
 uint16_t Le16(std::string_view d, size_t at) {
@@ -279,7 +279,9 @@ Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options) {
     if (options.key.empty()) {
       return Refuse<Crossword>("The puzzle is scrambled: it needs its four-digit key", out.warnings);
     }
-    if (!IsKey(options.key)) return Refuse<Crossword>("A key is four digits, not " + ToDoorText(options.key), out.warnings);
+    if (!IsKey(options.key)) {
+      return Refuse<Crossword>("A key is four digits, not " + ToDoorText(options.key), out.warnings);
+    }
     std::vector<size_t> order = ColumnOrder(width, height, solution);
     std::string scrambled;
     for (size_t at : order) {
@@ -298,9 +300,7 @@ Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options) {
   }
 
   const bool utf8 = layout.major >= 2;
-  auto text = [utf8](std::string_view raw) {
-    return utf8 && IsUtf8(raw) ? std::string(raw) : Windows1252ToUtf8(raw);
-  };
+  auto text = [utf8](std::string_view raw) { return utf8 && IsUtf8(raw) ? std::string(raw) : Windows1252ToUtf8(raw); };
   Crossword& crossword = out.value;
   crossword.width = width;
   crossword.height = height;
@@ -321,7 +321,8 @@ Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options) {
   }
   for (size_t i = 0; i < slots.size(); ++i) {
     const Slot& slot = slots[i];
-    crossword.clues.push_back({slot.direction, slot.number, slot.column, slot.row, text(strings.clues[i]), slot.length});
+    crossword.clues.push_back(
+        {slot.direction, slot.number, slot.column, slot.row, text(strings.clues[i]), slot.length});
   }
   return out;
 }

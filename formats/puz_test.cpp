@@ -67,10 +67,10 @@ TEST(Puz, AChangedByteIsStillReadWithAWarningNamingTheChecksums) {
     size_t at;
     const char* which;
   } cases[] = {
-      {kTitleAt, "whole file, masked"},          // a string
-      {kFillAt, "whole file, masked"},           // the solver's grid
-      {0x30, "whole file, masked, header"},      // the kind of puzzle, in the checked header
-      {0x00, "whole file"},                      // the stored checksum itself
+      {kTitleAt, "whole file, masked"},      // a string
+      {kFillAt, "whole file, masked"},       // the solver's grid
+      {0x30, "whole file, masked, header"},  // the kind of puzzle, in the checked header
+      {0x00, "whole file"},                  // the stored checksum itself
       {0x13, "masked"},
   };
   for (const Case& c : cases) {
@@ -169,7 +169,9 @@ TEST(Puz, AScrambledPuzzleIsReadOnlyWithItsKey) {
       {"", "The puzzle is scrambled: it needs its four-digit key"},
       {"1234", "The key 1234 does not unlock this puzzle"},
       {"24135", "A key is four digits, not 24135"},
-      {"2\x1b" "13", "A key is four digits, not 213"},
+      {"2\x1b"
+       "13",
+       "A key is four digits, not 213"},
       {"2413", ""},
   };
   for (const Case& c : cases) {
@@ -206,11 +208,8 @@ TEST(Puz, StringsAreUtf8FromVersion2AndWindows1252Before) {
     std::string title;
     const char* read;
   } cases[] = {
-      {"1.3", "Caf\xe9", "Café"},
-      {"1.2", "\x93Hi\x94", "“Hi”"},
-      {"2.0", "Caf\xc3\xa9", "Café"},
-      {"1.3", "Caf\xc3\xa9", "CafÃ©"},
-      {"2.0", "Caf\xe9", "Café"},  // not UTF-8 after all
+      {"1.3", "Caf\xe9", "Café"},      {"1.2", "\x93Hi\x94", "“Hi”"}, {"2.0", "Caf\xc3\xa9", "Café"},
+      {"1.3", "Caf\xc3\xa9", "CafÃ©"}, {"2.0", "Caf\xe9", "Café"},  // not UTF-8 after all
   };
   for (const Case& c : cases) {
     std::string file = Written(kRows, kClues, "Cafe");
@@ -245,7 +244,9 @@ TEST(Puz, TheWriterRefusesWhatTheFormatCannotHold) {
   cw = testing::MakeCrossword(kRows, kClues, "Ça “va”");
   Outcome<std::string> file = WritePuz(cw);
   ASSERT_TRUE(file.ok());
-  EXPECT_EQ(file.value.substr(kTitleAt, 8), "\xc7" "a \x93va\x94\0"s);
+  EXPECT_EQ(file.value.substr(kTitleAt, 8),
+            "\xc7"
+            "a \x93va\x94\0"s);
 }
 
 }  // namespace

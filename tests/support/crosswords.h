@@ -10,8 +10,9 @@ namespace zw::testing {
 // "." is a block and "_" a void square; the clues follow the grid's
 // numbering (across before down for one number), "Clue 1 Across" and so on
 // where none is given.
-inline formats::Crossword MakeCrossword(const std::vector<std::string>& rows, const std::vector<std::string>& clues = {},
-                                        const std::string& title = "Test", const std::string& author = "Tester") {
+inline formats::Crossword MakeCrossword(const std::vector<std::string>& rows,
+                                        const std::vector<std::string>& clues = {}, const std::string& title = "Test",
+                                        const std::string& author = "Tester") {
   formats::Crossword cw;
   cw.title = title;
   cw.author = author;
@@ -27,9 +28,9 @@ inline formats::Crossword MakeCrossword(const std::vector<std::string>& rows, co
   }
   size_t i = 0;
   for (const formats::Slot& s : formats::NumberSlots(cw)) {
-    std::string text = i < clues.size() ? clues[i]
-                                        : "Clue " + std::to_string(s.number) + " " +
-                                              std::string(formats::DirectionName(s.direction));
+    std::string text =
+        i < clues.size() ? clues[i]
+                         : "Clue " + std::to_string(s.number) + " " + std::string(formats::DirectionName(s.direction));
     cw.clues.push_back({s.direction, s.number, s.column, s.row, text, s.length});
     ++i;
   }
