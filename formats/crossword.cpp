@@ -1,5 +1,7 @@
 #include "formats/crossword.h"
 
+#include "formats/charset.h"
+
 namespace zw::formats {
 
 std::vector<Slot> NumberSlots(const Crossword& crossword) {
@@ -60,6 +62,12 @@ std::string SquareList(const std::vector<std::pair<int, int>>& squares) {
 std::string SizeRefusal(int width, int height) {
   return "The grid is " + std::to_string(width) + " by " + std::to_string(height) +
          " squares; the door plays at most 20 by 20";
+}
+
+std::string OtherKindRefusal(std::string_view format, std::string_view kind) {
+  std::string name = ToDoorText(kind).substr(0, 30);
+  bool vowel = !name.empty() && std::string_view("aeiouAEIOU").find(name[0]) != std::string_view::npos;
+  return "This " + std::string(format) + " file holds " + (vowel ? "an " : "a ") + name + " puzzle, not a crossword";
 }
 
 std::string RebusRefusal(const std::vector<std::pair<int, int>>& squares) {

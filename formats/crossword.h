@@ -80,6 +80,9 @@ std::string SquareName(int column, int row);
 std::string SquareList(const std::vector<std::pair<int, int>>& squares);
 // "The grid is 21 by 21 squares; the door plays at most 20 by 20".
 std::string SizeRefusal(int width, int height);
+// "This ipuz file holds an acrostic puzzle, not a crossword"; the kind as a
+// caller may be shown it.
+std::string OtherKindRefusal(std::string_view format, std::string_view kind);
 std::string RebusRefusal(const std::vector<std::pair<int, int>>& squares);
 std::string_view DirectionName(Direction direction);
 

@@ -163,8 +163,7 @@ bool IsGrid(const Json& rows, int width, int height) {
 std::string KindName(const std::string& kind) {
   size_t at = kind.find("ipuz.org/");
   std::string name = at == std::string::npos ? kind : kind.substr(at + 9);
-  name = name.substr(0, name.find('#'));
-  return ToDoorText(name).substr(0, 30);
+  return name.substr(0, name.find('#'));
 }
 
 Outcome<Crossword> Read(const Json& top) {
@@ -182,7 +181,7 @@ Outcome<Crossword> Read(const Json& top) {
   bool crossword = false;
   for (const std::string& k : kinds) crossword = crossword || k.find("ipuz.org/crossword") != std::string::npos;
   if (!crossword) {
-    return Refuse<Crossword>("This ipuz file holds a " + KindName(kinds.front()) + " puzzle, not a crossword");
+    return Refuse<Crossword>(OtherKindRefusal("ipuz", KindName(kinds.front())));
   }
 
   Outcome<Crossword> out;

@@ -84,7 +84,7 @@ TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
        "The puzzle comes without its solution"},
       {With(kSmall, "crossword#1", "sudoku#1"), "This ipuz file holds a sudoku puzzle, not a crossword"},
       {With(kSmall, R"(["http://ipuz.org/crossword#1"])", R"("http://ipuz.org/acrostic#1")"),
-       "This ipuz file holds a acrostic puzzle, not a crossword"},
+       "This ipuz file holds an acrostic puzzle, not a crossword"},
       {With(kSmall, R"("kind": ["http://ipuz.org/crossword#1"],)", ""),
        "The ipuz file does not say what kind of puzzle it holds"},
       {"{\"kind\": ", "The ipuz file is not valid JSON"},

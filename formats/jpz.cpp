@@ -9,7 +9,6 @@
 #include <optional>
 #include <pugixml.hpp>
 
-#include "formats/charset.h"
 #include "formats/markup.h"
 
 namespace zw::formats {
@@ -178,7 +177,7 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
       if (c.type() != pugi::node_element || name == "metadata" || name == "instructions" || name == "applet-settings") {
         continue;
       }
-      return Refuse<Crossword>("This JPZ file holds a " + ToDoorText(name).substr(0, 30) + " puzzle, not a crossword");
+      return Refuse<Crossword>(OtherKindRefusal("JPZ", name));
     }
     return Refuse<Crossword>("The JPZ file holds no crossword");
   }
