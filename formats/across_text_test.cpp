@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "formats/formats.h"
+#include "tests/support/crosswords.h"
 
 namespace zw::formats {
 namespace {
+
+using testing::Replaced;
 
 // The grid of the ipuz and JPZ tests, in lower-case tags, blank-indented,
 // with CR LF lines.
@@ -14,16 +17,10 @@ const std::string kSmall =
     "<GRID>\r\n  CAT\r\n  A.O\r\n  .BE\r\n<ACROSS>\r\n  Feline friend\r\n  To exist\r\n"
     "<DOWN>\r\n  Golden State\r\n  Foot digit\r\n<NOTEPAD>\r\n<GRID>, a tag in notes, is only text\r\n";
 
-std::string With(std::string text, const std::string& from, const std::string& to) {
-  size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return text.replace(at, from.size(), to);
-}
-
 TEST(AcrossText, TagsInAnyCaseAndBothVersions) {
   std::string v2 =
-      With(With(kSmall, "<across puzzle>", "\t<ACROSS PUZZLE V2>"), "<ACROSS>", "<REBUS>\r\nMARK;\r\n<ACROSS>");
-  v2 = With(v2, "  CAT", "\tcAt");  // lower case: a circled square
+      Replaced(Replaced(kSmall, "<across puzzle>", "\t<ACROSS PUZZLE V2>"), "<ACROSS>", "<REBUS>\r\nMARK;\r\n<ACROSS>");
+  v2 = Replaced(v2, "  CAT", "\tcAt");  // lower case: a circled square
   for (const std::string& text : {kSmall, v2}) {
     EXPECT_EQ(DetectFormat(text), Format::AcrossText);
     Outcome<puzzle::Puzzle> door = Import(text);
@@ -43,18 +40,18 @@ TEST(AcrossText, WhatIsNotWholeOrCannotBePlayedIsRefused) {
     const char* refusal;
   } cases[] = {
       {"<ACROSS PUZZLE V3>\r\n", "This is not an Across Lite text puzzle"},
-      {With(kSmall, "<SIZE>\r\n  3x3\r\n", ""), "The text puzzle's tags are out of order: <GRID> where <SIZE> belongs"},
-      {With(kSmall, "<Author>\r\n  Me\r\n<COPYRIGHT>", "<COPYRIGHT>\r\n<Author>\r\n  Me"),
+      {Replaced(kSmall, "<SIZE>\r\n  3x3\r\n", ""), "The text puzzle's tags are out of order: <GRID> where <SIZE> belongs"},
+      {Replaced(kSmall, "<Author>\r\n  Me\r\n<COPYRIGHT>", "<COPYRIGHT>\r\n<Author>\r\n  Me"),
        "The text puzzle's tags are out of order: <COPYRIGHT> where <AUTHOR> belongs"},
       {kSmall.substr(0, kSmall.find("<DOWN>")), "The text puzzle has no <DOWN>"},
-      {With(kSmall, "<NOTEPAD>", "<TITLE>"), "The text puzzle's tags are out of order: <TITLE>"},
-      {With(kSmall, "3x3", "three by three"), "The text puzzle's <SIZE> is not columns x rows"},
-      {With(kSmall, "3x3", "3x4"), "The grid has 3 rows where <SIZE> gives 4"},
-      {With(kSmall, "  A.O", "  A.OX"), "Row 2 of the grid has 4 squares where <SIZE> gives 3"},
-      {With(kSmall, "  To exist\r\n", ""), "The text puzzle has 1 Across clues for the 2 Across words of its grid"},
-      {With(With(kSmall, "<ACROSS>", "<REBUS>\r\nMARK;\r\n1:STAR:S\r\n<ACROSS>"), "  .BE", "  .B1"),
+      {Replaced(kSmall, "<NOTEPAD>", "<TITLE>"), "The text puzzle's tags are out of order: <TITLE>"},
+      {Replaced(kSmall, "3x3", "three by three"), "The text puzzle's <SIZE> is not columns x rows"},
+      {Replaced(kSmall, "3x3", "3x4"), "The grid has 3 rows where <SIZE> gives 4"},
+      {Replaced(kSmall, "  A.O", "  A.OX"), "Row 2 of the grid has 4 squares where <SIZE> gives 3"},
+      {Replaced(kSmall, "  To exist\r\n", ""), "The text puzzle has 1 Across clues for the 2 Across words of its grid"},
+      {Replaced(Replaced(kSmall, "<ACROSS>", "<REBUS>\r\nMARK;\r\n1:STAR:S\r\n<ACROSS>"), "  .BE", "  .B1"),
        "Rebus squares cannot be played here: 3,3"},
-      {With(kSmall, "  CAT", "  C#T"), "Squares hold something other than a letter or digit: 2,1"},
+      {Replaced(kSmall, "  CAT", "  C#T"), "Squares hold something other than a letter or digit: 2,1"},
   };
   for (const Case& c : cases) EXPECT_EQ(Import(c.text).refusal, c.refusal) << c.text;
 }

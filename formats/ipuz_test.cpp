@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "formats/formats.h"
+#include "tests/support/crosswords.h"
 
 namespace zw::formats {
 namespace {
+
+using testing::Replaced;
 
 // C A T
 // A # O
@@ -27,12 +30,6 @@ const std::string kSmall = R"(ipuz({
   }
 });
 )";
-
-std::string With(std::string json, const std::string& from, const std::string& to) {
-  size_t at = json.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return json.replace(at, from.size(), to);
-}
 
 TEST(Ipuz, BlocksVoidSquaresNumbersAndEveryFormOfClue) {
   Outcome<Crossword> read = ReadIpuz(kSmall);
@@ -63,10 +60,10 @@ TEST(Ipuz, BlocksVoidSquaresNumbersAndEveryFormOfClue) {
 
 TEST(Ipuz, PlainJsonWithoutNumbersOrWithCellsListsReadsAlike) {
   std::string plain = kSmall.substr(5, kSmall.rfind(')') - 5);
-  std::string unnumbered = With(With(With(plain, "[1, 0, {\"cell\": 2", "[0, 0, {\"cell\": 0"), "\"3\", 0]", "0, 0]"),
+  std::string unnumbered = Replaced(Replaced(Replaced(plain, "[1, 0, {\"cell\": 2", "[0, 0, {\"cell\": 0"), "\"3\", 0]", "0, 0]"),
                                 "\"3 To exist\"", "\"To exist\"");
   std::string byCells =
-      With(plain, "[\"2\", \"Foot digit\"]", R"({"clue": "Foot digit", "cells": [[3,1],[3,2],[3,3]]})");
+      Replaced(plain, "[\"2\", \"Foot digit\"]", R"({"clue": "Foot digit", "cells": [[3,1],[3,2],[3,3]]})");
   std::string expected = Export(Import(kSmall).value, Format::Door).value;
   for (const std::string& json : {plain, unnumbered, byCells}) {
     Outcome<puzzle::Puzzle> door = Import(json);
@@ -80,28 +77,28 @@ TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
     std::string json;
     const char* refusal;
   } cases[] = {
-      {With(kSmall, R"("solution": [["C", "A", "T"], ["A", "#", {"value": "O"}], [null, "b", "E"]],)", ""),
+      {Replaced(kSmall, R"("solution": [["C", "A", "T"], ["A", "#", {"value": "O"}], [null, "b", "E"]],)", ""),
        "The puzzle comes without its solution"},
-      {With(kSmall, "crossword#1", "sudoku#1"), "This ipuz file holds a sudoku puzzle, not a crossword"},
-      {With(kSmall, R"(["http://ipuz.org/crossword#1"])", R"("http://ipuz.org/acrostic#1")"),
+      {Replaced(kSmall, "crossword#1", "sudoku#1"), "This ipuz file holds a sudoku puzzle, not a crossword"},
+      {Replaced(kSmall, R"(["http://ipuz.org/crossword#1"])", R"("http://ipuz.org/acrostic#1")"),
        "This ipuz file holds an acrostic puzzle, not a crossword"},
-      {With(kSmall, R"("kind": ["http://ipuz.org/crossword#1"],)", ""),
+      {Replaced(kSmall, R"("kind": ["http://ipuz.org/crossword#1"],)", ""),
        "The ipuz file does not say what kind of puzzle it holds"},
       {"{\"kind\": ", "The ipuz file is not valid JSON"},
       {"ipuz([1, 2])", "This is not an ipuz puzzle"},
       {"{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
        "The ipuz file nests deeper than any crossword"},
-      {With(kSmall, "\"width\": 3", "\"width\": \"wide\""), "The ipuz file gives no size"},
-      {With(kSmall, "\"width\": 3", "\"width\": 300"), "The grid is 300 by 3 squares; the door plays at most 20 by 20"},
-      {With(kSmall, "\"width\": 3", "\"width\": 21"),
+      {Replaced(kSmall, "\"width\": 3", "\"width\": \"wide\""), "The ipuz file gives no size"},
+      {Replaced(kSmall, "\"width\": 3", "\"width\": 300"), "The grid is 300 by 3 squares; the door plays at most 20 by 20"},
+      {Replaced(kSmall, "\"width\": 3", "\"width\": 21"),
        "The ipuz file's puzzle grid is missing or smaller than its size"},
-      {With(kSmall, "[0, \"#\", 0]", "[0, true, 0]"), "The ipuz file's puzzle grid holds something unknown at 2,2"},
-      {With(kSmall, "[[1, \"Feline <i>friend</i>\"], \"3 To exist\"]", "7"), "The Across clues are no list"},
-      {With(kSmall, "\"3 To exist\"", "true"), "Clue 2 of the Across clues is in a form the reader does not know"},
-      {With(kSmall, "\"3 To exist\"", "[9, \"Nowhere\"]"), "Clue 9 Across is tied to no square of the grid"},
-      {With(kSmall, "\"3 To exist\"", "[3, \"\"]"), "The clue for 3 Across is empty"},
-      {With(kSmall, "{\"value\": \"O\"}", "\"OW\""), "Rebus squares cannot be played here: 3,2"},
-      {With(kSmall, "{\"value\": \"O\"}", "null"), "No solution is given for squares 3,2"},
+      {Replaced(kSmall, "[0, \"#\", 0]", "[0, true, 0]"), "The ipuz file's puzzle grid holds something unknown at 2,2"},
+      {Replaced(kSmall, "[[1, \"Feline <i>friend</i>\"], \"3 To exist\"]", "7"), "The Across clues are no list"},
+      {Replaced(kSmall, "\"3 To exist\"", "true"), "Clue 2 of the Across clues is in a form the reader does not know"},
+      {Replaced(kSmall, "\"3 To exist\"", "[9, \"Nowhere\"]"), "Clue 9 Across is tied to no square of the grid"},
+      {Replaced(kSmall, "\"3 To exist\"", "[3, \"\"]"), "The clue for 3 Across is empty"},
+      {Replaced(kSmall, "{\"value\": \"O\"}", "\"OW\""), "Rebus squares cannot be played here: 3,2"},
+      {Replaced(kSmall, "{\"value\": \"O\"}", "null"), "No solution is given for squares 3,2"},
   };
   for (const Case& c : cases) {
     Outcome<puzzle::Puzzle> door = Import(c.json);
@@ -111,7 +108,7 @@ TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
 
 TEST(Ipuz, ASecondClueForAWordIsLeftOutWithAWarning) {
   Outcome<puzzle::Puzzle> door =
-      Import(With(kSmall, "[\"2\", \"Foot digit\"]", "[\"2\", \"Foot digit\"], [1, \"Again\"]"));
+      Import(Replaced(kSmall, "[\"2\", \"Foot digit\"]", "[\"2\", \"Foot digit\"], [1, \"Again\"]"));
   ASSERT_TRUE(door.ok()) << door.refusal;
   EXPECT_EQ(door.value.down.Find(1, 1)->clue, "Golden State, &c.");
   EXPECT_EQ(door.warnings,
@@ -120,7 +117,7 @@ TEST(Ipuz, ASecondClueForAWordIsLeftOutWithAWarning) {
 
 TEST(Ipuz, TheDigitZeroIsALetterOfTheSolution) {
   // "0" marks an empty square of the puzzle grid, not of the solution.
-  Outcome<puzzle::Puzzle> door = Import(With(kSmall, "\"b\"", "\"0\""));
+  Outcome<puzzle::Puzzle> door = Import(Replaced(kSmall, "\"b\"", "\"0\""));
   ASSERT_TRUE(door.ok()) << door.refusal;
   EXPECT_EQ(door.value.across.Find(2, 3)->answer, "0E");
   Outcome<puzzle::Puzzle> back = Import(Export(door.value, Format::Ipuz).value);
@@ -129,7 +126,7 @@ TEST(Ipuz, TheDigitZeroIsALetterOfTheSolution) {
 }
 
 TEST(Ipuz, AFileSavedInWindows1252StillReads) {
-  Outcome<puzzle::Puzzle> door = Import(With(kSmall, "\"Me\"", "\"Ren\xe9\""));
+  Outcome<puzzle::Puzzle> door = Import(Replaced(kSmall, "\"Me\"", "\"Ren\xe9\""));
   ASSERT_TRUE(door.ok()) << door.refusal;
   EXPECT_EQ(door.value.author, "Ren\x82");
 }

@@ -6,9 +6,12 @@
 #include <regex>
 
 #include "formats/formats.h"
+#include "tests/support/crosswords.h"
 
 namespace zw::formats {
 namespace {
+
+using testing::Replaced;
 
 // The grid of the ipuz tests: CAT / A#O / _BE.
 const std::string kSmall = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -46,12 +49,6 @@ const char* const kDoor =
     "---------------------------------------------------- DOWN\r\n"
     "1,1 CA\r\nGolden State\r\n\r\n3,1 TOE\r\nFoot digit\r\n\r\n"
     "---------------------------------------------------- END\r\n";
-
-std::string With(std::string xml, const std::string& from, const std::string& to) {
-  size_t at = xml.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  return xml.replace(at, from.size(), to);
-}
 
 std::string Le(unsigned long value, int bytes) {
   std::string out;
@@ -121,16 +118,16 @@ TEST(Jpz, WhatIsNoPlayableCrosswordIsRefusedWithItsReason) {
       {"<html><body>Not found</body></html>", "This is not a JPZ crossword"},
       {"<crossword-compiler><rectangular-puzzle><metadata/><sudoku/></rectangular-puzzle></crossword-compiler>",
        "This JPZ file holds a sudoku puzzle, not a crossword"},
-      {With(kSmall, "width=\"3\" ", ""), "The JPZ file gives no grid size"},
-      {With(kSmall, "width=\"3\"", "width=\"21\""), "The grid is 21 by 3 squares; the door plays at most 20 by 20"},
-      {With(kSmall, "<cell x=\"1\" y=\"2\"", "<cell x=\"4\" y=\"2\""), "The JPZ file has a cell outside its grid"},
-      {With(kSmall, "x=\"1-3\" y=\"1\"", "x=\"1-2\" y=\"1\""),
+      {Replaced(kSmall, "width=\"3\" ", ""), "The JPZ file gives no grid size"},
+      {Replaced(kSmall, "width=\"3\"", "width=\"21\""), "The grid is 21 by 3 squares; the door plays at most 20 by 20"},
+      {Replaced(kSmall, "<cell x=\"1\" y=\"2\"", "<cell x=\"4\" y=\"2\""), "The JPZ file has a cell outside its grid"},
+      {Replaced(kSmall, "x=\"1-3\" y=\"1\"", "x=\"1-2\" y=\"1\""),
        "Clue 1 Across covers 2 squares, but the grid's word has 3"},
-      {With(kSmall, "x=\"3\" y=\"1-3\"", "x=\"3\" y=\"1\"><cells x=\"3\" y=\"3\"/></word><word id=\"5\""),
+      {Replaced(kSmall, "x=\"3\" y=\"1-3\"", "x=\"3\" y=\"1\"><cells x=\"3\" y=\"3\"/></word><word id=\"5\""),
        "Clue 2 Down is tied to no square of the grid"},
-      {With(kSmall, "solution=\"E\"", ""), "No solution is given for squares 3,3"},
-      {With(kSmall, "solution=\"E\"", "solution=\"EE\""), "Rebus squares cannot be played here: 3,3"},
-      {With(kSmall, "Golden State", "<br/>"), "The clue for 1 Down is empty"},
+      {Replaced(kSmall, "solution=\"E\"", ""), "No solution is given for squares 3,3"},
+      {Replaced(kSmall, "solution=\"E\"", "solution=\"EE\""), "Rebus squares cannot be played here: 3,3"},
+      {Replaced(kSmall, "Golden State", "<br/>"), "The clue for 1 Down is empty"},
       {"PK\x03\x04 not really a zip", "The zip file is damaged"},
       {Zip({{"folder/", ""}}, false), "The zip file holds no file"},
       {badCrc, "The zip file is damaged"},

@@ -1,11 +1,20 @@
 // Small crosswords for the format tests, written as rows of letters.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "formats/crossword.h"
 
 namespace zw::testing {
+
+// The text with the first from replaced by to; a test fails when from is not there.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
 
 // "." is a block and "_" a void square; the clues follow the grid's
 // numbering (across before down for one number), "Clue 1 Across" and so on
