@@ -323,6 +323,29 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
+
+bool SyncFile(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool SyncData(int fd) {
+  while (::fdatasync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+// A rename or a new entry reaches the disk with its directory. Some file
+// systems cannot sync a directory; the entry is in place all the same.
+void SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  SyncFile(fd);
+  ::close(fd);
+}
 }  // namespace
 
 bool ReplaceFile(std::string_view dosPath, std::string_view contents) {
@@ -347,12 +370,18 @@ bool ReplaceFile(std::string_view dosPath, std::string_view contents) {
     if (fd < 0 && errno != EEXIST) return false;
   }
   if (fd < 0) return false;
+  // On the disk before the rename, so a power loss leaves the old file or the new one.
   bool ok = WriteAll(fd, contents.data(), contents.size());
   if (ok && existed) ok = fchmod(fd, mode) == 0;
+  ok = ok && SyncFile(fd);
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temp.c_str(), target->c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  SyncDirectory(dir);
+  return true;
 }
 
 bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath) {
@@ -360,11 +389,14 @@ bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath) {
   auto to = ResolveForCreate(toDosPath);
   if (!from || !to) return false;
   if (Exists(*to)) return false;  // a name of any case counts
-  if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // File systems without RENAME_NOREPLACE: link refuses an existing name.
-  if (::link(from->c_str(), to->c_str()) != 0) return false;
-  ::unlink(from->c_str());
+  if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without RENAME_NOREPLACE: link refuses an existing name.
+    if (::link(from->c_str(), to->c_str()) != 0) return false;
+    ::unlink(from->c_str());
+  }
+  SyncDirectory(DirectoryOf(*to));
+  if (DirectoryOf(*from) != DirectoryOf(*to)) SyncDirectory(DirectoryOf(*from));
   return true;
 }
 
@@ -376,6 +408,7 @@ NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents) 
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return NewFileResult::Failed;
   bool ok = WriteAll(fd, contents.data(), contents.size());
+  ok = ok && SyncFile(fd);
   ok = (::close(fd) == 0) && ok;
   if (!ok) {
     unlink(temp.c_str());
@@ -407,8 +440,12 @@ bool RecordFile::OpenOrCreate(std::string_view dosPath) {
   Close();
   auto path = ResolveForCreate(dosPath);
   if (!path) return false;
+  fd_ = ::open(path->c_str(), O_RDWR | O_CLOEXEC);
+  if (fd_ >= 0 || errno != ENOENT) return fd_ >= 0;
   fd_ = ::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  return fd_ >= 0;
+  if (fd_ < 0) return false;
+  SyncDirectory(DirectoryOf(*path));
+  return true;
 }
 
 bool RecordFile::ReadAt(uint64_t offset, void* data, size_t size) {
@@ -424,11 +461,13 @@ bool RecordFile::ReadAt(uint64_t offset, void* data, size_t size) {
   return true;
 }
 
+// Each record write is on the disk before the call goes on, so a power loss
+// after a save never takes back what a caller was told was saved.
 bool RecordFile::WriteAt(uint64_t offset, const void* data, size_t size) {
   for (;;) {
     ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    return n == static_cast<ssize_t>(size);
+    return n == static_cast<ssize_t>(size) && SyncData(fd_);
   }
 }
 
@@ -441,7 +480,7 @@ bool RecordFile::Append(const void* data, size_t size) {
     n = ::write(fd_, data, size);
   } while (n < 0 && errno == EINTR);
   fcntl(fd_, F_SETFL, flags);
-  return n == static_cast<ssize_t>(size);
+  return n == static_cast<ssize_t>(size) && SyncData(fd_);
 }
 
 uint64_t RecordFile::Size() {

@@ -61,10 +61,11 @@ class TextFile {
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadFileBytes(std::string_view dosPath, size_t maxBytes = 64u << 20);
 
-// Writes the whole file to a temporary name in the same directory and
-// renames it over the old one, so no other node ever reads half a file. The
-// new file gets the old one's permissions. On failure the old file is left
-// as it was and the temporary file is removed.
+// Writes the whole file to a temporary name in the same directory, flushes
+// it to the disk and renames it over the old one, then flushes the
+// directory: no other node ever reads half a file, and a power loss leaves
+// the old file or the new one. The new file gets the old one's permissions.
+// On failure the old file is left as it was and the temporary file is removed.
 bool ReplaceFile(std::string_view dosPath, std::string_view contents);
 // Writes a new file whole under a name that must not exist yet in any case;
 // Exists when it does (nothing is written then).
@@ -74,7 +75,8 @@ NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents);
 bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath);
 
 // A file of fixed-size records shared by several nodes: each record is read
-// and written whole at its own position; new records are appended with one write.
+// and written whole at its own position; new records are appended with one
+// write. Every write is flushed to the disk before it returns.
 class RecordFile {
  public:
   RecordFile() = default;
