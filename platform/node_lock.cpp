@@ -21,9 +21,9 @@ bool useOfd = true;
 constexpr bool useOfd = false;
 #endif
 
-int SetLock(int fd) {
+int SetLock(int fd, short type) {
   struct flock fl{};
-  fl.l_type = F_WRLCK;
+  fl.l_type = type;
   fl.l_whence = SEEK_SET;  // start 0, length 0: the whole file
 #ifdef F_OFD_SETLK
   if (useOfd) {
@@ -41,14 +41,14 @@ int PollDelayMs(int attempt) { return std::min(1 << std::min(attempt, 4), 10); }
 
 }  // namespace
 
-NodeLock::NodeLock(Clock& clock, std::string lockPath, bool create)
-    : clock_(clock), path_(std::move(lockPath)), create_(create) {}
+NodeLock::NodeLock(Clock& clock, std::string lockPath, Side side)
+    : clock_(clock), path_(std::move(lockPath)), side_(side) {}
 
 NodeLock::~NodeLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool NodeLock::TryLock() { return SetLock(fd_) == 0; }
+bool NodeLock::TryLock() { return SetLock(fd_, side_ == Side::Door ? F_WRLCK : F_RDLCK) == 0; }
 
 NodeLock::Result NodeLock::Acquire(int waitMs) {
   if (depth_ > 0) {
@@ -56,9 +56,10 @@ NodeLock::Result NodeLock::Acquire(int waitMs) {
     return Result::Held;
   }
   // O_NONBLOCK: something other than a file under that name never blocks the open.
-  int flags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create_ ? O_CREAT : 0);
+  const bool door = side_ == Side::Door;
+  int flags = (door ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   fd_ = ::open(path_.c_str(), flags, 0666);
-  if (fd_ < 0) return !create_ && errno == ENOENT ? Result::NoLockFile : Result::Failed;
+  if (fd_ < 0) return !door && errno == ENOENT ? Result::NoLockFile : Result::Failed;
   struct stat st{};
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);

@@ -17,9 +17,12 @@ inline constexpr const char* kNodeLockName = ".zarnword.lock";
 
 class NodeLock {
  public:
-  // lockPath: the lock file. create: make it when missing (the door does);
-  // otherwise there is only a lock where a door has left its lock file.
-  NodeLock(Clock& clock, std::string lockPath, bool create = true);
+  enum class Side {
+    Door,   // makes the lock file when missing; excludes every other holder
+    Maker,  // only where a door has left its lock file; excludes the doors,
+            // and needs only to read the file, whoever made it
+  };
+  NodeLock(Clock& clock, std::string lockPath, Side side = Side::Door);
   ~NodeLock();
   NodeLock(const NodeLock&) = delete;
   NodeLock& operator=(const NodeLock&) = delete;
@@ -27,7 +30,7 @@ class NodeLock {
   enum class Result {
     Held,        // ours until the matching Release
     Busy,        // another node kept it longer than the wait
-    NoLockFile,  // create was false and there is no lock file
+    NoLockFile,  // the maker's side, and no lock file
     Failed,      // the lock file cannot be opened or locked
   };
   // Waits at most waitMs. While held, Acquire only counts, so an operation
@@ -40,7 +43,7 @@ class NodeLock {
   bool TryLock();
   Clock& clock_;
   std::string path_;
-  bool create_;
+  Side side_;
   int fd_ = -1;
   int depth_ = 0;
 };

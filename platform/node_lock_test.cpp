@@ -106,9 +106,9 @@ TEST_F(NodeLockTest, NestedHoldsReleaseTheLockWithTheOutermost) {
   EXPECT_TRUE(OtherNodeCouldTake());
 }
 
-TEST_F(NodeLockTest, WithoutCreateThereIsOnlyALockWhereTheLockFileIs) {
+TEST_F(NodeLockTest, TheMakerLocksOnlyWhereADoorLeftItsLockFile) {
   FakeClock clock;
-  NodeLock maker(clock, path_, false);
+  NodeLock maker(clock, path_, NodeLock::Side::Maker);
   EXPECT_EQ(maker.Acquire(kWaitMs), NodeLock::Result::NoLockFile);
   EXPECT_FALSE(fs::exists(path_));
   NodeLock door(clock, path_);
@@ -117,6 +117,9 @@ TEST_F(NodeLockTest, WithoutCreateThereIsOnlyALockWhereTheLockFileIs) {
   EXPECT_TRUE(fs::is_regular_file(path_));
   EXPECT_EQ(maker.Acquire(kWaitMs), NodeLock::Result::Held);
   EXPECT_FALSE(OtherNodeCouldTake());
+  maker.Release();
+  OtherNodeHolds();
+  EXPECT_EQ(maker.Acquire(kWaitMs), NodeLock::Result::Busy);
 }
 
 TEST_F(NodeLockTest, ALockFileThatIsNoFileFailsAtOnce) {

@@ -1,0 +1,27 @@
+#include "puzzle/merge.h"
+
+#include "puzzle/text.h"
+
+namespace zw::puzzle {
+namespace {
+
+bool SameAnswer(const PuzzleWord& a, const PuzzleWord& b) { return UpperCase(a.answer) == UpperCase(b.answer); }
+
+void MergeList(WordList& onDisk, const WordList& asRead, const WordList& played) {
+  for (const PuzzleWord& word : played) {
+    if (!word.solved) continue;
+    const PuzzleWord* before = asRead.Find(word.column, word.row);
+    if (before && before->solved && SameAnswer(*before, word)) continue;  // not this visit's
+    PuzzleWord* there = onDisk.Find(word.column, word.row);
+    if (there && SameAnswer(*there, word)) there->solved = true;
+  }
+}
+
+}  // namespace
+
+void MergeSolvedWords(Puzzle& onDisk, const Puzzle& asRead, const Puzzle& played) {
+  MergeList(onDisk.across, asRead.across, played.across);
+  MergeList(onDisk.down, asRead.down, played.down);
+}
+
+}  // namespace zw::puzzle
