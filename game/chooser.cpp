@@ -12,6 +12,7 @@
 #include "game/players.h"
 #include "game/progress.h"
 #include "game/puzzle_file.h"
+#include "game/shared_files.h"
 #include "game/title.h"
 #include "platform/dosfs.h"
 #include "puzzle/text.h"
@@ -113,7 +114,13 @@ void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
   door::PrintText(d, "? (y/N) ");
   key = door::WaitKey(d);
   if (key != 'y' && key != 'Y') return;
-  if (!platform::EraseFile(e.fileName)) {
+  bool erased;
+  {
+    // Not in the middle of another node's save of it, which would put it back.
+    platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+    erased = hold.held() && platform::EraseFile(e.fileName);
+  }
+  if (!erased) {
     door::PrintText(d, "Unable to delete!!  Hit a key to continue.");
     door::WaitKey(d);
     return;
@@ -136,8 +143,23 @@ void Play(Game& game, const PuzzleEntry& e) {
   std::optional<LoadedPuzzle> current = ReadPuzzleFile(game, e.fileName);
   if (!current) return;
   PlayPuzzle(game, *current);
-  StorePlayerRecord(game);
-  if (!IsSolvedName(e.fileName)) SaveProgress(game, current->puzzle, e.fileName);
+  // One wait for the lock covers the record and the puzzle, so a node kept
+  // waiting tells the caller once; messages wait until the lock is let go.
+  SaveResult saved = SaveResult::Saved;
+  platform::NodeLock::Result lock;
+  {
+    platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+    lock = hold.result();
+    if (hold.held()) {
+      StorePlayerRecord(game);
+      if (!IsSolvedName(e.fileName)) saved = MergeProgress(game, *current, e.fileName);
+    }
+  }
+  if (lock != platform::NodeLock::Result::Held) {
+    TellNothingSaved(game, lock);
+    return;
+  }
+  ReportSave(game, e.fileName, saved);
 }
 
 }  // namespace

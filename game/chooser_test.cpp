@@ -5,7 +5,9 @@
 
 #include "game/chooser.h"
 #include "game/game.h"
+#include "game/shared_files.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/other_node.h"
 
 namespace zw::game {
 namespace {
@@ -129,6 +131,37 @@ TEST(Chooser, PlayingSavesTheRecordAndTheProgress) {
   std::string record = ReadFile("Zarnword.Usr");
   ASSERT_EQ(record.size(), 555u);
   EXPECT_EQ(record.substr(45, 10), std::string("\x04\x00\x01\x00\x00\x00\x02\x00\x00\x00", 10));
+}
+
+TEST(Chooser, ANodeKeptWaitingAfterPlaySavesNeitherRecordNorPuzzleAndSaysSoOnce) {
+  GameFixture f;
+  OpenPlayerRecord(f.game);
+  const std::string record = ReadFile("Zarnword.Usr");
+  WriteFile("ZWPUZZLE.AAA", Puzzle("Go", "Sysop"));
+  testing::OtherNodeHoldsLock other;
+  Choose(f, "1EGO\rQ Q");
+  const std::string sent = f.Sent();
+  const std::string busy = "The files are busy on another node: nothing could be saved this time.";
+  ASSERT_NE(sent.find(busy), std::string::npos);
+  EXPECT_EQ(sent.find(busy, sent.find(busy) + 1), std::string::npos);
+  EXPECT_EQ(f.clock.slept() / kLockWaitMs, 1);  // one wait for both
+  EXPECT_EQ(ReadFile("ZWPUZZLE.AAA"), Puzzle("Go", "Sysop"));
+  EXPECT_FALSE(std::filesystem::exists("SVPuzzle.AAA"));
+  EXPECT_EQ(ReadFile("Zarnword.Usr"), record);
+}
+
+TEST(Chooser, ADeleteWaitsForAnotherNodesSave) {
+  GameFixture f;
+  f.door.session.SecurityLevel = 255;
+  WriteFile("ZWPUZZLE.AAA", Puzzle("First", "A"));
+  {
+    testing::OtherNodeHoldsLock other;
+    ChooseAndStop(f, "D1y ");
+    EXPECT_NE(f.Sent().find("Unable to delete!!  Hit a key to continue."), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists("ZWPUZZLE.AAA"));
+  }
+  ChooseAndStop(f, "D1y");
+  EXPECT_FALSE(std::filesystem::exists("ZWPUZZLE.AAA"));
 }
 
 TEST(Chooser, SolvedFilesAndBrokenFilesAreNotWrittenBack) {

@@ -72,6 +72,8 @@ inline constexpr int kScoresKeyPrompt = kLightGreen;
 
 // Player file
 inline constexpr int kPlayerFileError = kLightRed;
+// Another node kept the shared files too long
+inline constexpr int kNothingSaved = kLightRed;
 
 // Transfers
 inline constexpr int kProtocolList = kLightCyan;

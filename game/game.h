@@ -8,6 +8,7 @@
 #include "game/players.h"
 #include "game/settings.h"
 #include "game/transfer.h"
+#include "platform/node_lock.h"
 
 namespace zw::game {
 
@@ -26,6 +27,8 @@ struct Game {
 
   PlayerFileState playerFile;
   TransferState transfer;
+  // Held while this node reads a shared file and writes it back.
+  platform::NodeLock filesLock{door.machine.clock, platform::kNodeLockName};
 };
 
 }  // namespace zw::game

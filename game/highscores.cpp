@@ -10,6 +10,7 @@
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/players.h"
+#include "game/shared_files.h"
 #include "game/title.h"
 #include "platform/dosfs.h"
 #include "puzzle/text.h"
@@ -155,11 +156,24 @@ std::string PlainFile(const std::vector<std::string>& lines) {
 void ShowHighScores(Game& game) {
   Door& d = game.door;
   BestTen byRatio(RatioBefore), byPoints(PointsBefore);
-  const bool read = ReadTables(byRatio, byPoints);
-  const std::vector<std::string> lines = TableLines(byRatio, byPoints);
-  // Without the records the old display files are kept as they are.
-  if (read && !(platform::ReplaceFile("Zarnhigh.ans", AnsiFile(lines)) &&
-                platform::ReplaceFile("ZarnHigh.asc", PlainFile(lines)))) {
+  bool read = false, written = false;
+  std::vector<std::string> lines;
+  platform::NodeLock::Result lock;
+  {
+    // Under the lock, so the files show the records as they are now and no
+    // two nodes' tables interleave; without it the screen shows them all the same.
+    platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+    lock = hold.result();
+    read = ReadTables(byRatio, byPoints);
+    lines = TableLines(byRatio, byPoints);
+    // Without the records the old display files are kept as they are.
+    written = !read || !hold.held() ||
+              (platform::ReplaceFile("Zarnhigh.ans", AnsiFile(lines)) &&
+               platform::ReplaceFile("ZarnHigh.asc", PlainFile(lines)));
+  }
+  if (lock != platform::NodeLock::Result::Held) {
+    TellNothingSaved(game, lock);
+  } else if (!written) {
     door::ClearScreen(d);
     door::PrintLine(d, "Error: Unable to open high score files. Hit a key to continue.");
     door::WaitKey(d);

@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "game/highscores.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/other_node.h"
 
 namespace zw::game {
 namespace {
@@ -125,6 +126,21 @@ TEST(HighScores, DisplayFilesThatCannotBeWrittenAreReported) {
   ShowHighScores(f.game);
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("Error: Unable to open high score files. Hit a key to continue."), std::string::npos);
+  EXPECT_EQ(f.Row(9).substr(0, 78), FourCallerLines()[0]);
+}
+
+TEST(HighScores, ANodeKeptWaitingKeepsTheOldFilesAndStillShowsTheTables) {
+  GameFixture f;
+  WriteFile("Zarnword.Usr", FourCallers());
+  WriteFile("Zarnhigh.ans", "old ans");
+  WriteFile("ZarnHigh.asc", "old asc");
+  testing::OtherNodeHoldsLock other;
+  f.Type("  ");
+  ShowHighScores(f.game);
+  EXPECT_TRUE(f.AllKeysTaken());
+  EXPECT_NE(f.Sent().find("The files are busy on another node: nothing could be saved this time."), std::string::npos);
+  EXPECT_EQ(ReadFile("Zarnhigh.ans"), "old ans");
+  EXPECT_EQ(ReadFile("ZarnHigh.asc"), "old asc");
   EXPECT_EQ(f.Row(9).substr(0, 78), FourCallerLines()[0]);
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "door/console.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/shared_files.h"
 #include "platform/dosfs.h"
 
 namespace zw::game {
@@ -55,6 +57,14 @@ void SetToday(PlayerRecord& record, const platform::DateTime& now) {
   record.dayOfWeek = static_cast<uint16_t>(now.dayOfWeek);
 }
 
+PlayerRecord NewRecord(const Game& game, const platform::DateTime& now) {
+  PlayerRecord r;
+  r.name = StoredName(game.CallerName);
+  r.guessesLeft = game.settings.GuessLimit;
+  SetToday(r, now);
+  return r;
+}
+
 // A file that ends inside a record (cut by a crash or a full disk) is first
 // filled up with zeros to a whole record, so a new record starts where every
 // search looks for one. Nodes doing this at once write the same zeros at the
@@ -67,12 +77,66 @@ bool CompleteCutRecord(platform::RecordFile& file) {
   return file.WriteAt(size, zeros.data(), kPlayerRecordSize - stray);
 }
 
-void CannotSave(Game& game) {
+void CannotSave(Game& game, std::string_view why) {
   door::Door& d = game.door;
   door::SetColour(d, colour::kPlayerFileError);
-  door::PrintLine(d, "Unable to open the player file: nothing will be saved this call. Hit a key.");
+  door::PrintLine(d, std::string(why) + ": nothing will be saved this call. Hit a key.");
   door::SetColour(d, colour::kPlainText);
   door::WaitKey(d);
+}
+
+enum class Opened { Usable, CannotOpen, Busy, NoLock };
+
+// Finds or appends the caller's record under the node lock, so a new caller
+// starting on several nodes at once gets one record.
+Opened FindOrAppend(Game& game) {
+  platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+  if (!hold.held()) return hold.result() == platform::NodeLock::Result::Busy ? Opened::Busy : Opened::NoLock;
+  const platform::DateTime now = game.door.machine.clock.Now();
+  const std::string name = StoredName(game.CallerName);
+  platform::RecordFile file;
+  auto opened = file.Open(PlayerFileName(), true);
+  if (opened == platform::RecordFile::OpenResult::Opened) {
+    int64_t offset = FindRecord(file, name);
+    if (offset >= 0) {
+      PlayerBytes bytes;
+      if (file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) {
+        PlayerRecord& r = game.CurrentPlayer;
+        r = DecodePlayerRecord(bytes.data());
+        if (r.year != now.year || r.month != now.month || r.day != now.day) r.guessesLeft = game.settings.GuessLimit;
+        SetToday(r, now);
+        bytes = EncodePlayerRecord(r);
+        return file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size()) ? Opened::Usable
+                                                                                      : Opened::CannotOpen;
+      }
+    }
+  }
+  game.CurrentPlayer = NewRecord(game, now);
+  // A file that is there but cannot be opened is never replaced or cut.
+  if (opened == platform::RecordFile::OpenResult::Failed) return Opened::CannotOpen;
+  if (opened == platform::RecordFile::OpenResult::Missing && !file.OpenOrCreate(PlayerFileName())) {
+    return Opened::CannotOpen;
+  }
+  PlayerBytes bytes = EncodePlayerRecord(game.CurrentPlayer);
+  if (!CompleteCutRecord(file) || !file.Append(bytes.data(), bytes.size())) return Opened::CannotOpen;
+  return Opened::Usable;
+}
+
+// Wrapping as the 16- and 32-bit fields do.
+template <typename T>
+T AddChange(T onDisk, T now, T before) {
+  using U = std::make_unsigned_t<T>;
+  return static_cast<T>(static_cast<U>(static_cast<U>(onDisk) + static_cast<U>(now) - static_cast<U>(before)));
+}
+
+// The record on disk with this call's changes since before added.
+PlayerRecord ApplyChanges(const PlayerRecord& onDisk, const PlayerRecord& before, const PlayerRecord& now) {
+  PlayerRecord r = onDisk;
+  r.guessesLeft = AddChange(onDisk.guessesLeft, now.guessesLeft, before.guessesLeft);
+  r.correctAnswers = AddChange(onDisk.correctAnswers, now.correctAnswers, before.correctAnswers);
+  r.wrongAnswers = AddChange(onDisk.wrongAnswers, now.wrongAnswers, before.wrongAnswers);
+  r.points = AddChange(onDisk.points, now.points, before.points);
+  return r;
 }
 
 }  // namespace
@@ -115,57 +179,42 @@ PlayerRecord DecodePlayerRecord(const uint8_t* b) {
 }
 
 void OpenPlayerRecord(Game& game) {
-  const platform::DateTime now = game.door.machine.clock.Now();
-  const std::string name = StoredName(game.CallerName);
   game.playerFile.Reset();
+  const Opened opened = FindOrAppend(game);
+  game.playerFile.usable = opened == Opened::Usable;
+  if (opened == Opened::Busy || opened == Opened::NoLock) {
+    // The caller still plays, from a new record that is never written.
+    game.CurrentPlayer = NewRecord(game, game.door.machine.clock.Now());
+  }
+  game.playerFile.stored = game.CurrentPlayer;
+  if (opened == Opened::Usable) return;
+  CannotSave(game, opened == Opened::CannotOpen ? "Unable to open the player file"
+                   : opened == Opened::Busy     ? "The files are busy on another node"
+                                                : "Unable to lock the door's files");
+}
+
+StoreResult MergePlayerRecord(Game& game) {
+  if (!game.playerFile.usable) return StoreResult::NotUsable;
+  platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+  if (!hold.held()) return hold.result() == platform::NodeLock::Result::Busy ? StoreResult::Busy : StoreResult::NoLock;
   platform::RecordFile file;
-  auto opened = file.Open(PlayerFileName(), true);
-  if (opened == platform::RecordFile::OpenResult::Opened) {
-    int64_t offset = FindRecord(file, name);
-    if (offset >= 0) {
-      PlayerBytes bytes;
-      if (file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) {
-        PlayerRecord& r = game.CurrentPlayer;
-        r = DecodePlayerRecord(bytes.data());
-        if (r.year != now.year || r.month != now.month || r.day != now.day) r.guessesLeft = game.settings.GuessLimit;
-        SetToday(r, now);
-        bytes = EncodePlayerRecord(r);
-        game.playerFile.usable = file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size());
-        if (!game.playerFile.usable) CannotSave(game);
-        return;
-      }
-    }
-  }
-  PlayerRecord& r = game.CurrentPlayer;
-  r = PlayerRecord{};
-  r.name = name;
-  r.guessesLeft = game.settings.GuessLimit;
-  SetToday(r, now);
-  // A file that is there but cannot be opened is never replaced or cut.
-  if (opened == platform::RecordFile::OpenResult::Failed) {
-    CannotSave(game);
-    return;
-  }
-  if (opened == platform::RecordFile::OpenResult::Missing && !file.OpenOrCreate(PlayerFileName())) {
-    CannotSave(game);
-    return;
-  }
-  PlayerBytes bytes = EncodePlayerRecord(r);
-  if (!CompleteCutRecord(file) || !file.Append(bytes.data(), bytes.size())) {
-    CannotSave(game);
-    return;
-  }
-  game.playerFile.usable = true;
+  if (file.Open(PlayerFileName(), true) != platform::RecordFile::OpenResult::Opened) return StoreResult::Failed;
+  int64_t offset = FindRecord(file, StoredName(game.CallerName));
+  PlayerBytes bytes;
+  if (offset < 0 || !file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return StoreResult::Failed;
+  // What this call changed, on top of what other nodes stored meanwhile.
+  const PlayerRecord merged =
+      ApplyChanges(DecodePlayerRecord(bytes.data()), game.playerFile.stored, game.CurrentPlayer);
+  bytes = EncodePlayerRecord(merged);
+  if (!file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return StoreResult::Failed;
+  game.CurrentPlayer = game.playerFile.stored = merged;
+  return StoreResult::Stored;
 }
 
 void StorePlayerRecord(Game& game) {
-  if (!game.playerFile.usable) return;
-  platform::RecordFile file;
-  if (file.Open(PlayerFileName(), true) != platform::RecordFile::OpenResult::Opened) return;
-  int64_t offset = FindRecord(file, StoredName(game.CallerName));
-  if (offset < 0) return;
-  PlayerBytes bytes = EncodePlayerRecord(game.CurrentPlayer);
-  file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size());
+  const StoreResult result = MergePlayerRecord(game);
+  if (result == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);
+  if (result == StoreResult::NoLock) TellNothingSaved(game, platform::NodeLock::Result::Failed);
 }
 
 }  // namespace zw::game

@@ -37,14 +37,25 @@ struct PlayerFileState {
   // False when the file could not be used at start-up: this call's results
   // are then never written over anybody's record.
   bool usable = false;
+  // CurrentPlayer as last read from the file or written to it: a store adds
+  // what changed since.
+  PlayerRecord stored;
 
   void Reset() { *this = PlayerFileState{}; }
 };
 
 // Finds or appends the caller's record and gives a new day's guesses; once,
-// at start-up.
+// at start-up, under the node lock, so a new caller starting on several
+// nodes at once gets one record.
 void OpenPlayerRecord(Game& game);
-// Writes CurrentPlayer over the caller's record.
+// Adds this call's changes to the caller's record; says so when the node
+// lock could not be had.
 void StorePlayerRecord(Game& game);
+
+enum class StoreResult { Stored, NotUsable, Busy, NoLock, Failed };
+// StorePlayerRecord without the screen: under the node lock, adds the points,
+// answers and guesses used since the last store to the caller's record as
+// it is on disk now, so a caller on two nodes keeps what he won on both.
+StoreResult MergePlayerRecord(Game& game);
 
 }  // namespace zw::game

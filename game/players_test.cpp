@@ -6,6 +6,7 @@
 
 #include "game/game.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/other_node.h"
 
 namespace zw::game {
 namespace {
@@ -138,6 +139,64 @@ TEST(PlayerRecordFile, AFileThatCannotBeOpenedIsNeverReplaced) {
   EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);  // the caller still plays
   StorePlayerRecord(f.game);
   EXPECT_TRUE(std::filesystem::is_directory("Zarnword.Usr"));
+}
+
+TEST(PlayerRecordFile, ACallerOnTwoNodesAtOnceKeepsWhatHeWonOnBoth) {
+  GameFixture f;
+  const std::string other = Raw("ANN ABLE", 2026, 12, 1, 2, 3, 4, 5, 6);
+  WriteFile("Zarnword.Usr", other + Raw("JOHN DOE", 2026, 12, 22, 2, 5, 1, 1, 10));
+  Game second(f.door);  // the same caller on another node
+  second.CallerName = f.game.CallerName;
+  OpenPlayerRecord(f.game);
+  OpenPlayerRecord(second);
+  auto win = [](Game& g, int guesses, int correct, int wrong, int points) {
+    g.CurrentPlayer.guessesLeft = static_cast<int16_t>(g.CurrentPlayer.guessesLeft - guesses);
+    g.CurrentPlayer.correctAnswers = static_cast<uint16_t>(g.CurrentPlayer.correctAnswers + correct);
+    g.CurrentPlayer.wrongAnswers = static_cast<uint16_t>(g.CurrentPlayer.wrongAnswers + wrong);
+    g.CurrentPlayer.points += points;
+  };
+  win(f.game, 1, 1, 0, 7);
+  StorePlayerRecord(f.game);
+  win(second, 2, 0, 2, 3);
+  StorePlayerRecord(second);
+  EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, 2, 2, 3, 20));
+  EXPECT_EQ(second.CurrentPlayer.guessesLeft, 2);  // the day's allowance is shared
+  win(f.game, 1, 1, 0, 4);  // and a second visit on the first node adds only its own
+  StorePlayerRecord(f.game);
+  EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, 1, 3, 3, 24));
+}
+
+TEST(PlayerRecordFile, ANodeKeptWaitingAtStartAppendsNothingAndSaysSo) {
+  GameFixture f;
+  testing::OtherNodeHoldsLock other;
+  f.Type(" ");
+  OpenPlayerRecord(f.game);
+  EXPECT_TRUE(f.AllKeysTaken());
+  EXPECT_NE(f.Sent().find("The files are busy on another node: nothing will be saved this call. Hit a key."),
+            std::string::npos);
+  EXPECT_FALSE(f.game.playerFile.usable);
+  EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);
+  other.Kill();
+  StorePlayerRecord(f.game);
+  EXPECT_FALSE(std::filesystem::exists("Zarnword.Usr"));
+}
+
+TEST(PlayerRecordFile, AStoreKeptWaitingWritesNothingAndTheNextOneCarriesItsChanges) {
+  GameFixture f;
+  OpenPlayerRecord(f.game);
+  const std::string opened = ReadFile("Zarnword.Usr");
+  f.game.CurrentPlayer.points = 5;
+  {
+    testing::OtherNodeHoldsLock other;
+    f.Type(" ");
+    StorePlayerRecord(f.game);
+    EXPECT_TRUE(f.AllKeysTaken());
+    EXPECT_NE(f.Sent().find("nothing could be saved this time"), std::string::npos);
+    EXPECT_EQ(ReadFile("Zarnword.Usr"), opened);
+  }
+  f.game.CurrentPlayer.points += 3;
+  StorePlayerRecord(f.game);
+  EXPECT_EQ(ReadFile("Zarnword.Usr"), Raw("JOHN DOE", 2026, 12, 22, 2, 5, 0, 0, 8));
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 
 #include "door/console.h"
 #include "game/game.h"
+#include "game/shared_files.h"
 #include "platform/dosfs.h"
 #include "puzzle/codec.h"
+#include "puzzle/merge.h"
+#include "puzzle/reader.h"
+#include "text/lines.h"
 
 namespace zw::game {
 
@@ -20,21 +24,48 @@ std::string SolvedName(std::string_view name) {
   return base + "." + formed.substr(dot + 1).substr(0, 3);
 }
 
-void SaveProgress(Game& game, const puzzle::Puzzle& puzzle, std::string_view name) {
+SaveResult MergeProgress(Game& game, const LoadedPuzzle& visit, std::string_view name) {
+  platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+  if (!hold.held()) return hold.result() == platform::NodeLock::Result::Busy ? SaveResult::Busy : SaveResult::NoLock;
+  if (!platform::ResolveExisting(name)) return SaveResult::Gone;
+  // A file the sysop is still copying in, or one that is no puzzle now, is left as it is.
+  platform::TextFile file;
+  if (!file.Open(name)) return SaveResult::Unreadable;
+  text::FileLines lines(file);
+  puzzle::ReadResult onDisk = puzzle::ParsePuzzle(lines);
+  file.Close();
+  if (file.failed() || onDisk.error != puzzle::PuzzleError::None) return SaveResult::Unreadable;
+  puzzle::MergeSolvedWords(onDisk.puzzle, visit.asRead, visit.puzzle);
+  if (!platform::ReplaceFile(name, puzzle::FormatPuzzle(onDisk.puzzle))) return SaveResult::WriteFailed;
+  if (!puzzle::EveryWordSolved(onDisk.puzzle)) return SaveResult::Saved;
+  return platform::RenameNoReplace(name, SolvedName(name)) ? SaveResult::Solved : SaveResult::RenameFailed;
+}
+
+void ReportSave(Game& game, std::string_view name, SaveResult result) {
   door::Door& d = game.door;
   const std::string shown(name);
-  if (!platform::ReplaceFile(name, puzzle::FormatPuzzle(puzzle))) {
-    door::ClearScreen(d);
-    door::PrintLine(d, "Unable to save puzzle: " + shown + ". Please report error to sysop.");
-    door::WaitKey(d);
-    return;
+  switch (result) {
+    case SaveResult::Saved:
+    case SaveResult::Solved:
+    case SaveResult::Gone: return;
+    case SaveResult::Busy: TellNothingSaved(game, platform::NodeLock::Result::Busy); return;
+    case SaveResult::NoLock: TellNothingSaved(game, platform::NodeLock::Result::Failed); return;
+    case SaveResult::Unreadable:
+    case SaveResult::WriteFailed:
+      door::ClearScreen(d);
+      door::PrintLine(d, "Unable to save puzzle: " + shown + ". Please report error to sysop.");
+      door::WaitKey(d);
+      return;
+    case SaveResult::RenameFailed:
+      door::ClearScreen(d);
+      door::PrintLine(d, "Unable to rename solved puzzle: " + shown);
+      door::WaitKey(d);
+      return;
   }
-  if (!puzzle::EveryWordSolved(puzzle)) return;
-  if (!platform::RenameNoReplace(name, SolvedName(name))) {
-    door::ClearScreen(d);
-    door::PrintLine(d, "Unable to rename solved puzzle: " + shown);
-    door::WaitKey(d);
-  }
+}
+
+void SaveProgress(Game& game, const LoadedPuzzle& visit, std::string_view name) {
+  ReportSave(game, name, MergeProgress(game, visit, name));
 }
 
 }  // namespace zw::game

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "game/game.h"
 #include "game/progress.h"
 #include "game/puzzle_file.h"
+#include "game/shared_files.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/other_node.h"
 
 namespace zw::game {
 namespace {
@@ -35,7 +40,7 @@ TEST(SaveProgress, RewritesTheFileWithCapitalsAndSolvedFlags) {
   std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
   ASSERT_TRUE(read);
   read->puzzle.across.at(0).solved = true;
-  SaveProgress(f.game, read->puzzle, "ZWPUZZLE.ABC");
+  SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
   EXPECT_EQ(ReadFile("ZWPUZZLE.ABC"), Written(true, false));
   EXPECT_FALSE(std::filesystem::exists("SVPuzzle.ABC"));
 }
@@ -46,7 +51,7 @@ TEST(SaveProgress, GivesAFullySolvedPuzzleItsSolvedName) {
   std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
   ASSERT_TRUE(read);
   for (auto* list : {&read->puzzle.across, &read->puzzle.down}) list->at(0).solved = true;
-  SaveProgress(f.game, read->puzzle, "ZWPUZZLE.ABC");
+  SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
   EXPECT_FALSE(std::filesystem::exists("ZWPUZZLE.ABC"));
   EXPECT_EQ(ReadFile("SVPuzzle.ABC"), Written(true, true));
 }
@@ -59,7 +64,7 @@ TEST(SaveProgress, NeverRenamesOverAnExistingSolvedFile) {
   ASSERT_TRUE(read);
   for (auto* list : {&read->puzzle.across, &read->puzzle.down}) list->at(0).solved = true;
   f.Type(" ");
-  SaveProgress(f.game, read->puzzle, "ZWPUZZLE.ABC");
+  SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("Unable to rename solved puzzle: ZWPUZZLE.ABC"), std::string::npos);
   EXPECT_EQ(ReadFile("ZWPUZZLE.ABC"), Written(true, true));
@@ -73,7 +78,7 @@ TEST(SaveProgress, ReportsAFileThatCannotBeWritten) {
   ASSERT_TRUE(read);
   mkdir("ZWPUZZLE.XYZ", 0755);
   f.Type(" ");
-  SaveProgress(f.game, read->puzzle, "ZWPUZZLE.XYZ");
+  SaveProgress(f.game, *read, "ZWPUZZLE.XYZ");
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("Unable to save puzzle: ZWPUZZLE.XYZ. Please report error to sysop."), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory("ZWPUZZLE.XYZ"));
@@ -89,6 +94,80 @@ TEST(SaveProgress, SolvedNameKeepsTheExtension) {
       {"ZWPUZZLE.A", "SVPuzzle.A"},     {"ZWPUZZLE", "SVPuzzle"},          {"ZWPUZZLE.", "SVPuzzle."},
   };
   for (const Case& c : cases) EXPECT_EQ(SolvedName(c.name), c.solved) << c.name;
+}
+
+// 3 by 3: CAT and EYE across, CUE and TEE down, as the game writes it.
+std::string Three(bool cat, bool eye, bool cue, bool tee, const std::string& catClue = "Feline") {
+  auto status = [](bool solved) { return std::string(solved ? "*" : "") + "\r\n"; };
+  return "Small one\r\n3\r\n3\r\nThe Sysop\r\n---------------------------------------------------- ACROSS\r\n"
+         "1,1 CAT\r\n" + catClue + "\r\n" + status(cat) + "1,3 EYE\r\nYou see with it\r\n" + status(eye) +
+         "---------------------------------------------------- DOWN\r\n1,1 CUE\r\nHint for an actor\r\n" +
+         status(cue) + "3,1 TEE\r\nGolf peg\r\n" + status(tee) + "---------------------------------------------------- END\r\n";
+}
+
+TEST(SaveProgress, MarksTheVisitsWordsInTheFileAsItIsNow) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> meanwhile;  // the file once the visit has begun; none: deleted
+    std::optional<std::string> solvedMeanwhile;
+    std::optional<std::string> open, solved;  // afterwards
+    const char* message;
+  };
+  const std::string junk = "the sysop is still copying this in";
+  const Case cases[] = {
+      {"another caller solved a word", Three(false, false, true, false), {}, Three(true, false, true, false), {}, ""},
+      {"the sysop changed a clue", Three(false, false, false, false, "Purrs"), {},
+       Three(true, false, false, false, "Purrs"), {}, ""},
+      {"others solved the rest: renamed once, by this save", Three(false, true, true, true), {}, {},
+       Three(true, true, true, true), ""},
+      {"the sysop deleted it", {}, {}, {}, {}, ""},
+      {"another node solved it and renamed it", {}, Three(true, true, true, true), {}, Three(true, true, true, true), ""},
+      {"no puzzle any more", junk, {}, junk, {}, "Unable to save puzzle: ZWPUZZLE.ABC. Please report error to sysop."},
+  };
+  for (const Case& c : cases) {
+    GameFixture f;
+    WriteFile("ZWPUZZLE.ABC", Three(false, false, false, false));
+    std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+    ASSERT_TRUE(read);
+    read->puzzle.across.Find(1, 1)->solved = true;  // this caller's word: CAT
+    std::filesystem::remove("ZWPUZZLE.ABC");
+    if (c.meanwhile) WriteFile("ZWPUZZLE.ABC", *c.meanwhile);
+    if (c.solvedMeanwhile) WriteFile("SVPuzzle.ABC", *c.solvedMeanwhile);
+    if (*c.message) f.Type(" ");
+    SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
+    EXPECT_TRUE(f.AllKeysTaken()) << c.what;
+    std::string sent = f.Sent();
+    if (*c.message) {
+      EXPECT_NE(sent.find(c.message), std::string::npos) << c.what;
+    } else {
+      EXPECT_EQ(sent, "") << c.what;
+    }
+    auto file = [](const char* name) -> std::optional<std::string> {
+      if (!std::filesystem::exists(name)) return std::nullopt;
+      return ReadFile(name);
+    };
+    EXPECT_EQ(file("ZWPUZZLE.ABC"), c.open) << c.what;
+    EXPECT_EQ(file("SVPuzzle.ABC"), c.solved) << c.what;
+  }
+}
+
+TEST(SaveProgress, ANodeKeptWaitingPastTheWaitSavesNothingAndSaysSoInOneLine) {
+  GameFixture f;
+  WriteFile("ZWPUZZLE.ABC", Three(false, false, false, false));
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+  ASSERT_TRUE(read);
+  read->puzzle.across.Find(1, 1)->solved = true;
+  testing::OtherNodeHoldsLock other;
+  f.Type(" ");
+  SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
+  EXPECT_TRUE(f.AllKeysTaken());
+  EXPECT_NE(f.Sent().find("The files are busy on another node: nothing could be saved this time."), std::string::npos);
+  EXPECT_GE(f.clock.slept(), kLockWaitMs);
+  EXPECT_LT(f.clock.slept(), kLockWaitMs + 100);
+  EXPECT_EQ(ReadFile("ZWPUZZLE.ABC"), Three(false, false, false, false));
+  other.Kill();  // the kernel lets the lock go with it: the next save goes through at once
+  SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
+  EXPECT_EQ(ReadFile("ZWPUZZLE.ABC"), Three(true, false, false, false));
 }
 
 TEST(ReadPuzzleFile, MissingFileGivesNoMessage) {

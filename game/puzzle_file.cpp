@@ -16,7 +16,10 @@ std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name) {
   text::FileLines lines(file);
   puzzle::ReadResult result = puzzle::ParsePuzzle(lines);
   file.Close();
-  if (result.error == puzzle::PuzzleError::None) return LoadedPuzzle{std::move(result.puzzle), result.allSolved};
+  if (result.error == puzzle::PuzzleError::None) {
+    puzzle::Puzzle asRead = result.puzzle;
+    return LoadedPuzzle{std::move(result.puzzle), result.allSolved, std::move(asRead)};
+  }
   door::PrintText(game.door, puzzle::PuzzleErrorMessage(result.error));
   door::WaitKey(game.door);
   return std::nullopt;

@@ -16,6 +16,8 @@ struct Game;
 struct LoadedPuzzle {
   puzzle::Puzzle puzzle;
   bool AllSolved = false;  // every word was solved in the file: nothing is left to answer
+  // The puzzle as it was read: a save tells from it which words the visit solved.
+  puzzle::Puzzle asRead;
 };
 
 // Reads a puzzle file; nothing (after showing why, when the file could be

@@ -1,0 +1,55 @@
+// Another node on the test's door directory: a process that holds the node
+// lock until it is killed, as a node busy with a long save, or one that
+// died holding it.
+#pragma once
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/node_lock.h"
+
+namespace zw::testing {
+
+class OtherNodeHoldsLock {
+ public:
+  explicit OtherNodeHoldsLock(const std::string& lockPath = platform::kNodeLockName) {
+    int ready[2];
+    if (pipe(ready) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      platform::SystemClock clock;
+      platform::NodeLock lock(clock, lockPath);
+      char ok = lock.Acquire(5000) == platform::NodeLock::Result::Held ? 'y' : 'n';
+      if (write(ready[1], &ok, 1) != 1) _exit(1);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char ok = 0;
+    bool got = read(ready[0], &ok, 1) == 1 && ok == 'y';
+    close(ready[0]);
+    if (!got) {
+      Kill();
+      throw std::runtime_error("the other node could not take the lock");
+    }
+  }
+  ~OtherNodeHoldsLock() { Kill(); }
+  OtherNodeHoldsLock(const OtherNodeHoldsLock&) = delete;
+  OtherNodeHoldsLock& operator=(const OtherNodeHoldsLock&) = delete;
+  // SIGKILL: the kernel lets the lock go with the process.
+  void Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+}  // namespace zw::testing
