@@ -6,9 +6,22 @@
 #include "maker/puzzle_file.h"
 #include "maker/window.h"
 #include "platform/dosfs.h"
+#include "platform/node_lock.h"
 #include "text/lines.h"
 
 namespace zw::maker {
+namespace {
+
+// As long as a door node waits for another's save.
+constexpr int kDoorLockWaitMs = 5000;
+
+// The lock file a door leaves in its directory, beside the file saved.
+std::string DoorLockBeside(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? platform::kNodeLockName : path.substr(0, slash + 1) + platform::kNodeLockName;
+}
+
+}  // namespace
 
 bool LoadPuzzle(Maker& maker, std::string_view path) {
   platform::TextFile file;
@@ -50,7 +63,8 @@ void SavePuzzle(Maker& maker) {
     if (answer.empty() || (answer[0] != 'y' && answer[0] != 'Y')) return;
   }
   const std::string failure = "Error opening \"" + name + "\"!";
-  if (!platform::ResolveForCreate(name)) {
+  const auto target = platform::ResolveForCreate(name);
+  if (!target) {
     ShowMessageBox(maker, 30, 10, failure);
     return;
   }
@@ -59,6 +73,21 @@ void SavePuzzle(Maker& maker) {
   for (const std::string& line : text.messages) {
     WriteGlyphs(maker, line);
     screen.WriteLine();
+  }
+  // Into a door's directory only under the door's lock, so no node's merge
+  // of its callers' words runs in the middle of it; the file is still
+  // exactly what the sysop saved.
+  platform::SystemClock systemClock;
+  platform::NodeLock lock(maker.clock ? *maker.clock : systemClock, DoorLockBeside(*target),
+                          platform::NodeLock::Side::Maker);
+  platform::NodeLockHold hold(lock, kDoorLockWaitMs);
+  if (hold.result() == platform::NodeLock::Result::Busy) {
+    ShowMessageBox(maker, 30, 10, "The door is busy: \"" + name + "\" not saved, try again!");
+    return;
+  }
+  if (hold.result() == platform::NodeLock::Result::Failed) {
+    ShowMessageBox(maker, 30, 10, "Cannot lock the door's files: \"" + name + "\" not saved!");
+    return;
   }
   // Written whole under a temporary name and renamed: a failed write leaves
   // the old file as it was, and the puzzle stays in memory.

@@ -5,6 +5,8 @@
 #include "maker/maker.h"
 #include "maker/test_support.h"
 #include "maker/words.h"
+#include "platform/clock.h"
+#include "tests/support/other_node.h"
 
 namespace zw::maker {
 namespace {
@@ -141,6 +143,27 @@ TEST_F(SaveTest, AFileThatCannotBeMadeIsReportedAndNothingChanges) {
   EXPECT_NE(t.RowAtLastKey(11).find(text), std::string::npos);  // moved left to fit
   EXPECT_EQ(t.maker.currentFileName, "KEEP.PUZ");
   EXPECT_EQ(Screen().find("Writing puzzle"), std::string::npos);
+}
+
+TEST_F(SaveTest, IntoADoorDirectoryOnlyWhileNoNodeHoldsTheDoorsLock) {
+  platform::FakeClock clock;
+  t.maker.clock = &clock;
+  const std::string lockFile = dir / platform::kNodeLockName;
+  dir.Write("PETS.PUZ", "old");
+  {
+    zw::testing::OtherNodeHoldsLock node(lockFile);  // a door node in the middle of a save
+    t.keys.Type(dir / "PETS.PUZ" + "\ry\rk");
+    SavePuzzle(t.maker);
+    EXPECT_EQ(t.keys.left(), 0u);
+    EXPECT_NE(t.RowAtLastKey(11).find("The door is busy: \""), std::string::npos);
+    EXPECT_EQ(dir.Read("PETS.PUZ"), "old");
+    EXPECT_GE(clock.slept(), 5000);
+    EXPECT_TRUE(t.maker.puzzle);
+  }
+  t.keys.Type(dir / "PETS.PUZ" + "\ry\r ");
+  SavePuzzle(t.maker);
+  EXPECT_NE(dir.Read("PETS.PUZ").find("1,1 OX\r\nBovine\r\n \r\n"), std::string::npos);  // as the sysop saved it
+  EXPECT_EQ(dir.Read(platform::kNodeLockName), "");
 }
 
 TEST_F(SaveTest, AFailedWriteIsReportedAndThePuzzleKept) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
 #include "puzzle/puzzle.h"
@@ -25,6 +26,9 @@ struct Maker {
   // and letters, and the words follow the grid (SyncWords).
   std::optional<puzzle::Puzzle> puzzle;
   std::string currentFileName;  // offered when saving
+  // Times the wait for a door's lock when saving into its directory; the
+  // system's clock when null (tests put their own).
+  platform::Clock* clock = nullptr;
 };
 
 // Start-up after the usage check: loads the file named by the one argument,
