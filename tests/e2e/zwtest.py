@@ -642,3 +642,141 @@ def expect_golden(name, views, timeout=20, settle=2.0):
                                                        shown, "the screen now")))
     raise AssertionError("screen %r differs from its golden file "
                          "(ZW_GOLDEN_UPDATE=1 stores the screens as they are now):\n%s" % (name, "\n".join(report)))
+
+
+def lock_is_held(door):
+    """Whether some node holds the door's lock now (a record lock on its lock file)."""
+    import fcntl as _fcntl
+    path = os.path.join(door, ".zarnword.lock")
+    if not os.path.exists(path):
+        return False
+    with open(path, "rb+") as f:
+        try:
+            _fcntl.lockf(f, _fcntl.LOCK_EX | _fcntl.LOCK_NB)
+        except OSError:
+            return True
+        _fcntl.lockf(f, _fcntl.LOCK_UN)
+        return False
+
+
+class DoorNode:
+    """One node of a BBS on a shared door directory: its own node directory
+    and drop file (DOOR32.SYS naming the socket, or DOOR.SYS with /H and the
+    node's configuration zarnwordD.cfg, which the caller makes with
+    doorsys_config), a caller on a socket; the door runs headless, as a BBS
+    starts it."""
+
+    WAIT = 60  # for any one reply: slow machines and sanitizer builds
+
+    def __init__(self, door, number, name, doorsys=False, security=50, env=None):
+        import subprocess
+        self.door, self.number, self.name = door, number, name
+        self.dir = os.path.join(os.path.dirname(door), "node%d" % number)
+        os.makedirs(self.dir, exist_ok=True)
+        door_end, caller_end = socket.socketpair()
+        args = [ZARNWORD, "zarnword.cfg", "/P" + self.dir, "/N%d" % number]
+        if doorsys:
+            with open(os.path.join(self.dir, "DOOR.SYS"), "w") as f:
+                f.write(door_sys(name=name, security=security))
+            args += ["/H%d" % door_end.fileno(), "/MD"]
+        else:
+            with open(os.path.join(self.dir, "DOOR32.SYS"), "w") as f:
+                f.write(door32_sys(door_end.fileno(), name=name, node=number, security=security))
+        environment = dict(os.environ)
+        environment.update(env or {})
+        self.log = os.path.join(self.dir, "stderr.log")
+        with open(self.log, "ab") as log:
+            self.process = subprocess.Popen(args, cwd=door, pass_fds=[door_end.fileno()], stdin=subprocess.DEVNULL,
+                                            stdout=subprocess.DEVNULL, stderr=log, env=environment)
+        door_end.close()
+        self.c = Caller(caller_end.detach())
+
+    def expect(self, *needles, timeout=None):
+        try:
+            return self.c.expect(*needles, timeout=timeout or self.WAIT)
+        except AssertionError as e:
+            raise AssertionError("node %d: %s" % (self.number, e))
+
+    def send(self, keys):
+        self.c.send(keys.encode("cp437") if isinstance(keys, str) else keys, settle=0)
+
+    def logon(self):
+        self.expect("\x1b[!")
+        self.send("RIPSCRIP015400")  # a quick answer keeps the start short
+        self.expect("Version 1.40")
+        self.send(" ")
+        self.expect("Choice:")
+
+    def open_puzzle(self, digit="1"):
+        self.send("p")
+        self.expect("Puzzle #, (N)ext page")
+        self.send(digit)
+        self.expect("Clue = ")
+
+    def answer(self, steps, word, clue=None):
+        """Moves on by that many words (6), gives the answer; True when it was right."""
+        for _ in range(steps):
+            self.send("6")
+            self.expect("Clue = ")
+        if clue:
+            self.expect(clue)
+        self.send("e")
+        self.expect("Your answer:")
+        self.send(word.lower() + "\r")
+        right = self.expect("Correct!", "That is incorrect.") == 0
+        self.expect("\x1b[15;77f")  # the guesses left, after the pause
+        return right
+
+    def leave_puzzle(self, timeout=None):
+        self.send("q")
+        self.expect("Puzzle #, (N)ext page", timeout=timeout)
+
+    def quit(self, in_chooser=True):
+        """Q in the chooser, Q in the menu, a key for the high scores: exit code 0."""
+        if in_chooser:
+            self.send("q")
+            self.expect("Choice:")
+        self.send("q")
+        self.expect("Hit a key to continue")
+        self.send(" ")
+        code = self.process.wait(timeout=self.WAIT)
+        check(code == 0, "node %d: exit code %r" % (self.number, code))
+        self.close()
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        if not self.c.closed:
+            self.c.hang_up()
+
+
+def doorsys_config(door):
+    """zarnwordD.cfg beside zarnword.cfg, for nodes whose BBS writes DOOR.SYS (/MD)."""
+    with open(os.path.join(door, "zarnword.cfg")) as f:
+        text = f.read()
+    with open(os.path.join(door, "zarnwordD.cfg"), "w") as f:
+        f.write(text.replace("BBSTYPE DOOR32", "BBSTYPE DOORSYS"))
+
+
+def shared_door(puzzles, **keys):
+    """A door directory for DOOR32.SYS and DOOR.SYS nodes holding only the given puzzles."""
+    door = door_copy()
+    for name in os.listdir(door):
+        if is_puzzle_name(name):
+            os.remove(os.path.join(door, name))
+    for name, data in puzzles.items():
+        with open(os.path.join(door, name), "wb") as f:
+            f.write(data)
+    set_config(door, dict({"BBSTYPE": "DOOR32"}, **keys))
+    doorsys_config(door)
+    return door
+
+
+def solved_words(door, name):
+    """{answer: solved} of a puzzle file, or None when there is none of that name."""
+    path = os.path.join(door, name)
+    if not os.path.exists(path):
+        return None
+    with open(path, "rb") as f:
+        return {answer: solved for answer, _, solved in parse_puzzle(f.read())[2]}
