@@ -3,9 +3,11 @@ sockets (a DOOR32.SYS, or a DOOR.SYS and /H, per node with /P and /N) call
 again and again, play and answer, upload puzzles, view the scores and quit,
 while a sysop deletes and adds puzzles from the shell and, on node 1, from
 the chooser. Afterwards
-every puzzle file and both display files are whole, the player record file
-holds whole records only, each caller's record once, with exactly the
-answers that caller was told were right and wrong.
+every puzzle file and both display files are whole, every word a caller was
+told was right is solved in its puzzle's file (open or solved) unless the
+puzzle was deleted, the player record file holds whole records only, each
+caller's record once, with exactly the answers that caller was told were
+right and wrong.
 
 ZW_NODES_SECONDS (default 4) bounds the calling; ZW_SEED repeats a run.
 By hand, for the long form: ZW_NODES_SECONDS=300 /usr/bin/python3 test_nodes.py"""
@@ -55,6 +57,13 @@ class Tally:
         self.callers = set()  # as the records name them
         self.uploads = 0
         self.deleted = 0
+        self.gone = set()  # extensions of deleted puzzle files, open or solved
+        self.solved = []  # (extension, answer) of every answer told right
+
+    def delete(self, name):
+        with self.lock:
+            self.deleted += 1
+            self.gone.add(name.partition(".")[2].upper())
 
     def called(self, name):
         with self.lock:
@@ -105,7 +114,7 @@ class Node(threading.Thread):
             self.fresh += 1
             name = "NODE%d NEWCOMER%d" % (self.number, self.fresh)
         door_end, caller_end = socket.socketpair()
-        security = 255 if self.sysop else 50
+        security = 255  # every caller sees the file names; only node 1 deletes
         args = [ZARNWORD, "zarnword.cfg", "/P" + self.dir, "/N%d" % self.number]
         if self.number % 2:
             # DOOR32.SYS names the line itself
@@ -173,12 +182,12 @@ class Node(threading.Thread):
         self.c.pump(0.1)
 
     def chooser_entries(self):
-        """The numbers of the entries on the chooser page, and whether each is solved."""
+        """The numbers of the entries on the chooser page, and each one's file name."""
         entries = []
         for row in range(6, 15):
-            m = re.match(r"^ *(\d)\) (.*)$", self.c.row(row))
+            m = re.match(r"^ *(\d)\) .* - (\S+)( <SOLVED>)? *$", self.c.row(row))
             if m:
-                entries.append((m.group(1), "<SOLVED>" in m.group(2)))
+                entries.append((m.group(1), m.group(2)))
         return entries
 
     def choose(self, name):
@@ -192,14 +201,14 @@ class Node(threading.Thread):
                 continue
             if not entries:
                 break
-            digit, _ = self.rng.choice(entries)
+            digit, file_name = self.rng.choice(entries)
             start = self.c.mark
             self.send(digit)
             got = self.expect("Clue = ", "You uploaded that puzzle!", "Error loading Puzzle", "Puzzle #, (N)ext")
             if got == 0:
                 # With every word solved (a solved file, or one whose new name was taken) E does
                 # nothing; the grid then shows no open cell.
-                self.play(name, b"__" not in self.c.raw[start:self.c.mark])
+                self.play(name, b"__" not in self.c.raw[start:self.c.mark], file_name)
             elif got in (1, 2):
                 self.send(" ")
                 self.expect("Puzzle #, (N)ext")
@@ -207,7 +216,7 @@ class Node(threading.Thread):
         self.send("q")
 
     def delete(self, entries):
-        digit, _ = self.rng.choice(entries)
+        digit, file_name = self.rng.choice(entries)
         self.send("d")
         self.expect("Which puzzle do you wish to delete?")
         self.send(digit)
@@ -217,17 +226,17 @@ class Node(threading.Thread):
             self.send(" ")
             self.expect("Puzzle #, (N)ext")
         else:
-            with self.tally.lock:
-                self.tally.deleted += 1
+            self.tally.delete(file_name)
         self.c.pump(0.05)
 
     def clue(self):
         m = re.match(rb"([^\x1b\r\n]*)", self.c.raw[self.c.mark:])
         return m.group(1).decode("cp437")
 
-    def play(self, name, solved):
+    def play(self, name, solved, file_name):
         self.c.pump(0.05)
         clue = self.clue()
+        told = []
         for _ in range(self.rng.randrange(0, 4)):
             if solved:
                 break
@@ -240,15 +249,21 @@ class Node(threading.Thread):
                 self.send(answer.lower() + "\r")
                 right = self.expect("Correct!", "That is incorrect.") == 0
                 self.tally.answer(name, right)
+                if right:
+                    told.append((file_name.partition(".")[2].upper(), answer))
             move = self.rng.choice(["6", "4", " ", "a", "d"])
             self.send(move)
             self.expect("Clue = ")
             self.c.pump(0.02)
             clue = self.clue()
         self.send("q")
-        if self.expect("Puzzle #, (N)ext", "Unable to rename solved puzzle", "Unable to save puzzle") > 0:
+        got = self.expect("Puzzle #, (N)ext", "Unable to rename solved puzzle", "Unable to save puzzle")
+        if got > 0:
             self.send(" ")
             self.expect("Puzzle #, (N)ext")
+        if got < 2:  # saved: under the open name, or the solved one
+            with self.tally.lock:
+                self.tally.solved += told
 
     def upload(self):
         self.send("u")
@@ -276,10 +291,10 @@ def shell_sysop(door, deadline, rng, tally, stop):
             break
         names = [f for f in os.listdir(door) if is_puzzle_name(f)]
         if len(names) > 6 and turn % 2 == 0:
+            victim = rng.choice(names)
+            tally.delete(victim)  # before: a node may save it meanwhile
             try:
-                os.remove(os.path.join(door, rng.choice(names)))
-                with tally.lock:
-                    tally.deleted += 1
+                os.remove(os.path.join(door, victim))
             except FileNotFoundError:
                 pass
         else:
@@ -349,6 +364,21 @@ def main():
             puzzles += 1
     check(puzzles > 0, "no puzzle left")
 
+    # Every word a caller was told was right is solved in its file, whatever other nodes did.
+    files = {}
+    for name in os.listdir(door):
+        if is_puzzle_name(name):
+            with open(os.path.join(door, name), "rb") as f:
+                files.setdefault(name.partition(".")[2].upper(), []).append(parse_puzzle(f.read())[2])
+    kept = 0
+    for extension, answer in tally.solved:
+        if extension in tally.gone:
+            continue
+        check(extension in files, "the puzzle .%s is gone, though nobody deleted it" % extension)
+        check(any(a.upper() == answer and solved for words in files[extension] for a, _, solved in words),
+              ".%s: %s was told right but is not solved in the file" % (extension, answer))
+        kept += 1
+
     with open(os.path.join(door, "Zarnword.Usr"), "rb") as f:
         records = player_records(f.read())
     names = [r[0] for r in records]
@@ -363,7 +393,7 @@ def main():
         if same_day:
             check(r[5] == GUESSES - right - wrong, "%s: %d guesses left" % (r[0], r[5]))
     check_high_score_files(door, names)
-    print("%d puzzle files, %d records, all whole" % (puzzles, len(records)))
+    print("%d puzzle files, %d records, all whole; %d right answers all kept" % (puzzles, len(records), kept))
     shutil.rmtree(os.path.dirname(door), ignore_errors=True)
 
 
