@@ -1,0 +1,243 @@
+// Many nodes quitting the same puzzle at once, through the real door: each
+// of N nodes (32 by default) on one door directory has a DOOR32.SYS caller
+// on a socket who opens the one puzzle and solves a word of his own; then
+// all leave the puzzle at the same moment. Prints how long each node took
+// from the key to its chooser page, the record and puzzle saved in between
+// under the node lock, and checks that every node's word is solved in the
+// file afterwards.
+// Usage: nodes_bench [--door PATH] [--nodes N] [--rounds N]
+// (the door defaults to ../zarnword next to this program's folder).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "puzzle/reader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string SelfDirectory() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string p(path, static_cast<size_t>(n));
+  return p.substr(0, p.find_last_of('/'));
+}
+
+void WriteFile(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+std::string ClueOf(int i) {
+  char clue[16];
+  std::snprintf(clue, sizeof clue, "Clue %02d", i);
+  return clue;
+}
+
+// 50 words across (CAT, five to every other row), one down word on the last.
+std::string Puzzle() {
+  std::string bar(52, '-');
+  std::vector<std::string> lines = {"Fifty words", "20", "20", "The Sysop", bar + " ACROSS"};
+  int i = 0;
+  for (int row = 1; row <= 19; row += 2) {
+    for (int column = 1; column <= 17; column += 4, ++i) {
+      lines.insert(lines.end(), {std::to_string(column) + "," + std::to_string(row) + " CAT", ClueOf(i), ""});
+    }
+  }
+  lines.insert(lines.end(), {bar + " DOWN", "17,19 CO", "Company", "", bar + " END"});
+  return Lines(lines);
+}
+
+std::string MakeDoorDirectory() {
+  char pattern[] = "/tmp/zw-nodes-bench-XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  WriteFile(dir + "/zarnword.cfg", "BBSTYPE DOOR32\nGUESSES 20\n");
+  WriteFile(dir + "/ZWPUZZLE.BEN", Puzzle());
+  return dir;
+}
+
+struct Node {
+  pid_t pid = -1;
+  int caller = -1;
+  std::string seen;
+  Clock::time_point quitAt;
+  double savedMs = -1;
+
+  void Start(const std::string& door, const std::string& dir, int number) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) throw std::runtime_error("socketpair");
+    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    std::string node = dir + "/node" + std::to_string(number);
+    std::filesystem::create_directory(node);
+    std::string name = "CALLER NUMBER" + std::to_string(number);
+    WriteFile(node + "/DOOR32.SYS", Lines({"2", std::to_string(fds[0]), "38400", "Bench BBS", "1", name, "CALLER", "50",
+                                           "60", "1", std::to_string(number)}));
+    pid = fork();
+    if (pid == 0) {
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      std::string p = "/P" + node;
+      std::string n = "/N" + std::to_string(number);
+      execl(door.c_str(), door.c_str(), "zarnword.cfg", p.c_str(), n.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[0]);
+    caller = fds[1];
+  }
+
+  void Send(const std::string& bytes) {
+    if (write(caller, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("write to the door");
+    }
+  }
+
+  // Reads what is there; false once the door has hung up.
+  bool Pump(int timeoutMs) {
+    pollfd p{caller, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return true;
+    char buf[65536];
+    ssize_t n = read(caller, buf, sizeof buf);
+    if (n <= 0) return false;
+    seen.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  bool Take(const std::string& needle) {
+    size_t at = seen.find(needle);
+    if (at == std::string::npos) return false;
+    seen.erase(0, at + needle.size());
+    return true;
+  }
+
+  void WaitFor(const std::string& needle, int timeoutMs = 30000) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!Take(needle)) {
+      if (Clock::now() > end) throw std::runtime_error("timed out waiting for " + needle);
+      if (!Pump(100)) throw std::runtime_error("the door hung up before " + needle);
+    }
+  }
+
+  void Stop() {
+    if (caller >= 0) close(caller);
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5)];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string door = SelfDirectory() + "/../zarnword";
+  int count = 32, rounds = 5;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string a = argv[i];
+    if (a == "--door") door = argv[i + 1];
+    if (a == "--nodes") count = std::clamp(std::atoi(argv[i + 1]), 1, 50);
+    if (a == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
+  }
+  signal(SIGPIPE, SIG_IGN);
+  std::printf("%d nodes leave one puzzle at the same moment, %d rounds\n", count, rounds);
+  std::vector<double> slowest, all;
+  bool everySaved = true;
+  for (int round = 0; round < rounds; ++round) {
+    std::string dir = MakeDoorDirectory();
+    std::vector<Node> nodes(static_cast<size_t>(count));
+    try {
+      for (int k = 0; k < count; ++k) nodes[static_cast<size_t>(k)].Start(door, dir, k + 1);
+      for (int k = 0; k < count; ++k) {
+        Node& n = nodes[static_cast<size_t>(k)];
+        n.WaitFor("\x1b[!");
+        n.Send("RIPSCRIP015400");
+        n.WaitFor("Version 1.40");
+        n.Send(" ");
+        n.WaitFor("Choice:");
+        n.Send("p");
+        n.WaitFor("Puzzle #, (N)ext page");
+        n.Send("1" + std::string(static_cast<size_t>(k), '6'));
+        n.WaitFor("Clue = " + ClueOf(k));
+        n.Send("ecat\r");
+        n.WaitFor("Correct!");
+        n.WaitFor("\x1b[15;77f");
+      }
+      for (Node& n : nodes) {
+        n.quitAt = Clock::now();
+        n.Send("q");
+      }
+      auto end = Clock::now() + std::chrono::seconds(30);
+      for (size_t left = nodes.size(); left > 0 && Clock::now() < end;) {
+        std::vector<pollfd> fds;
+        for (Node& n : nodes) fds.push_back({n.caller, POLLIN, 0});
+        poll(fds.data(), fds.size(), 100);
+        for (size_t i = 0; i < nodes.size(); ++i) {
+          Node& n = nodes[i];
+          if (n.savedMs >= 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+          n.Pump(0);
+          if (n.Take("Puzzle #, (N)ext page")) {
+            n.savedMs = std::chrono::duration<double, std::milli>(Clock::now() - n.quitAt).count();
+            --left;
+          }
+        }
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "round %d: %s\n", round + 1, e.what());
+      for (Node& n : nodes) n.Stop();
+      return 1;
+    }
+    double worst = 0;
+    for (Node& n : nodes) {
+      if (n.savedMs < 0) everySaved = false;
+      worst = std::max(worst, n.savedMs);
+      all.push_back(n.savedMs);
+      n.Stop();
+    }
+    slowest.push_back(worst);
+    zw::puzzle::Puzzle p;
+    std::string text = ReadFile(dir + "/ZWPUZZLE.BEN");
+    zw::puzzle::TextLines lines(text);
+    bool read = zw::puzzle::ParsePuzzle(lines, p).error == zw::puzzle::PuzzleError::None;
+    int solved = 0;
+    for (size_t i = 0; read && i < static_cast<size_t>(count); ++i) solved += p.across.at(i).solved ? 1 : 0;
+    if (solved != count) everySaved = false;
+    std::printf("round %d: slowest %.0f ms, %d of %d words in the file\n", round + 1, worst, solved, count);
+    std::filesystem::remove_all(dir);
+  }
+  std::printf("leave to chooser, ms: median %.1f, p90 %.1f, slowest %.1f (median of the rounds' slowest %.1f)\n",
+              Percentile(all, 0.5), Percentile(all, 0.9), *std::max_element(slowest.begin(), slowest.end()),
+              Percentile(slowest, 0.5));
+  std::printf("every save done: %s\n", everySaved ? "yes" : "NO");
+  return everySaved ? 0 : 1;
+}
