@@ -10,17 +10,12 @@ import os
 import shutil
 import signal
 import sys
-import threading
 import time
 
-from zwtest import DoorNode, check, lock_is_held, player_records, puzzle_text, shared_door, solved_words
+from zwtest import (EIGHT_ACROSS, EIGHT_WORDS, FOUR_WORDS, DoorNode, check, lock_is_held, player_records,
+                    run_at_once, shared_door, solved_words)
 
 GUESSES = 9
-EIGHT = ["CAT", "EYE", "DOG", "FOX", "HEN", "OWL", "YAK", "GNU"]
-TALL = puzzle_text("Eight words", [("1,%d" % (2 * i + 1), w, "Clue %d" % i, False) for i, w in enumerate(EIGHT)],
-                   [("1,1", "CUE", "Hint for an actor", False)], columns=3, rows=15)
-SMALL = puzzle_text("Small one", [("1,1", "CAT", "Feline", False), ("1,3", "EYE", "You see with it", False)],
-                    [("1,1", "CUE", "Hint for an actor", False), ("3,1", "TEE", "Golf peg", False)])
 BUSY = "The files are busy on another node: nothing could be saved this time."
 
 
@@ -30,46 +25,30 @@ def records(door):
 
 
 def one_new_caller_on_four_nodes():
-    door = shared_door({"ZWPUZZLE.ATE": TALL}, GUESSES=GUESSES)
+    door = shared_door({"ZWPUZZLE.ATE": EIGHT_WORDS}, GUESSES=GUESSES)
     nodes = [DoorNode(door, k + 1, "NEW CALLER", doorsys=k % 2 == 1) for k in range(4)]
-    at_once = threading.Barrier(len(nodes))
-    errors = []
 
     def caller(k, node):
-        try:
-            node.expect("\x1b[!")
-            node.send("RIPSCRIP015400")
-            node.expect("Version 1.40")
-            at_once.wait(timeout=DoorNode.WAIT)
-            node.send(" ")  # the record is found or made now
-            node.expect("Choice:")
-            at_once.wait(timeout=DoorNode.WAIT)
-            node.open_puzzle()
-            check(node.answer(k, EIGHT[k], "Clue %d" % k), "%s refused" % EIGHT[k])
-            node.leave_puzzle()
-            node.quit()
-        except Exception as e:  # reported by the main thread
-            errors.append(e)
-            at_once.abort()
+        node.expect("\x1b[!")
+        node.send("RIPSCRIP015400")
+        node.expect("Version 1.40")
+        node.together.wait(timeout=DoorNode.WAIT)
+        node.send(" ")  # the record is found or made now
+        node.expect("Choice:")
+        node.together.wait(timeout=DoorNode.WAIT)
+        node.open_puzzle()
+        check(node.answer(k, EIGHT_ACROSS[k], "Clue %d" % k), "%s refused" % EIGHT_ACROSS[k])
+        node.leave_puzzle()
+        node.quit()
 
-    threads = [threading.Thread(target=caller, args=(k, n), daemon=True) for k, n in enumerate(nodes)]
-    try:
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
-    finally:
-        for n in nodes:
-            n.close()
-    if errors:
-        raise errors[0]
+    run_at_once(nodes, caller)
     got = records(door)
     check([r[0] for r in got] == ["NEW CALLER"], "records: %r" % [r[0] for r in got])
     guesses, right, wrong, points = got[0][5:9]
     check((right, wrong, points, guesses) == (4, 0, 12, GUESSES - 4),
           "the record holds %d right, %d wrong, %d points, %d guesses left" % (right, wrong, points, guesses))
     words = solved_words(door, "ZWPUZZLE.ATE")
-    check(all(words[w] for w in EIGHT[:4]) and not any(words[w] for w in EIGHT[4:]), words)
+    check(all(words[w] for w in EIGHT_ACROSS[:4]) and not any(words[w] for w in EIGHT_ACROSS[4:]), words)
     shutil.rmtree(os.path.dirname(door), ignore_errors=True)
     print("one new caller on four nodes at once: one record with all four answers")
 
@@ -87,7 +66,7 @@ def wait_stopped(node, timeout=DoorNode.WAIT):
 
 
 def node_killed_holding_the_lock():
-    door = shared_door({"ZWPUZZLE.SML": SMALL}, GUESSES=GUESSES)
+    door = shared_door({"ZWPUZZLE.SML": FOUR_WORDS}, GUESSES=GUESSES)
     b = DoorNode(door, 2, "BOB BEST", doorsys=True)
     a = None
     try:

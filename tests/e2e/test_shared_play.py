@@ -16,29 +16,25 @@ import os
 import random
 import shutil
 import sys
-import threading
 import time
 
-from zwtest import DoorNode, check, puzzle_text, shared_door, solved_words
+from zwtest import EIGHT_ACROSS, EIGHT_WORDS, FOUR_WORDS, DoorNode, check, run_at_once, shared_door, solved_words
 
-SMALL = puzzle_text("Small one", [("1,1", "CAT", "Feline", False), ("1,3", "EYE", "You see with it", False)],
-                    [("1,1", "CUE", "Hint for an actor", False), ("3,1", "TEE", "Golf peg", False)])
 
-# Eight words across, one on every other row; CUE down crosses the first two,
-# so no caller who solves only one of them completes it.
-EIGHT = ["CAT", "EYE", "DOG", "FOX", "HEN", "OWL", "YAK", "GNU"]
-TALL = puzzle_text("Eight words", [("1,%d" % (2 * i + 1), w, "Clue %d" % i, False) for i, w in enumerate(EIGHT)],
-                   [("1,1", "CUE", "Hint for an actor", False)], columns=3, rows=15)
+def two_in_the_puzzle(name):
+    """A door holding one puzzle, and two callers in it: a DOOR32.SYS node and a DOOR.SYS one."""
+    door = shared_door({name: FOUR_WORDS})
+    a = DoorNode(door, 1, "Ann Able")
+    b = DoorNode(door, 2, "BOB BEST", doorsys=True)
+    for n in (a, b):
+        n.logon()
+        n.open_puzzle()
+    return door, a, b
 
 
 def two_callers_quit_in_turn():
-    door = shared_door({"ZWPUZZLE.TWO": SMALL})
-    a = DoorNode(door, 1, "Ann Able")
-    b = DoorNode(door, 2, "BOB BEST", doorsys=True)
+    door, a, b = two_in_the_puzzle("ZWPUZZLE.TWO")
     try:
-        for n in (a, b):
-            n.logon()
-            n.open_puzzle()
         check(a.answer(0, "CAT", "Feline"), "CAT refused")
         check(b.answer(1, "EYE", "You see with it"), "EYE refused")
         a.leave_puzzle()
@@ -57,53 +53,34 @@ def two_callers_quit_in_turn():
 
 
 def eight_callers_at_random_moments(rng):
-    door = shared_door({"ZWPUZZLE.ATE": TALL})
-    nodes = [DoorNode(door, k + 1, "CALLER NUMBER%d" % (k + 1), doorsys=k % 2 == 1) for k in range(len(EIGHT))]
-    order = list(range(len(EIGHT)))
-    rng.shuffle(order)  # which caller solves which word
+    door = shared_door({"ZWPUZZLE.ATE": EIGHT_WORDS})
+    count = len(EIGHT_ACROSS)
+    nodes = [DoorNode(door, k + 1, "CALLER NUMBER%d" % (k + 1), doorsys=k % 2 == 1) for k in range(count)]
+    words = list(range(count))
+    rng.shuffle(words)  # which caller solves which word
     delays = [(rng.uniform(0, 0.5), rng.uniform(0, 1.0)) for _ in nodes]
-    inside = threading.Barrier(len(nodes))
-    errors = []
 
-    def caller(node, word, delay):
-        try:
-            node.logon()
-            node.open_puzzle()
-            inside.wait(timeout=DoorNode.WAIT)  # everybody in before anybody answers
-            time.sleep(delay[0])
-            check(node.answer(word, EIGHT[word], "Clue %d" % word), "%s refused" % EIGHT[word])
-            time.sleep(delay[1])
-            node.leave_puzzle()
-            node.quit()
-        except Exception as e:  # reported by the main thread
-            errors.append(e)
-            inside.abort()
+    def caller(k, node):
+        word = words[k]
+        node.logon()
+        node.open_puzzle()
+        node.together.wait(timeout=DoorNode.WAIT)  # everybody in before anybody answers
+        time.sleep(delays[k][0])
+        check(node.answer(word, EIGHT_ACROSS[word], "Clue %d" % word), "%s refused" % EIGHT_ACROSS[word])
+        time.sleep(delays[k][1])
+        node.leave_puzzle()
+        node.quit()
 
-    threads = [threading.Thread(target=caller, args=(n, w, d), daemon=True) for n, w, d in zip(nodes, order, delays)]
-    try:
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
-    finally:
-        for n in nodes:
-            n.close()
-    if errors:
-        raise errors[0]
+    run_at_once(nodes, caller)
     got = solved_words(door, "ZWPUZZLE.ATE")
-    check(got == dict({w: True for w in EIGHT}, CUE=False), "afterwards: %r" % got)
+    check(got == dict({w: True for w in EIGHT_ACROSS}, CUE=False), "afterwards: %r" % got)
     shutil.rmtree(os.path.dirname(door), ignore_errors=True)
     print("eight callers at random moments: all eight words in the file")
 
 
 def last_word_while_another_plays():
-    door = shared_door({"ZWPUZZLE.END": SMALL})
-    a = DoorNode(door, 1, "Ann Able")
-    b = DoorNode(door, 2, "BOB BEST", doorsys=True)
+    door, a, b = two_in_the_puzzle("ZWPUZZLE.END")
     try:
-        for n in (a, b):
-            n.logon()
-            n.open_puzzle()
         check(a.answer(0, "CAT", "Feline"), "CAT refused")
         # B solves CAT and EYE, which complete both words down: the last words.
         check(b.answer(0, "CAT", "Feline") and b.answer(1, "EYE", "You see with it"), "B refused")
@@ -125,7 +102,7 @@ def last_word_while_another_plays():
 
 
 def sysop_deletes_during_a_call():
-    door = shared_door({"ZWPUZZLE.DEL": SMALL, "ZWPUZZLE.KEP": SMALL.replace(b"Small one", b"Kept one")})
+    door = shared_door({"ZWPUZZLE.DEL": FOUR_WORDS, "ZWPUZZLE.KEP": FOUR_WORDS.replace(b"Small one", b"Kept one")})
     a = DoorNode(door, 1, "Ann Able")
     try:
         a.logon()

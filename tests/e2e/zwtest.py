@@ -780,3 +780,44 @@ def solved_words(door, name):
         return None
     with open(path, "rb") as f:
         return {answer: solved for answer, _, solved in parse_puzzle(f.read())[2]}
+
+
+def run_at_once(nodes, body):
+    """Runs body(k, node) for every node in a thread of its own, waits for all,
+    closes the nodes and raises the first failure. body may wait on the
+    Barrier it gets as node.together, which every thread shares."""
+    import threading
+    together = threading.Barrier(len(nodes))
+    errors = []
+
+    def run(k, node):
+        try:
+            body(k, node)
+        except Exception as e:  # raised by the caller's thread below
+            errors.append(e)
+            together.abort()
+
+    for n in nodes:
+        n.together = together
+    threads = [threading.Thread(target=run, args=(k, n), daemon=True) for k, n in enumerate(nodes)]
+    try:
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+    finally:
+        for n in nodes:
+            n.close()
+    if errors:
+        raise errors[0]
+
+
+# CAT and EYE across, CUE and TEE down, 3 by 3.
+FOUR_WORDS = puzzle_text("Small one", [("1,1", "CAT", "Feline", False), ("1,3", "EYE", "You see with it", False)],
+                         [("1,1", "CUE", "Hint for an actor", False), ("3,1", "TEE", "Golf peg", False)])
+# Eight words across, one on every other row, clued "Clue 0" to "Clue 7"; CUE
+# down crosses the first two, so no caller who solves only one completes it.
+EIGHT_ACROSS = ["CAT", "EYE", "DOG", "FOX", "HEN", "OWL", "YAK", "GNU"]
+EIGHT_WORDS = puzzle_text("Eight words",
+                          [("1,%d" % (2 * i + 1), w, "Clue %d" % i, False) for i, w in enumerate(EIGHT_ACROSS)],
+                          [("1,1", "CUE", "Hint for an actor", False)], columns=3, rows=15)
