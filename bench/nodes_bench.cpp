@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "puzzle/reader.h"
+#include "text/lines.h"
 
 namespace {
 
@@ -225,10 +226,11 @@ int main(int argc, char** argv) {
       n.Stop();
     }
     slowest.push_back(worst);
-    zw::puzzle::Puzzle p;
     std::string text = ReadFile(dir + "/ZWPUZZLE.BEN");
-    zw::puzzle::TextLines lines(text);
-    bool read = zw::puzzle::ParsePuzzle(lines, p).error == zw::puzzle::PuzzleError::None;
+    zw::text::TextLines lines(text);
+    zw::puzzle::ReadResult result = zw::puzzle::ParsePuzzle(lines);
+    const zw::puzzle::Puzzle& p = result.puzzle;
+    bool read = result.error == zw::puzzle::PuzzleError::None;
     int solved = 0;
     for (size_t i = 0; read && i < static_cast<size_t>(count); ++i) solved += p.across.at(i).solved ? 1 : 0;
     if (solved != count) everySaved = false;

@@ -13,9 +13,15 @@
 
 #include <string>
 
+#include <optional>
+
 #include "game/game.h"
+#include "game/players.h"
+#include "game/progress.h"
+#include "game/puzzle_file.h"
+#include "game/shared_files.h"
 #include "platform/dosfs.h"
-#include "puzzle/reader.h"
+#include "puzzle/codec.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -34,7 +40,7 @@ std::string Puzzle() {
 }
 
 // A caller with 1,000 others before him, on a puzzle with one word solved.
-void SetUp(GameFixture& f) {
+zw::game::LoadedPuzzle SetUp(GameFixture& f) {
   {
     zw::platform::RecordFile file;
     file.OpenOrCreate("Zarnword.Usr");
@@ -48,14 +54,16 @@ void SetUp(GameFixture& f) {
   f.game.settings.GuessLimit = 20;
   zw::game::OpenPlayerRecord(f.game);
   zw::testing::WriteFile("ZWPUZZLE.BEN", Puzzle());
-  zw::game::ReadPuzzleFile(f.game, "ZWPUZZLE.BEN");
-  f.game.CurrentPuzzle.across.at(7).solved = true;
+  std::optional<zw::game::LoadedPuzzle> visit = zw::game::ReadPuzzleFile(f.game, "ZWPUZZLE.BEN");
+  if (!visit) std::abort();
+  visit->puzzle.across.at(7).solved = true;
   f.game.CurrentPlayer.points += 3;
+  return *visit;
 }
 
 // The save as it was before nodes locked and merged.
-void SaveAsBefore(GameFixture& f) {
-  const std::string text = zw::puzzle::FormatPuzzle(f.game.CurrentPuzzle);
+void SaveAsBefore(GameFixture& f, const zw::game::LoadedPuzzle& visit) {
+  const std::string text = zw::puzzle::FormatPuzzle(visit.puzzle);
   int fd = ::open(".zw-bench.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
   ::close(fd);
@@ -75,18 +83,20 @@ void SaveAsBefore(GameFixture& f) {
 
 void BM_LeavePuzzleAsBefore(benchmark::State& state) {
   GameFixture f;
-  SetUp(f);
-  for (auto _ : state) SaveAsBefore(f);
+  const zw::game::LoadedPuzzle visit = SetUp(f);
+  for (auto _ : state) SaveAsBefore(f, visit);
 }
 BENCHMARK(BM_LeavePuzzleAsBefore)->Unit(benchmark::kMicrosecond);
 
 void BM_LeavePuzzleLockedDurable(benchmark::State& state) {
   GameFixture f;
-  SetUp(f);
+  const zw::game::LoadedPuzzle visit = SetUp(f);
   for (auto _ : state) {
     zw::platform::NodeLockHold hold(f.game.filesLock, zw::game::kLockWaitMs);
     zw::game::StorePlayerRecord(f.game);
-    if (zw::game::MergeProgress(f.game, "ZWPUZZLE.BEN") != zw::game::SaveResult::Saved) state.SkipWithError("not saved");
+    if (zw::game::MergeProgress(f.game, visit, "ZWPUZZLE.BEN") != zw::game::SaveResult::Saved) {
+      state.SkipWithError("not saved");
+    }
   }
 }
 BENCHMARK(BM_LeavePuzzleLockedDurable)->Unit(benchmark::kMicrosecond);
