@@ -23,7 +23,7 @@ int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std
   platform::SocketPair pair;
   if (remote) {
     handover = door.line->BeginHandover();
-    if (handover.telnet && pair.Open()) {
+    if (handover.telnet && handover.session && pair.Open()) {
       spec.input = spec.output = pair.childEnd();
       // What the caller sent before the handover belongs to the program.
       while (ByteWaiting(door)) pending += static_cast<char>(ReceiveByte(door));
@@ -41,7 +41,8 @@ int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std
   if (pair.isOpen()) {
     pair.CloseChildEnd();
     if (pid >= 0) {
-      code = platform::RelayTelnetChild(pid, pair.doorEnd(), handover.input, handover.output, pending, hangUp);
+      code = platform::RelayTelnetChild(pid, pair.doorEnd(), handover.input, handover.output, pending,
+                                        *handover.session, hangUp);
     }
     pair.Close();
   } else if (pid >= 0) {

@@ -44,9 +44,11 @@ struct SocketDoor : testing::TestMachine {
 TEST(RunProgramOnLine, TheProgramHasTheLineAndTheDoorGetsItBackNonBlocking) {
   testing::TempDir dir;
   SocketDoor t;
-  int code = RunProgramOnLine(t.door, {"/bin/sh", "-c", "printf sent; exit 3"}, dir.path());
+  // The caller's telnet program agrees to BINARY both ways for the transfer.
+  ASSERT_EQ(send(t.caller, "\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06", 9, 0), 9);
+  int code = RunProgramOnLine(t.door, {"/bin/sh", "-c", "printf 'sent\\r'; exit 3"}, dir.path());
   EXPECT_EQ(code, 3);
-  EXPECT_EQ(t.Received(), "sent");
+  EXPECT_EQ(t.Received(), std::string("\xff\xfb\x00\xff\xfd\x00\xff\xfd\x06sent\r", 14));
   // Blocking, the next read of the line would wait for the caller's next key.
   EXPECT_NE(fcntl(t.doorEnd, F_GETFL) & O_NONBLOCK, 0);
   t.door.line->Pump();  // returns at once with nothing there
@@ -58,6 +60,8 @@ TEST(RunProgramOnLine, TheProgramHasTheLineAndTheDoorGetsItBackNonBlocking) {
     t.door.line->Pump();
   }
   EXPECT_EQ(t.door.line->TakeByte(), 'k');
+  t.door.line->Flush(100);
+  EXPECT_EQ(t.Received(), std::string("\xff\xfc\x00\xff\xfe\x00", 6)) << "BINARY ends with the transfer";
 }
 
 }  // namespace

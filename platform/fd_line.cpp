@@ -91,12 +91,18 @@ FdLine::FdLine(FdLineOptions options)
     kind_ = hasModem_ ? LineKind::SerialDevice : LineKind::Terminal;
   }
   telnet_ = options.telnet && kind_ == LineKind::Socket;
+  if (telnet_) session_ = std::make_unique<TelnetSession>(options.negotiate);
   if ((kind_ == LineKind::Terminal || kind_ == LineKind::SerialDevice) && tcgetattr(inFd_, &savedModes_) == 0) {
     modesSaved_ = true;
   }
   savedInFlags_ = fcntl(inFd_, F_GETFL);
   if (outFd_ != inFd_) savedOutFlags_ = fcntl(outFd_, F_GETFL);
   Take();
+  if (session_) {
+    // The offers go at once: a client should be in character mode before the first screen.
+    session_->Start(out_);
+    WriteOut();
+  }
 }
 
 void FdLine::Take() {
@@ -137,10 +143,18 @@ void FdLine::ReadAvailable() {
         in_.erase(0, inStart_);
         inStart_ = 0;
       }
-      if (telnet_) {
-        decoder_.Feed(std::string_view(buf, static_cast<size_t>(n)), in_);
+      std::string_view chunk(buf, static_cast<size_t>(n));
+      std::string decoded;
+      if (session_) {
+        size_t before = out_.size();
+        session_->Receive(chunk, decoded, out_);
+        if (out_.size() != before) WriteOut();  // a peer waiting for an answer gets it now
+        chunk = decoded;
+      }
+      if (utf8_ && !inTransfer_) {
+        for (char c : chunk) fromUtf8_.Feed(static_cast<uint8_t>(c), in_);
       } else {
-        in_.append(buf, static_cast<size_t>(n));
+        in_.append(chunk);
       }
       if (static_cast<size_t>(n) < sizeof buf) return;
       continue;
@@ -222,14 +236,23 @@ bool FdLine::CanSend() {
 void FdLine::Send(uint8_t byte) {
   if (hungUp_) return;
   if (!OutputPending()) firstPendingUs_ = NowUs();
-  if (telnet_) {
-    TelnetEncode(byte, out_);
+  if (utf8_ && !inTransfer_ && byte >= 0x80) {
+    for (char c : Cp437Utf8(byte)) {
+      if (session_) {
+        session_->Send(static_cast<uint8_t>(c), out_);
+      } else {
+        out_ += c;
+      }
+    }
+  } else if (session_) {
+    session_->Send(byte, out_);
   } else {
     out_ += static_cast<char>(byte);
   }
 }
 
 bool FdLine::Flush(int timeoutMs) {
+  if (session_ && !hungUp_) session_->Finish(out_);
   WriteOut();
   if (timeoutMs <= 0 || !OutputPending()) return !OutputPending();
   int64_t deadline = NowUs() + static_cast<int64_t>(timeoutMs) * 1000;
@@ -289,13 +312,55 @@ void FdLine::Release() {
   if (device_) close(inFd_);
 }
 
+std::string FdLine::TerminalType() const { return session_ ? session_->options().terminal_type() : std::string(); }
+
+void FdLine::AgreeBinary() {
+  using Side = TelnetOptions::Side;
+  auto& options = session_->options();
+  std::string offers;
+  for (Side side : {Side::Door, Side::Peer}) {
+    binaryForTransfer_[static_cast<int>(side)] = false;
+    options.Ask(side, telnet::kBinary, true, offers);
+  }
+  if (offers.empty()) return;
+  // Every telnet peer answers the timing mark after the offers: a peer
+  // that has answered it and said nothing to an offer is already binary.
+  int marks = options.timing_marks();
+  options.AskTimingMark(offers);
+  out_ += offers;
+  Flush(kReleaseFlushMs);
+  int64_t deadline = NowUs() + int64_t{kBinaryAnswerMs} * 1000;
+  for (;;) {
+    ReadAvailable();
+    WriteOut();
+    int64_t leftUs = deadline - NowUs();
+    if (options.timing_marks() != marks || leftUs <= 0 || hungUp_ || HangupRequested()) break;
+    pollfd p{inFd_, POLLIN, 0};
+    poll(&p, 1, static_cast<int>((leftUs + 999) / 1000));
+  }
+  bool answered = options.timing_marks() != marks;
+  for (Side side : {Side::Door, Side::Peer}) {
+    // The peer said yes: the transfer ends the mode it began. Silence, or
+    // a peer that is no telnet program, leaves the line as it is.
+    binaryForTransfer_[static_cast<int>(side)] = answered && options.On(side, telnet::kBinary);
+    options.TakeSilenceAsYes(side, telnet::kBinary);
+  }
+}
+
 Line::Handover FdLine::BeginHandover() {
   Handover h;
   if (hungUp_) return h;
   Flush(kReleaseFlushMs);
+  inTransfer_ = true;
+  if (session_) {
+    session_->set_transfer(true);
+    AgreeBinary();
+    if (hungUp_) return Handover{};
+  }
   h.input = inFd_;
   h.output = outFd_;
   h.telnet = telnet_;
+  h.session = session_.get();
   if (!telnet_) {
     // The program reads and writes the line itself, as it expects: blocking.
     if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_ & ~O_NONBLOCK);
@@ -307,11 +372,20 @@ Line::Handover FdLine::BeginHandover() {
 void FdLine::EndHandover() {
   // A transfer program may have changed the modes of a terminal line.
   Take();
+  inTransfer_ = false;
+  if (!session_) return;
+  session_->set_transfer(false);
+  for (auto side : {TelnetOptions::Side::Door, TelnetOptions::Side::Peer}) {
+    if (binaryForTransfer_[static_cast<int>(side)]) session_->options().Ask(side, telnet::kBinary, false, out_);
+    binaryForTransfer_[static_cast<int>(side)] = false;
+  }
+  if (OutputPending()) firstPendingUs_ = NowUs();
 }
 
-std::unique_ptr<FdLine> OpenHandleLine(int handle, bool telnet, std::string& error) {
+std::unique_ptr<FdLine> OpenHandleLine(int handle, bool telnet, std::string& error, bool negotiate) {
   FdLineOptions options;
   options.telnet = telnet;
+  options.negotiate = negotiate;
   options.inFd = handle;
   options.outFd = handle == 0 ? 1 : handle;
   int inFlags = 0, outFlags = 0;

@@ -36,6 +36,7 @@ enum class LineKind { Socket, Pipe, Terminal, SerialDevice };
 struct FdLineOptions {
   int inFd = -1, outFd = -1;
   bool telnet = false;           // telnet coding, used only on a socket
+  bool negotiate = false;        // with telnet: offer character mode and ask the terminal type at the start
   bool device = false;           // a serial device opened by path: HUPCL cleared, closed on release
   std::unique_ptr<ModemLines> modem;  // none: the device's own lines
 };
@@ -64,14 +65,19 @@ class FdLine : public Line {
   void Release() override;
   Handover BeginHandover() override;
   void EndHandover() override;
+  void SetUtf8(bool on) override { utf8_ = on; }
+  std::string TerminalType() const override;
 
   LineKind kind() const { return kind_; }
   bool telnet() const { return telnet_; }
+  const TelnetSession* session() const { return session_.get(); }
 
   // Output is written once this much is queued, or at the next wait.
   static constexpr size_t kOutputCapacity = 16384;
   // Input is not read further while this much waits to be taken.
   static constexpr size_t kInputCapacity = 65536;
+  // How long a transfer waits for a telnet peer to answer the BINARY offer.
+  static constexpr int kBinaryAnswerMs = 1500;
 
  private:
   void ReadAvailable();
@@ -79,6 +85,8 @@ class FdLine : public Line {
   void CheckOutputPeer();
   void RefreshModem();
   void HangUp();
+  // Offers BINARY both ways for a transfer and waits for the answers.
+  void AgreeBinary();
   // Raw and non-blocking for the door; as found for whoever has it next.
   void Take();
   void GiveBack();
@@ -92,7 +100,12 @@ class FdLine : public Line {
   int64_t lastModemUs_ = -1'000'000;
   unsigned pumpCalls_ = 0, modemCalls_ = 0;
 
-  TelnetDecoder decoder_;
+  std::unique_ptr<TelnetSession> session_;
+  bool utf8_ = false;
+  bool inTransfer_ = false;
+  Utf8ToCp437 fromUtf8_;
+  // BINARY sides this transfer turned on, to turn off again after it.
+  bool binaryForTransfer_[2] = {false, false};
   std::string in_;
   size_t inStart_ = 0;
   std::string out_;
@@ -110,8 +123,9 @@ class FdLine : public Line {
 
 // The descriptor the BBS handed over (/H): 0 means standard input for input
 // and standard output for output. Telnet coding applies when it is a socket
-// and `telnet` is on. Null with the reason in `error` when it cannot be used.
-std::unique_ptr<FdLine> OpenHandleLine(int handle, bool telnet, std::string& error);
+// and `telnet` is on; `negotiate` makes the door offer character mode itself.
+// Null with the reason in `error` when it cannot be used.
+std::unique_ptr<FdLine> OpenHandleLine(int handle, bool telnet, std::string& error, bool negotiate = false);
 // A serial device by path (O_NOCTTY, O_NONBLOCK; raw; HUPCL cleared so DTR
 // stays on after the door ends). Null with the reason in `error`.
 std::unique_ptr<FdLine> OpenDeviceLine(const std::string& path, std::string& error,

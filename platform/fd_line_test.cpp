@@ -84,7 +84,110 @@ TEST(FdLineTest, TelnetCodingOnASocket) {
   EXPECT_EQ(TakeAll(*line, 7), "a\xff" "b\rc\rd!");
   for (uint8_t b : {uint8_t{'x'}, uint8_t{255}, uint8_t{'y'}}) line->Send(b);
   EXPECT_TRUE(line->Flush(1000));
-  EXPECT_EQ(ReadPeer(s.caller), "x\xff\xffy");
+  EXPECT_EQ(ReadPeer(s.caller), "\xff\xfb\x01" "x\xff\xffy") << "DO ECHO answered first";
+}
+
+std::string Peer(int fd, size_t want) {
+  std::string got;
+  for (int i = 0; i < 2000 && got.size() < want; ++i) {
+    got += ReadPeer(fd);
+    if (got.size() < want) usleep(1000);
+  }
+  return got;
+}
+
+void Write(int fd, const std::string& bytes) {
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+TEST(FdLineTest, NegotiateOffersCharacterModeAndAsksTheTerminalType) {
+  SocketPair s;
+  std::string error;
+  auto line = OpenHandleLine(s.door, true, error, true);
+  ASSERT_TRUE(line) << error;
+  EXPECT_EQ(Peer(s.caller, 18), "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb\x00\xff\xfd\x00\xff\xfd\x18"s)
+      << "WILL ECHO, WILL SGA, DO SGA, BINARY both ways, DO TTYPE, before any screen";
+  // A client's answers, as netkit telnet gives them, and a key.
+  Write(s.caller, "\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03\xff\xfd\x00\xff\xfb\x00\xff\xfb\x18k"s);
+  EXPECT_EQ(TakeAll(*line, 1), "k") << "answers are no keys";
+  EXPECT_EQ(Peer(s.caller, 6), "\xff\xfa\x18\x01\xff\xf0"s) << "only the SEND of the type: nothing loops";
+  Write(s.caller, "\xff\xfa\x18\x00XTERM-256COLOR\xff\xf0"s);
+  line->InputReady();
+  for (int i = 0; i < 1000 && line->TerminalType().empty(); ++i) {
+    usleep(1000);
+    line->InputReady();
+    line->Pump();
+  }
+  EXPECT_EQ(line->TerminalType(), "XTERM-256COLOR");
+  for (char c : "a\rb\r\n"s) line->Send(static_cast<uint8_t>(c));
+  line->Flush(100);
+  EXPECT_EQ(ReadPeer(s.caller), "a\rb\r\n") << "BINARY is on: no NUL after CR";
+}
+
+TEST(FdLineTest, ACrWithoutLfGoesAsCrNulWhileBinaryIsOff) {
+  SocketPair s;
+  auto line = SocketLine(s.door, true);
+  for (char c : "a\rb\r\nc\r"s) line->Send(static_cast<uint8_t>(c));
+  line->Flush(100);
+  EXPECT_EQ(ReadPeer(s.caller), "a\r\0b\r\nc\r\0"s);
+}
+
+TEST(FdLineTest, Utf8ModeTranslatesBothWays) {
+  for (bool telnet : {true, false}) {
+    SocketPair s;
+    auto line = SocketLine(s.door, telnet);
+    line->SetUtf8(true);
+    for (uint8_t b : {uint8_t{0xc9}, uint8_t{0x1b}, uint8_t{'['}, uint8_t{'H'}, uint8_t{0xff}, uint8_t{'\n'}}) {
+      line->Send(b);
+    }
+    line->Flush(100);
+    EXPECT_EQ(ReadPeer(s.caller), "\xe2\x95\x94\x1b[H\xc2\xa0\n") << "telnet " << telnet;
+    Write(s.caller, "caf\xc3\xa9 \xe2\x82\xac!");
+    EXPECT_EQ(TakeAll(*line, 6), "caf\x82 !") << "telnet " << telnet;
+    line->SetUtf8(false);
+    line->Send(0xc9);
+    line->Flush(100);
+    EXPECT_EQ(ReadPeer(s.caller), "\xc9");
+  }
+}
+
+// What a transfer on a telnet line agrees to, by what the caller's program
+// answers the offers of BINARY both ways and the timing mark after them.
+TEST(FdLineTest, ATransferOffersBinaryForItsLength) {
+  const std::string offers = "\xff\xfb\x00\xff\xfd\x00\xff\xfd\x06"s;
+  struct Case {
+    std::string answers;
+    bool binary;
+    std::string after;  // what the door sends once the transfer is over
+  } cases[] = {
+      {"\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06"s, true, "\xff\xfc\x00\xff\xfe\x00"s},  // agreed: ended after
+      {"\xff\xfe\x00\xff\xfc\x00\xff\xfb\x06"s, false, ""},  // refused: NVT coding for the transfer
+      {"\xff\xfb\x06"s, true, ""},  // only the mark: the client was in binary already
+      {"", true, ""},                   // no telnet program at all: bytes as they are
+  };
+  for (const auto& c : cases) {
+    SocketPair s;
+    auto line = SocketLine(s.door, true);
+    line->SetUtf8(true);
+    Write(s.caller, c.answers + "\xc3\xa9");
+    auto started = std::chrono::steady_clock::now();
+    auto h = line->BeginHandover();
+    auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(h.telnet && h.session);
+    EXPECT_EQ(ReadPeer(s.caller), offers);
+    if (c.answers.empty()) {
+      EXPECT_GE(took, std::chrono::milliseconds(FdLine::kBinaryAnswerMs));
+    } else {
+      EXPECT_LT(took, std::chrono::milliseconds(FdLine::kBinaryAnswerMs)) << "the answers end the wait";
+    }
+    std::string wire, data;
+    for (char ch : "\rx"s) h.session->Send(static_cast<uint8_t>(ch), wire);
+    EXPECT_EQ(wire, c.binary ? "\rx" : "\r\0x"s) << c.answers;
+    EXPECT_EQ(TakeAll(*line, 2), "\xc3\xa9") << "what came meanwhile is for the program, untranslated";
+    line->EndHandover();
+    line->Flush(100);
+    EXPECT_EQ(ReadPeer(s.caller), c.after) << c.answers;
+  }
 }
 
 TEST(FdLineTest, TelnetOffPassesBytesAsTheyAre) {

@@ -2,16 +2,41 @@
 
 namespace zw::platform {
 
+void MemoryLine::Decode() {
+  while (readyStart_ == ready_.size() && !input_.empty()) {
+    ready_.clear();
+    readyStart_ = 0;
+    auto byte = static_cast<uint8_t>(input_.front());
+    input_.pop_front();
+    if (utf8_) {
+      fromUtf8_.Feed(byte, ready_);
+    } else {
+      ready_ += static_cast<char>(byte);
+    }
+  }
+}
+
+bool MemoryLine::InputWaiting() {
+  Decode();
+  return readyStart_ < ready_.size();
+}
+
 int MemoryLine::TakeByte() {
-  if (input_.empty()) return -1;
-  int byte = static_cast<unsigned char>(input_.front());
-  input_.pop_front();
+  if (!InputWaiting()) return -1;
   if (dropAfter_ > 0 && --dropAfter_ == 0) carrier_ = false;
-  return byte;
+  return static_cast<unsigned char>(ready_[readyStart_++]);
+}
+
+void MemoryLine::Send(uint8_t byte) {
+  if (utf8_ && byte >= 0x80) {
+    output_ += Cp437Utf8(byte);
+  } else {
+    output_.push_back(static_cast<char>(byte));
+  }
 }
 
 void MemoryLine::Pump() {
-  if (input_.empty() && !later_.empty()) {
+  if (input_.empty() && readyStart_ == ready_.size() && !later_.empty()) {
     Type(later_.front());
     later_.pop_front();
   }

@@ -6,7 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.h"
+
 namespace zw::platform {
+
+class TelnetSession;
 
 class Line {
  public:
@@ -34,14 +38,22 @@ class Line {
   virtual void InputReady() {}
   // Gives the line back as it was found (modes, HUPCL cleared on a serial device).
   virtual void Release() {}
+  // The caller's terminal speaks UTF-8: bytes 128-255 leave as the UTF-8
+  // form of their CP437 character, and what it types comes back as CP437.
+  // Off by default; a transfer is never translated.
+  virtual void SetUtf8(bool on) { (void)on; }
+  // The terminal type the caller's telnet program reported, or empty.
+  virtual std::string TerminalType() const { return {}; }
 
   // An external program (a file transfer) takes the line over until
   // EndHandover: it gets these descriptors, in blocking mode. With telnet
-  // set, the door must instead relay the program's bytes through telnet
-  // coding. Bytes the door had already read stay in the line for the door to pass on.
+  // set, the door must instead relay the program's bytes through the
+  // session's coding, which is then set for a transfer. Bytes the door had
+  // already read stay in the line for the door to pass on.
   struct Handover {
     int input = -1, output = -1;
     bool telnet = false;
+    TelnetSession* session = nullptr;
   };
   virtual Handover BeginHandover() { return {}; }
   virtual void EndHandover() {}
@@ -52,17 +64,21 @@ class Line {
 class MemoryLine : public Line {
  public:
   void Pump() override;
-  bool InputWaiting() override { return !input_.empty(); }
+  bool InputWaiting() override;
   int TakeByte() override;
   bool CanSend() override { return carrier_ && canSend_; }
-  void Send(uint8_t byte) override { output_.push_back(static_cast<char>(byte)); }
+  void Send(uint8_t byte) override;
   bool Flush(int) override { return true; }
   bool OutputPending() override { return false; }
   void PurgeOutput() override {}
   bool Carrier() override { return carrier_; }
   bool Cts() override { return cts_; }
   void SetSpeed(long bitsPerSecond) override { speed_ = bitsPerSecond; }
+  void SetUtf8(bool on) override { utf8_ = on; }
+  std::string TerminalType() const override { return terminalType_; }
 
+  bool utf8() const { return utf8_; }
+  void set_terminal_type(std::string type) { terminalType_ = std::move(type); }
   void Type(std::string_view bytes) { input_.insert(input_.end(), bytes.begin(), bytes.end()); }
   // Bytes the caller sends only once the door waits for input, one chunk per wait.
   void TypeWhenIdle(std::string bytes) { later_.push_back(std::move(bytes)); }
@@ -73,13 +89,20 @@ class MemoryLine : public Line {
   // While off, the line takes no byte (a transmitter that stays busy).
   void set_can_send(bool on) { canSend_ = on; }
   long speed() const { return speed_; }
-  size_t input_left() const { return input_.size(); }
+  size_t input_left() const { return input_.size() + ready_.size() - readyStart_; }
   // Drops the carrier once this many more bytes have been taken from the input.
   void DropCarrierAfterInput(size_t bytes) { dropAfter_ = static_cast<long>(bytes); }
 
  private:
+  // Moves typed bytes on to `ready_`, through UTF-8 when that is on.
+  void Decode();
   std::deque<char> input_;
+  std::string ready_;
+  size_t readyStart_ = 0;
   std::deque<std::string> later_;
+  bool utf8_ = false;
+  Utf8ToCp437 fromUtf8_;
+  std::string terminalType_;
   std::string output_;
   bool carrier_ = true, cts_ = true, canSend_ = true;
   long speed_ = 0;

@@ -13,7 +13,7 @@
 namespace zw::platform {
 
 int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending,
-                     const std::function<bool()>& stop) {
+                     TelnetSession& session, const std::function<bool()>& stop) {
   // What waits for the caller is bounded, so a fast program is held up by a
   // slow line instead of piling its output up in the door.
   constexpr size_t kMaxToLine = 64 * 1024;
@@ -21,7 +21,6 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
   // Once the program has ended, a caller who takes nothing for this long is
   // given up on; the carrier going ends it sooner.
   constexpr int kStalledPolls = 150;  // of 200 ms
-  TelnetDecoder decoder(false);  // a transfer is binary: no Enter rule
   std::string toChild = pending, toLine;
   bool lineOpen = true;
   bool childReadable = true, childWritable = true;
@@ -36,6 +35,7 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
       return -1;
     }
     if (!lineOpen) toLine.clear();  // nobody to take it
+    if (ended && (!childReadable || quiet)) session.Finish(toLine);  // a last CR gets its NUL
     if (ended && toLine.empty() && (!childReadable || quiet)) break;
     if (ended && stalled >= kStalledPolls) break;
     pollfd fds[3];
@@ -65,7 +65,7 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
     if (childIndex >= 0 && (childEvents & POLLIN) && (fds[childIndex].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t n = read(childEnd, buf, sizeof buf);
       if (n > 0) {
-        for (ssize_t i = 0; i < n; ++i) TelnetEncode(static_cast<uint8_t>(buf[i]), toLine);
+        for (ssize_t i = 0; i < n; ++i) session.Send(static_cast<uint8_t>(buf[i]), toLine);
       } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         childReadable = false;
       }
@@ -73,7 +73,7 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
     if (inIndex >= 0 && (fds[inIndex].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t n = read(lineIn, buf, sizeof buf);
       if (n > 0) {
-        decoder.Feed(std::string_view(buf, static_cast<size_t>(n)), toChild);
+        session.Receive(std::string_view(buf, static_cast<size_t>(n)), toChild, toLine);
       } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         lineOpen = false;  // the caller hung up: the program sees its input end
         shutdown(childEnd, SHUT_WR);

@@ -4,14 +4,18 @@
 #include <functional>
 #include <string>
 
+#include "platform/telnet.h"
+
 namespace zw::platform {
 
 // Relays between the program's end of a socket pair and the line's
-// descriptors until the program (pid) has ended and its last bytes are out;
-// `pending` (bytes the caller sent before the handover) goes to the program
-// first. Returns the program's exit code, or -1; when `stop` turns true (a
-// hang-up signal) the program is ended and the result is -1.
+// descriptors until the program (pid) has ended and its last bytes are out,
+// coding them as the telnet session (set for a transfer) says and answering
+// the peer's negotiation meanwhile; `pending` (bytes the caller sent before
+// the handover) goes to the program first. Returns the program's exit code,
+// or -1; when `stop` turns true (a hang-up signal) the program is ended and
+// the result is -1.
 int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending,
-                     const std::function<bool()>& stop = {});
+                     TelnetSession& session, const std::function<bool()>& stop = {});
 
 }  // namespace zw::platform

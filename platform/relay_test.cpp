@@ -19,10 +19,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A transfer's session: BINARY both ways, as a peer that answered the offers leaves it.
+TelnetSession BinarySession() {
+  TelnetSession session(false);
+  session.set_transfer(true);
+  std::string offers, answers, data;
+  session.options().Ask(TelnetOptions::Side::Door, telnet::kBinary, true, offers);
+  session.options().Ask(TelnetOptions::Side::Peer, telnet::kBinary, true, offers);
+  session.Receive("\xff\xfd\x00\xff\xfb\x00", data, answers);
+  return session;
+}
+
 // A caller on a socket, and a program on its own socket pair, as the door
 // runs a transfer program on a telnet line.
 struct Relay {
   int caller = -1, line = -1, child = -1, program = -1;
+  TelnetSession session = BinarySession();
   Relay() {
     int fds[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
@@ -45,7 +57,7 @@ struct Relay {
     EXPECT_GT(pid, 0);
     close(program);
     program = -1;
-    return std::async(std::launch::async, [this, pid] { return RelayTelnetChild(pid, child, line, line, ""); });
+    return std::async(std::launch::async, [this, pid] { return RelayTelnetChild(pid, child, line, line, "", session); });
   }
   // Everything the caller gets until `want` bytes are there or the wait ends.
   std::string Receive(size_t want, std::chrono::seconds wait) {
@@ -110,7 +122,7 @@ TEST(RelayTelnetChild, AHangUpSignalEndsTheProgram) {
   r.program = -1;
   auto started = std::chrono::steady_clock::now();
   auto stop = [&] { return std::chrono::steady_clock::now() - started > 100ms; };
-  EXPECT_EQ(RelayTelnetChild(pid, r.child, r.line, r.line, "", stop), -1);
+  EXPECT_EQ(RelayTelnetChild(pid, r.child, r.line, r.line, "", r.session, stop), -1);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
 }
 

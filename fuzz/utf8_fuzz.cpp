@@ -1,0 +1,30 @@
+// A caller's UTF-8 on arbitrary input: never more bytes out than in, every
+// byte out either ASCII that came in as it is or a CP437 character above
+// 127, and the UTF-8 of CP437 text reads back as that text.
+#include <cstdlib>
+#include <string>
+
+#include "platform/cp437.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace zw::platform;
+  Utf8ToCp437 decoder;
+  std::string out;
+  size_t ascii = 0;
+  for (size_t i = 0; i < size; ++i) {
+    decoder.Feed(data[i], out);
+    if (data[i] < 0x80) ++ascii;
+  }
+  size_t asciiOut = 0;
+  for (char c : out) {
+    if (static_cast<uint8_t>(c) < 0x80) ++asciiOut;
+  }
+  if (out.size() > size || asciiOut != ascii) std::abort();
+
+  std::string utf8, back;
+  for (size_t i = 0; i < size; ++i) utf8 += data[i] < 0x80 ? std::string(1, static_cast<char>(data[i])) : Cp437Utf8(data[i]);
+  Utf8ToCp437 fresh;
+  for (char c : utf8) fresh.Feed(static_cast<uint8_t>(c), back);
+  if (back != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+  return 0;
+}
