@@ -2,6 +2,7 @@
 
 #include "door/channel.h"
 #include "door/door.h"
+#include "door/session_control.h"
 #include "door/wait.h"
 #include "platform/descriptors.h"
 #include "platform/process.h"
@@ -50,6 +51,8 @@ int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std
   }
   if (remote) door.line->EndHandover();
   if (door.machine.terminal) door.machine.terminal->Resume();
+  // A transfer is no idleness: the inactivity limit counts from its end.
+  StartIdleCount(door);
   return code;
 }
 

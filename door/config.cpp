@@ -124,13 +124,18 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
     } else if (key.size() == 7 && key.compare(0, 6, "COMDEV") == 0 && key[6] >= '1' && key[6] <= '4') {
       s.ComDevice[key[6] - '1'] = c.restUncut;
     } else if (key == "TELNET") {
-      if (c.value == "OFF") s.Telnet = false;
-      else if (c.value == "ON") s.Telnet = true;
-      else InvalidParameter(door, name, lineNumber, line);
+      if (c.value != "OFF" && c.value != "ON" && c.value != "NEGOTIATE") InvalidParameter(door, name, lineNumber, line);
+      s.Telnet = c.value != "OFF";
+      s.TelnetNegotiate = c.value == "NEGOTIATE";
+    } else if (key == "CHARSET") {
+      if (!CharsetNamed(c.value, s.CharsetSetting)) InvalidParameter(door, name, lineNumber, line);
+    } else if (key == "IDLE") {
+      s.IdleMinutes = LowBits<uint16_t>(ParseDoorNumber(c.value));
     }
   }
   file.Close();
   if (door.switches.LocalLogon) s.BbsType = BbsKind::Local;
+  if (door.switches.CallCharset) s.CharsetSetting = *door.switches.CallCharset;
 }
 
 }  // namespace zw::door

@@ -77,8 +77,33 @@ TEST(ReadDoorConfig, KeysOfTheFile) {
   EXPECT_EQ(s.s().ComDevice[1], "/dev/My Modem");
 }
 
+TEST(ReadDoorConfig, TelnetCharsetAndIdleKeys) {
+  struct Case {
+    std::string config;
+    bool telnet, negotiate;
+    Charset charset;
+    uint16_t idle;
+  } cases[] = {
+      {"", true, false, Charset::Cp437, 0},
+      {"TELNET negotiate\r\n", true, true, Charset::Cp437, 0},
+      {"TELNET NEGOTIATE\r\nTELNET ON\r\n", true, false, Charset::Cp437, 0},
+      {"TELNET NEGOTIATE\r\nTELNET OFF\r\n", false, false, Charset::Cp437, 0},
+      {"CHARSET utf8\r\nIDLE 10\r\n", true, false, Charset::Utf8, 10},
+      {"CHARSET AUTO\r\nIDLE\r\n", true, false, Charset::Auto, 0},
+      {"CHARSET AUTO\r\nCHARSET CP437\r\nIDLE 65537\r\n", true, false, Charset::Cp437, 1},
+  };
+  for (const auto& c : cases) {
+    Started s(c.config);
+    ASSERT_EQ(s.code, -1) << c.config;
+    EXPECT_EQ(s.s().Telnet, c.telnet) << c.config;
+    EXPECT_EQ(s.s().TelnetNegotiate, c.negotiate) << c.config;
+    EXPECT_EQ(s.s().CharsetSetting, c.charset) << c.config;
+    EXPECT_EQ(s.s().IdleMinutes, c.idle) << c.config;
+  }
+}
+
 TEST(ReadDoorConfig, BadValuesEndWithInvalidParameter) {
-  for (const char* line : {"BBSTYPE door.sys", "STATUS YES", "TELNET maybe", "BBSTYPE"}) {
+  for (const char* line : {"BBSTYPE door.sys", "STATUS YES", "TELNET maybe", "BBSTYPE", "CHARSET LATIN1", "CHARSET"}) {
     Started s(std::string(line) + "\r\n");
     EXPECT_EQ(s.code, 0) << line;
     EXPECT_TRUE(s.Shows("ERROR: Invalid parameter")) << line;

@@ -85,7 +85,8 @@ void SetLocalBackground(Door& door, int colour) {
 }
 
 void ClearScreen(Door& door) {
-  SendUnlessLocal(door, "\x1b[2J");
+  // Not every terminal homes the cursor on a clear; ANSI-BBS ones lose nothing by it.
+  SendUnlessLocal(door, "\x1b[2J\x1b[H");
   if (door.session.LocalScreenOff) {
     SetLocalForeground(door, door.session.StatusForeground);
     SetLocalBackground(door, door.session.StatusBackground);
@@ -206,11 +207,20 @@ bool ReadRemoteKey(Door& door, uint8_t& ch) {
 
 bool LocalKeyPressed(Door& door) { return door.machine.keyboard.KeyPressed(); }
 
+std::string ColourSequence(int foreground, int background) {
+  std::string seq = "\x1b[0;";
+  if ((foreground & 8) != 0) seq += "1;";
+  if (foreground >= 16) seq += "5;";
+  return seq + std::to_string(kForegroundCode[foreground % 8]) + ";" + std::to_string(kBackgroundCode[background % 8]) +
+         "m";
+}
+
 uint8_t GetRawKey(Door& door) {
   auto& con = door.console;
   con.PollCounter = 0;
   uint8_t key = 0;
   FlushOutput(door);
+  CheckIdle(door);
   while (key == 0) {
     if (!door.session.LocalOnly) {
       if (!CarrierDetected(door)) CarrierLost(door);
@@ -222,13 +232,17 @@ uint8_t GetRawKey(Door& door) {
       key = door.machine.keyboard.ReadKey();
       if (key == 0 && LocalKeyPressed(door)) key = door.machine.keyboard.ReadKey();
     }
-    if (key == 0 && con.PollCounter % 100 == 99) GiveUpTimeSlice(door);
+    if (key == 0 && con.PollCounter % 100 == 99) {
+      CheckIdle(door);
+      GiveUpTimeSlice(door);
+    }
     ++con.PollCounter;
     if (door.session.StatusLineOn) {
       if (con.PollCounter == 1) UpdateStatusLine(door);
       if (con.PollCounter > 1000) con.PollCounter = 0;
     }
   }
+  KeyArrived(door);
   return key;
 }
 
@@ -270,7 +284,13 @@ uint8_t WaitKey(Door& door) {
       return 27;
     }
     uint8_t third = GetRawKey(door);
-    if (third >= '1' && third <= '9' && KeyWithin(door, escTime, 20)) third = GetRawKey(door);
+    // The whole sequence is taken, parameters and all, so that neither a
+    // cursor position report (ESC [ 24 ; 80 R) nor a key with a modifier
+    // leaves stray characters that would count as keys.
+    for (int taken = 0; third >= 0x20 && third <= 0x3F && taken < 32; ++taken) {
+      if (!KeyWithin(door, door.machine.clock.MonotonicMs(), 20)) break;
+      third = GetRawKey(door);
+    }
     switch (third) {
       case 'A': return 5;
       case 'B': return 24;
@@ -302,7 +322,9 @@ std::string InputLine(Door& door) {
     // The caller's terminal rubs out with "\b \b", and the local screen shows what he sees.
     text::LineEditor editor(text::TypedKeys::kAsciiOthersAsPoint, text::kMaxLine, true);
     for (;;) {
-      text::Echo echo = editor.Press(WaitKey(door));
+      uint8_t key = WaitKey(door);
+      if (key == 127) key = 8;  // what Backspace sends on today's terminals
+      text::Echo echo = editor.Press(key);
       if (echo.kind == text::Echo::kEnter) break;
       if (echo.kind == text::Echo::kRubOut) PrintText(door, "\b \b");
       if (echo.kind == text::Echo::kChar) PrintText(door, std::string(1, echo.ch));

@@ -26,6 +26,10 @@ struct ConsoleState {
   std::string PendingCommands;   // the rest of a typed line after its first ";"
   int16_t PollCounter = 0;       // passes of the polling loop since GetRawKey began
   bool DisplayFileMode = false;  // local output goes through the ANSI interpreter
+  // The inactivity limit (IDLE): when the caller's last key came, and
+  // whether the warning is on the screens.
+  int64_t LastKeyMs = 0;
+  bool IdleWarningShown = false;
 };
 
 // StartDoor's part of the console, in the order it calls them.
@@ -59,6 +63,8 @@ void TakeStackedCommand(Door& door, std::string& s);
 void SetLocalForeground(Door& door, int colour);
 void SetLocalBackground(Door& door, int colour);
 bool LocalKeyPressed(Door& door);
+// The SGR sequence that sets these colours from any state.
+std::string ColourSequence(int foreground, int background);
 
 // Strings are at most 255 characters.
 using text::Cut;

@@ -81,7 +81,7 @@ TEST(Console, TextGoesToTheCallerAndTheLocalScreen) {
   ClearToEol(t.door);
   PrintLine(t.door, "de");
   ClearScreen(t.door);
-  EXPECT_EQ(t.Sent(), "\x1b[12;5fabc\x1b[Kde\r\n\x1b[2J");
+  EXPECT_EQ(t.Sent(), "\x1b[12;5fabc\x1b[Kde\r\n\x1b[2J\x1b[H");
   PrintText(t.door, "x");
   EXPECT_EQ(t.Row(1).substr(0, 1), "x");
 }
@@ -136,6 +136,10 @@ TEST(Console, WaitKeyMapsTheCallersCursorKeys) {
       {"\x1b[A", {5}},       {"\x1b[B", {24}},        {"\x1b[C", {4}},   {"\x1b[D", {19}},
       {"\x1b[1A", {5}},      {"\x1b[Hz", {'z'}},      {"\x1bx", {27, 'x'}}, {"\x1b", {27}},
       {"\x0e\x01q", {'q'}},  {"\x1b\x01y", {27, 'y'}}, {"\x1b[2~r", {'r'}}, {"ab", {'a', 'b'}},
+      // A sequence goes whole, however many parameters it has: a cursor
+      // position report that comes late is no key, a modifier no stray "5".
+      {"\x1b[24;80Rx", {'x'}}, {"\x1b[1;5Cx", {4, 'x'}}, {"\x1b[11~z", {'z'}}, {"\x1b[0Ay", {5, 'y'}},
+      {"\x1b[?1;2cw", {'w'}},
   };
   for (const KeyCase& c : cases) {
     TestDoor t;
@@ -144,6 +148,14 @@ TEST(Console, WaitKeyMapsTheCallersCursorKeys) {
     for (size_t i = 0; i < c.keys.size(); ++i) got.push_back(WaitKey(t.door));
     EXPECT_EQ(got, c.keys) << ::testing::PrintToString(std::string(c.remote));
   }
+}
+
+TEST(Console, AnUnendingSequenceEndsAfterItsFirstBytes) {
+  TestDoor t;
+  t.line->Type("\x1b[" + std::string(100, '1') + "A");
+  std::vector<int> got;
+  for (int i = 0; i < 3; ++i) got.push_back(WaitKey(t.door));
+  EXPECT_EQ(got, (std::vector<int>{'1', '1', '1'})) << "the rest of a sequence too long to be one counts as keys";
 }
 
 TEST(Console, OnlyAnEscapeWaitsForMore) {
@@ -182,9 +194,12 @@ TEST(Console, InputLineHandsOutStackedCommands) {
 
 TEST(Console, InputLineEditsAndReplacesOddKeys) {
   TestDoor t;
+  // DEL is Backspace, as 8 is: what xterm, tmux and telnet send for it.
   t.line->Type("ab\bc\x1b[Ax\x7f\x82\r");
-  EXPECT_EQ(InputLine(t.door), "ac.x..");
-  EXPECT_EQ(t.Sent(), "ab\b \bc.x..\r\n");
+  EXPECT_EQ(InputLine(t.door), "ac..");
+  EXPECT_EQ(t.Sent(), "ab\b \bc.x\b \b.\r\n");
+  t.line->Type("\x7f\x7f" "ok\r");
+  EXPECT_EQ(InputLine(t.door), "ok") << "DEL on an empty line does nothing";
   t.line->Type("\b\r");
   EXPECT_EQ(InputLine(t.door), "");
   t.line->Type(std::string(300, 'w') + "\r");

@@ -2,6 +2,9 @@
 // multitasker to hand idle time back to.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zw::door {
 
@@ -37,6 +40,7 @@ class MultitaskerProbes {
 };
 
 void DetectMultitasker(Door& door);
+// Finds RIP and, with CHARSET AUTO, whether the terminal takes UTF-8.
 bool DetectRip(Door& door);
 void ShowMultitaskerLine(Door& door);
 void GiveUpTimeSlice(Door& door);
@@ -47,5 +51,19 @@ void CheckDesqviewAgain(Door& door);
 // /W keeps DOS 5's time-slice release (type 5); without it DOS 5 gets the
 // idle call (type 6).
 void ApplyDos5Idle(Door& door);
+
+// A terminal's answer to the start-up queries: the cursor position reports
+// taken out, the rest (a RIP reply), and a report not yet whole.
+struct TerminalAnswer {
+  struct Report {
+    int row = 0, column = 0;
+  };
+  std::vector<Report> reports;
+  std::string rest;
+  std::string partial;
+};
+TerminalAnswer SplitTerminalAnswer(std::string_view bytes);
+// A terminal type whose family speaks UTF-8 today (xterm, tmux, the Linux console...).
+bool Utf8TerminalType(std::string_view type);
 
 }  // namespace zw::door

@@ -93,6 +93,134 @@ TEST(DetectRipTest, CarrierLossEndsTheCall) {
   EXPECT_EQ(d.Row(4).rfind("Carrier Dropped, returning to BBS.", 0), 0u);
 }
 
+// A terminal for CHARSET AUTO: it keeps the cursor's row and column as a
+// CP437 or a UTF-8 terminal would and answers ESC [ 6 n with them after
+// `delayMs` of the test clock (never, when negative); a RIP terminal also
+// answers the RIP query.
+class ScriptedTerminal : public platform::MemoryLine {
+ public:
+  enum class Kind { Cp437, Utf8, Rip };
+  ScriptedTerminal(platform::FakeClock& clock, Kind kind, int delayMs) : clock_(clock), kind_(kind), delay_(delayMs) {}
+  void Send(uint8_t byte) override {
+    MemoryLine::Send(byte);
+    if (!sequence_.empty() || byte == 0x1b) {
+      sequence_ += static_cast<char>(byte);
+      if (sequence_ == "\x1b[!") {
+        if (kind_ == Kind::Rip) Answer("RIPSCRIP015400");
+        sequence_.clear();
+      } else if (sequence_ == "\x1b[6n") {
+        Answer("\x1b[" + std::to_string(row_) + ";" + std::to_string(column_) + "R");
+        sequence_.clear();
+      } else if ((sequence_.size() == 2 && byte != '[') || (sequence_.size() > 2 && byte >= 0x40)) {
+        sequence_.clear();
+      }
+    } else if (byte == '\r') {
+      column_ = 1;
+    } else if (byte == '\n') {
+      ++row_;
+    } else if (byte >= 0x20 && (kind_ != Kind::Utf8 || Utf8Width(byte))) {
+      ++column_;
+    }
+  }
+  void Pump() override {
+    while (!answers_.empty() && clock_.MonotonicMs() >= answers_.front().first) {
+      Type(answers_.front().second);
+      answers_.erase(answers_.begin());
+    }
+  }
+
+ private:
+  void Answer(const std::string& text) {
+    if (delay_ >= 0) answers_.push_back({clock_.MonotonicMs() + delay_, text});
+  }
+  // Whether the byte ends a character that takes a column (U+FEFF takes none).
+  bool Utf8Width(uint8_t byte) {
+    utf8_ = byte < 0x80 ? std::string() : utf8_ + static_cast<char>(byte);
+    if (byte < 0x80) return true;
+    if ((byte & 0xC0) != 0x80) return false;
+    size_t need = (utf8_[0] & 0xF0) == 0xE0 ? 3 : (utf8_[0] & 0xE0) == 0xC0 ? 2 : 4;
+    if (utf8_.size() < need) return false;
+    bool zeroWidth = utf8_ == "\xef\xbb\xbf";
+    utf8_.clear();
+    return !zeroWidth;
+  }
+  platform::FakeClock& clock_;
+  Kind kind_;
+  int delay_;
+  int row_ = 5, column_ = 1;
+  std::string sequence_, utf8_;
+  std::vector<std::pair<int64_t, std::string>> answers_;
+};
+
+struct AutoDoor : testing::TestDoor {
+  ScriptedTerminal* terminal;
+  AutoDoor(ScriptedTerminal::Kind kind, int delayMs) {
+    auto t = std::make_unique<ScriptedTerminal>(clock, kind, delayMs);
+    terminal = t.get();
+    line = t.get();
+    door.channel.backend = std::make_unique<testing::LineBackend>(*line);
+    door.line = std::move(t);
+    door.session.CharsetSetting = Charset::Auto;
+  }
+};
+
+TEST(CharsetAutoTest, EachTerminalIsFoundInTheTimeOfTheRipQuery) {
+  using Kind = ScriptedTerminal::Kind;
+  struct Case {
+    Kind kind;
+    int delayMs;
+    const char* type;
+    bool rip, utf8;
+    int64_t atMostMs;
+  } cases[] = {
+      {Kind::Utf8, 30, "", false, true, 500},    // both reports in and no RIP reply after them: done
+      {Kind::Cp437, 30, "", false, false, 500},  // three columns apart
+      {Kind::Cp437, 30, "xterm", false, false, 500},  // the columns win over the type
+      {Kind::Rip, 30, "", true, false, 500},     // a RIP terminal is a CP437 one
+      {Kind::Utf8, -1, "", false, false, 1600},  // no report
+      {Kind::Utf8, -1, "XTERM-256COLOR", false, true, 1600},  // no report, but a telnet type that says so
+      {Kind::Utf8, -1, "ANSI", false, false, 1600},
+      {Kind::Utf8, 3000, "", false, false, 1600},  // too late
+  };
+  for (const auto& c : cases) {
+    AutoDoor d(c.kind, c.delayMs);
+    d.terminal->set_terminal_type(c.type);
+    EXPECT_EQ(DetectRip(d.door), c.rip);
+    EXPECT_EQ(d.door.session.Utf8Terminal, c.utf8) << c.delayMs << " " << c.type;
+    EXPECT_EQ(d.terminal->utf8(), c.utf8);
+    EXPECT_EQ(d.Shows("UTF-8 Detected"), c.utf8);
+    EXPECT_LE(d.clock.MonotonicMs(), c.atMostMs) << c.delayMs << " " << c.type;
+    EXPECT_EQ(d.Sent().substr(0, 27), "\x1b[0;30m\r\n\x1b[6n\xef\xbb\xbf\x1b[6n\x1b[!\r\n");
+    // Whenever the reports come, they are no keys.
+    d.clock.Advance(5000);
+    d.line->Type("k");
+    EXPECT_EQ(WaitKey(d.door), 'k') << c.delayMs << " " << c.type;
+    EXPECT_FALSE(KeyWaiting(d.door));
+  }
+}
+
+TEST(CharsetAutoTest, ReportsAreTakenOutOfTheAnswer) {
+  struct Case {
+    std::string bytes, rest, partial;
+    size_t reports;
+  } cases[] = {
+      {"RIPSCRIP015400\x1b[5;1R\x1b[5;4R", "RIPSCRIP015400", "", 2},
+      {"\x1b[5;1RRIP\x1b[12", "RIP", "\x1b[12", 1},
+      {"\x1b[5R\x1bx\x1b[;1R", "\x1b[5R\x1bx\x1b[;1R", "", 0},  // not reports: the reply keeps them
+      {"\x1b", "", "\x1b", 0},
+  };
+  for (const auto& c : cases) {
+    TerminalAnswer a = SplitTerminalAnswer(c.bytes);
+    EXPECT_EQ(a.rest, c.rest);
+    EXPECT_EQ(a.partial, c.partial);
+    EXPECT_EQ(a.reports.size(), c.reports);
+  }
+  TerminalAnswer a = SplitTerminalAnswer("\x1b[24;80R");
+  ASSERT_EQ(a.reports.size(), 1u);
+  EXPECT_EQ(a.reports[0].row, 24);
+  EXPECT_EQ(a.reports[0].column, 80);
+}
+
 // Probes that answer as a test says, counting the idle calls.
 struct ScriptedProbes : MultitaskerProbes {
   bool desqview = false, windows = false;

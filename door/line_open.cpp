@@ -56,7 +56,7 @@ bool OpenCallerLine(Door& door) {
   }
   if (s.LineHandle >= 0) {
     GiveUpTerminalSides(door, s.LineHandle, s.LineHandle == 0 ? 1 : s.LineHandle);
-    line = platform::OpenHandleLine(s.LineHandle, s.Telnet, error);
+    line = platform::OpenHandleLine(s.LineHandle, s.Telnet, error, s.TelnetNegotiate);
     if (!line) {
       DoorError(door, "Cannot use the caller's line: " + error + ".", "  the descriptor came from " + handleFrom);
       return false;
@@ -92,6 +92,9 @@ bool OpenCallChannel(Door& door) {
   auto& s = door.session;
   door.channel.Driver = s.UseFossil ? SerialDriver::Fossil : SerialDriver::Uart;
   if (!door.openLine || !door.openLine(door)) return false;
+  // CHARSET UTF8 from the first byte; AUTO decides later, as RIP is asked for.
+  s.Utf8Terminal = s.CharsetSetting == Charset::Utf8;
+  if (door.line) door.line->SetUtf8(s.Utf8Terminal);
   OpenChannel(door, s.ComPort);
   SetSpeed(door, s.LockedBaud != 0 ? s.LockedBaud : s.BaudRate);
   door.channel.ChannelOpen = true;

@@ -25,6 +25,13 @@ enum class BbsKind : uint8_t {
   Door32 = 15,
 };
 
+// The characters the caller's terminal takes.
+enum class Charset : uint8_t {
+  Cp437,  // the bytes of code page 437, as BBS terminals expect
+  Utf8,   // their UTF-8 forms
+  Auto,   // found out at start-up
+};
+
 struct StartTime {
   int16_t hour = 0, minute = 0, second = 0;
 };
@@ -68,6 +75,10 @@ struct DoorSession {
   int LineHandle = -1;  // /H: the caller's line is this descriptor (0: standard input and output)
   std::array<std::string, 4> ComDevice;  // COMDEVn: device for COM1-COM4; empty means /dev/ttyS(n-1)
   bool Telnet = false;  // TELNET: telnet coding on a socket line
+  bool TelnetNegotiate = false;  // TELNET NEGOTIATE: the door offers character mode itself
+  Charset CharsetSetting = Charset::Cp437;  // CHARSET, or /E for one call
+  bool Utf8Terminal = false;  // what the caller gets: UTF8, or what AUTO found
+  uint16_t IdleMinutes = 0;   // IDLE: a call without a key this long ends; 0 none
 };
 
 }  // namespace zw::door

@@ -1,5 +1,6 @@
 #include "door/session_control.h"
 
+#include <algorithm>
 #include <string>
 
 #include "door/console.h"
@@ -52,14 +53,77 @@ void UpdateStatusLine(Door& door) {
   s.Write(std::to_string(r / 60) + ":" + std::to_string(r % 60) + "   ");
   if (MinutesLeft(door) < 1) {
     s.ShowCursor();
-    PrintLine(door, "");
-    platform::EndProgram(0);
+    TimeUsedUp(door);
   }
   SetLocalForeground(door, savedForeground);
   SetLocalBackground(door, savedBackground);
   s.SetWindow(1, 1, 80, 24);
   s.RestoreCursor(cursor);
   if (!session.LocalScreenOff) s.ShowCursor();
+}
+
+void TimeUsedUp(Door& door) {
+  PrintLine(door, "");
+  platform::EndProgram(0);
+}
+
+namespace {
+
+int64_t IdleLimitMs(const Door& door) { return int64_t{door.session.IdleMinutes} * 60'000; }
+
+// Row 25 on both sides: the caller's screen keeps it free, and on the
+// sysop's it is the status line, drawn again once the warning goes.
+void IdleRow(Door& door, const std::string& text) {
+  if (!door.session.LocalOnly) {
+    auto& con = door.console;
+    std::string seq = "\x1b" "7\x1b[s\x1b[25;1H";
+    seq += text.empty() ? "\x1b[0m" : "\a\x1b[0;1;33m" + text;
+    seq += "\x1b[K\x1b[u\x1b" "8" + ColourSequence(con.CurrentForeground, con.CurrentBackground);
+    SendRemote(door, seq);
+  }
+  auto& s = door.screen;
+  auto cursor = s.SaveCursor();
+  s.SetWindow(1, 1, 80, 25);
+  s.MoveCursor(1, 25);
+  int16_t foreground = door.console.LocalForeground, background = door.console.LocalBackground;
+  SetLocalForeground(door, 14);
+  SetLocalBackground(door, 0);
+  s.ClearToEol();
+  s.Write(text);
+  SetLocalForeground(door, foreground);
+  SetLocalBackground(door, background);
+  s.SetWindow(1, 1, 80, 24);
+  s.RestoreCursor(cursor);
+  door.status.StatusNeedsFullDraw = true;
+}
+
+}  // namespace
+
+void CheckIdle(Door& door) {
+  int64_t limit = IdleLimitMs(door);
+  if (limit == 0) return;
+  int64_t idle = door.machine.clock.MonotonicMs() - door.console.LastKeyMs;
+  if (idle >= limit) {
+    door.screen.WriteLine();
+    StartupLine(door, "No key for " + std::to_string(door.session.IdleMinutes) + " minutes, returning to BBS.");
+    TimeUsedUp(door);
+  }
+  // A minute before the end; halfway for a limit of one minute.
+  int64_t warnAt = std::max(limit - 60'000, limit / 2);
+  if (idle >= warnAt && !door.console.IdleWarningShown) {
+    door.console.IdleWarningShown = true;
+    int64_t seconds = (limit - idle + 999) / 1000;
+    IdleRow(door, "Still there? Press a key within " + std::to_string(seconds) + " seconds, or the call ends.");
+  }
+}
+
+void StartIdleCount(Door& door) { door.console.LastKeyMs = door.machine.clock.MonotonicMs(); }
+
+void KeyArrived(Door& door) {
+  door.console.LastKeyMs = door.machine.clock.MonotonicMs();
+  if (!door.console.IdleWarningShown) return;
+  door.console.IdleWarningShown = false;
+  IdleRow(door, "");
 }
 
 void CarrierLost(Door& door) {

@@ -23,6 +23,15 @@ void ResetStatusState(Door& door);
 int32_t ElapsedSeconds(Door& door);
 int16_t MinutesLeft(Door& door);
 void UpdateStatusLine(Door& door);
+// The call's time is used up: it ends as the time limit ends it.
+[[noreturn]] void TimeUsedUp(Door& door);
+// The inactivity limit (IDLE): a warning on the caller's bottom row a minute
+// before it, and the end of the call when it comes. Checked while waiting.
+void CheckIdle(Door& door);
+// A key came: the caller is there again.
+void KeyArrived(Door& door);
+// The inactivity limit counts from now (the end of start-up, of a transfer).
+void StartIdleCount(Door& door);
 [[noreturn]] void CarrierLost(Door& door);
 void DrawLocalScreenOffNotice(Door& door);
 void InstallExitHandler(Door& door);

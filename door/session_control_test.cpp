@@ -170,5 +170,79 @@ TEST(SessionControl, TheExitHandlerDrainsClosesAndShowsTheCursor) {
   }
 }
 
+// A caller who types the keys at the given moments of the test clock.
+class KeysAtLine : public platform::MemoryLine {
+ public:
+  KeysAtLine(platform::FakeClock& clock, std::vector<std::pair<int64_t, std::string>> keys)
+      : clock_(clock), keys_(std::move(keys)) {}
+  void Pump() override {
+    if (!keys_.empty() && clock_.MonotonicMs() >= keys_.front().first) {
+      Type(keys_.front().second);
+      keys_.erase(keys_.begin());
+    }
+  }
+
+ private:
+  platform::FakeClock& clock_;
+  std::vector<std::pair<int64_t, std::string>> keys_;
+};
+
+struct IdleDoor : TestDoor {
+  IdleDoor(uint16_t minutes, std::vector<std::pair<int64_t, std::string>> keys = {}) {
+    auto line_ = std::make_unique<KeysAtLine>(clock, std::move(keys));
+    line = line_.get();
+    door.channel.backend = std::make_unique<testing::LineBackend>(*line);
+    door.line = std::move(line_);
+    door.session.IdleMinutes = minutes;
+    door.console.LastKeyMs = clock.MonotonicMs();
+    Headless();
+  }
+  // WaitKey until a key or the end; the key, or the exit code + 1000.
+  int Wait() {
+    try {
+      return WaitKey(door);
+    } catch (const platform::ProgramExit& e) {
+      return 1000 + e.code;
+    }
+  }
+  int64_t Now() { return clock.MonotonicMs(); }
+};
+
+const std::string kWarningStart = "\a\x1b[0;1;33mStill there? Press a key within ";
+
+TEST(SessionControl, IdleEndsTheCallAsTheTimeLimitDoesAMinuteAfterAWarning) {
+  IdleDoor t(3);
+  SetColours(t.door, 14, 1);
+  t.Sent();
+  EXPECT_EQ(t.Wait(), 1000);
+  EXPECT_GE(t.Now(), 180'000);
+  EXPECT_LT(t.Now(), 180'100);
+  EXPECT_EQ(t.Sent(), "\x1b" "7\x1b[s\x1b[25;1H" + kWarningStart +
+                          "60 seconds, or the call ends.\x1b[K\x1b[u\x1b" "8\x1b[0;1;33;44m\r\n")
+      << "the warning on the bottom row, the colours put back; then the empty line of a time-out";
+  EXPECT_EQ(t.logged, std::vector<std::string>{"No key for 3 minutes, returning to BBS."});
+  EXPECT_TRUE(t.Row(25).starts_with("Still there? Press a key within 60 seconds")) << "on the sysop's screen too";
+}
+
+TEST(SessionControl, AKeyTakesTheWarningAwayAndTheCountStartsAgain) {
+  IdleDoor t(3, {{150'000, "x"}});
+  EXPECT_EQ(t.Wait(), 'x');
+  EXPECT_EQ(t.Now() / 1000, 150);
+  std::string sent = t.Sent();
+  EXPECT_NE(sent.find(kWarningStart + "60 seconds"), std::string::npos) << sent;
+  EXPECT_TRUE(sent.ends_with("\x1b" "7\x1b[s\x1b[25;1H\x1b[0m\x1b[K\x1b[u\x1b" "8\x1b[0;37;40m")) << sent;
+  EXPECT_EQ(t.Row(25), std::string(80, ' ')) << "the sysop's bottom row too";
+  EXPECT_EQ(t.Wait(), 1000);
+  EXPECT_GE(t.Now(), 330'000) << "three minutes after the key";
+}
+
+TEST(SessionControl, AnIdleLimitOfOneMinuteWarnsHalfway) {
+  IdleDoor t(1, {{29'000, "a"}, {60'000, "b"}});
+  EXPECT_EQ(t.Wait(), 'a');
+  EXPECT_EQ(t.Sent(), "") << "no warning before 30 seconds";
+  EXPECT_EQ(t.Wait(), 'b');
+  EXPECT_NE(t.Sent().find(kWarningStart + "30 seconds"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zw::door

@@ -40,6 +40,10 @@ void SetDefaultSettings(DoorSession& s) {
   s.LocalScreenOff = false;
   s.Dos5Idle = false;
   s.Telnet = true;
+  s.TelnetNegotiate = false;
+  s.CharsetSetting = Charset::Cp437;
+  s.Utf8Terminal = false;
+  s.IdleMinutes = 0;
 }
 
 // Console output uses rows 1-24; row 25 is the status line's.
@@ -124,6 +128,7 @@ void StartDoor(Door& door, std::string_view configName) {
   NormaliseCaller(s);
   ApplyDos5Idle(door);
   ShowMultitaskerLine(door);
+  StartIdleCount(door);
 }
 
 }  // namespace zw::door

@@ -78,6 +78,11 @@ TEST(StartDoor, WhatTheCallerReceivesWhileTheDoorStarts) {
       {"STATFORE 14\r\n", "GR", "\x1b[0;30m\r\n\x1b[!\r\n\x1b[1;33m\x1b[44m\x1b[0;32m"},
       {"", "NG", "\x1b[0;30m\r\n\x1b[!\r\n\x1b[32m"},
       {"", "RIP", "\x1b[32m"},
+      // AUTO asks for the cursor around a character before the RIP query;
+      // this terminal answers nothing, so it stays CP437.
+      {"CHARSET AUTO\r\n", "GR", "\x1b[0;30m\r\n\x1b[6n\xef\xbb\xbf\x1b[6n\x1b[!\r\n\x1b[44m\x1b[32;40m"},
+      // UTF8 has nothing to send at start-up that is not ASCII.
+      {"CHARSET UTF8\r\n", "GR", "\x1b[0;30m\r\n\x1b[!\r\n\x1b[44m\x1b[32;40m"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> doorSys(20, "");
@@ -94,6 +99,9 @@ TEST(StartDoor, WhatTheCallerReceivesWhileTheDoorStarts) {
     ASSERT_EQ(s.code, -1) << c.config << c.graphics;
     EXPECT_FALSE(s.s().LocalOnly);
     EXPECT_EQ(s.t.Sent(), c.sent) << c.config << c.graphics;
+    bool utf8 = std::string(c.config) == "CHARSET UTF8\r\n";
+    EXPECT_EQ(s.s().Utf8Terminal, utf8) << c.config;
+    EXPECT_EQ(s.t.line->utf8(), utf8) << c.config;
   }
 }
 

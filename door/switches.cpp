@@ -29,6 +29,14 @@ int LineHandleSwitch(const std::vector<std::string>& args) {
   return handle;
 }
 
+bool CharsetNamed(std::string_view word, Charset& charset) {
+  if (word == "CP437") charset = Charset::Cp437;
+  else if (word == "UTF8") charset = Charset::Utf8;
+  else if (word == "AUTO") charset = Charset::Auto;
+  else return false;
+  return true;
+}
+
 void ApplySwitches(Door& door) {
   auto& s = door.session;
   door.switches = SwitchState{};
@@ -46,6 +54,13 @@ void ApplySwitches(Door& door) {
       case 'R': s.ForceRip = true; break;
       case 'V': s.LocalScreenOff = true; break;
       case 'W': s.Dos5Idle = true; break;
+      case 'E': {
+        // It wins over CHARSET, as /L wins over BBSTYPE; a word it does not
+        // know leaves CHARSET to decide.
+        Charset charset;
+        if (CharsetNamed(value, charset)) door.switches.CallCharset = charset;
+        break;
+      }
       case 'H': s.LineHandle = LineHandleOf(value); break;
       default: break;
     }

@@ -1,11 +1,14 @@
-// The runtime's command-line switches (/B /C /L /M /N /P /R /V /W, and /H).
-// Most set the session; /M and /L, kept here, steer the reading of the
-// configuration file.
+// The runtime's command-line switches (/B /C /L /M /N /P /R /V /W, and /H
+// and /E). Most set the session; /M, /L and /E, kept here, steer the
+// reading of the configuration file.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "door/session.h"
 
 namespace zw::door {
 
@@ -14,7 +17,12 @@ struct Door;
 struct SwitchState {
   std::string ConfigSuffix;  // /M: at most 2 characters, put into the configuration file's name
   bool LocalLogon = false;   // /L: the local logon, whatever the configuration file says
+  // /E: the charset of this one call, whatever CHARSET says.
+  std::optional<Charset> CallCharset;
 };
+
+// CP437, UTF8 or AUTO, as CHARSET and /E name them; false for another word.
+bool CharsetNamed(std::string_view word, Charset& charset);
 
 // Each switch after the configuration file's name, in order: its letter and
 // the rest, upper-cased.

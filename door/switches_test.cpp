@@ -30,6 +30,25 @@ TEST(Switches, SwitchesAndTheFileThatOverridesThem) {
   EXPECT_EQ(h.s().LineHandle, 5);
 }
 
+// /E sets the charset of one call, over whatever CHARSET says.
+TEST(Switches, TheCharsetSwitchWinsOverTheFile) {
+  struct Case {
+    std::string config;
+    std::vector<std::string> args;
+    Charset charset;
+  } cases[] = {
+      {"CHARSET UTF8\r\n", {"/ecp437"}, Charset::Cp437},
+      {"CHARSET CP437\r\n", {"/EAUTO", "/EUTF8"}, Charset::Utf8},
+      {"", {"/Eauto"}, Charset::Auto},
+      {"CHARSET UTF8\r\n", {"/Ebogus", "/E"}, Charset::Utf8},  // words it does not know change nothing
+  };
+  for (const auto& c : cases) {
+    Started s(c.config, c.args);
+    ASSERT_EQ(s.code, -1);
+    EXPECT_EQ(s.s().CharsetSetting, c.charset) << c.config << c.args[0];
+  }
+}
+
 TEST(Switches, TheLineHandleBeforeTheDoorStartsIsTheOneTheSwitchesSet) {
   struct Case {
     std::vector<std::string> args;

@@ -52,7 +52,7 @@ def documented_names():
     with open(os.path.join(SOURCE, "door", "switches.cpp")) as f:
         code = f.read()
     switches = {"/" + s for s in re.findall(r"case '([A-Z])':", code.split("void ApplySwitches")[1].split("\n}\n")[0])}
-    check(len(keys) > 15 and len(types) == 15 and len(switches) == 10, (keys, types, switches))
+    check(len(keys) > 15 and len(types) == 15 and len(switches) == 11, (keys, types, switches))
     return keys | types | switches | {"SYSOPSEC", "GUESSES", "COUNTALL"}
 
 
