@@ -292,10 +292,10 @@ uint8_t WaitKey(Door& door) {
       third = GetRawKey(door);
     }
     switch (third) {
-      case 'A': return 5;
-      case 'B': return 24;
-      case 'C': return 4;
-      case 'D': return 19;
+      case 'A': return kKeyUp;
+      case 'B': return kKeyDown;
+      case 'C': return kKeyRight;
+      case 'D': return kKeyLeft;
       default: continue;
     }
   }

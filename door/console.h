@@ -43,6 +43,9 @@ void AssumeDefaultColours(Door& door);
 // local output afresh; the colours stay.
 void ResetConsoleInput(Door& door);
 
+// What WaitKey makes of the caller's cursor keys: the WordStar control keys.
+inline constexpr uint8_t kKeyUp = 5, kKeyDown = 24, kKeyRight = 4, kKeyLeft = 19;
+
 void ClearScreen(Door& door);
 void ClearToEol(Door& door);
 void PrintText(Door& door, std::string_view text);

@@ -223,8 +223,12 @@ void PlayPuzzle(Game& game, LoadedPuzzle& current) {
       case ' ': SwitchTo(game, s, s.mode == Direction::Across ? Direction::Down : Direction::Across); break;
       case 'A': SwitchTo(game, s, Direction::Across); break;
       case 'D': SwitchTo(game, s, Direction::Down); break;
-      case '6': Step(game, s, 1); break;
-      case '4': Step(game, s, -1); break;
+      case '6':
+      case door::kKeyRight:
+      case door::kKeyDown: Step(game, s, 1); break;
+      case '4':
+      case door::kKeyLeft:
+      case door::kKeyUp: Step(game, s, -1); break;
       case 'E':
         if (!current.AllSolved) EnterAnswer(game, s);
         break;

@@ -129,6 +129,9 @@ TEST(PlayScreen, MovesBetweenWords) {
       {"", "A1"},      {"6", "A2"},    {"4", "A4"},      {"6666", "A1"},  {"A", "A1"},
       {"66 ", "D1"},   {"6 ", "D2"},   {"6  ", "A2"},    {"D4", "D2"},    {"666D", "D1"},
       {"d6a", "A2"},
+      // The caller's cursor keys: Right and Down go on as 6 does, Left and Up back as 4.
+      {"\x1b[C", "A2"}, {"\x1b[B\x1b[B", "A3"}, {"\x1b[D", "A4"}, {"\x1b[A", "A4"}, {"D\x1b[C", "D2"},
+      {"\x1b[1;5C", "A2"},
   };
   for (const Case& c : cases) {
     PlayFixture f(puzzle);

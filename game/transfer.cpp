@@ -66,10 +66,21 @@ void RunTransfer(Game& game, const std::string& command, const std::string& file
 }
 
 void DownloadMaker(Game& game) {
+  auto archive = platform::ResolveExisting("zarnasst.zip");
+  // Without it a transfer program would fail unseen, and the caller's
+  // receiver would wait until he gave up.
+  if (!archive) {
+    door::ClearScreen(game.door);
+    door::PrintLine(game.door, "Sorry, the puzzle maker is not available for download on this BBS.");
+    door::PrintLine(game.door, "");
+    door::PrintText(game.door, "Hit any key to continue");
+    door::WaitKey(game.door);
+    return;
+  }
   auto protocol = ChooseProtocol(game, "download.DAT", "downloads");
   if (!protocol) return;
   door::PrintText(game.door, "Ready to Send...");
-  auto archive = platform::ResolveExisting("zarnasst.zip");
+  archive = platform::ResolveExisting("zarnasst.zip");
   RunTransfer(game, protocol->command, archive ? *archive : "zarnasst.zip", platform::CurrentDirectory().value_or("."));
 }
 

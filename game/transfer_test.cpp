@@ -70,6 +70,26 @@ TEST(Protocols, AMissingFileSaysTheSysopHasNotSetItUp) {
             std::string::npos);
 }
 
+TEST(Download, AMissingPuzzleMakerIsSaidInOneLineAndStartsNoProgram) {
+  GameFixture f;
+  WriteFile("download.DAT", Line("Zmodem", "sz \"$1\"") + "\r\n");
+  std::vector<std::vector<std::string>> started;
+  f.game.transfer.runProgram = [&](Game&, const std::vector<std::string>& argv, const std::string&) {
+    started.push_back(argv);
+  };
+  f.Type("k");
+  DownloadMaker(f.game);
+  EXPECT_TRUE(started.empty());
+  EXPECT_TRUE(f.AllKeysTaken()) << "one key after the line, no protocol chosen";
+  EXPECT_EQ(f.Sent(), "\x1b[2J\x1b[HSorry, the puzzle maker is not available for download on this BBS.\r\n\r\n"
+                      "Hit any key to continue");
+  WriteFile("ZARNASST.ZIP", "PK");  // found in any case
+  f.Type("a");
+  DownloadMaker(f.game);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0][4], "ZARNASST.ZIP");
+}
+
 const char* kPuzzle =
     "Tiny\r\n3\r\n3\r\nSomeone Else\r\n"
     "---------------------------------------------------- ACROSS\r\n"
