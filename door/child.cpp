@@ -11,6 +11,12 @@
 
 namespace zw::door {
 
+void PrepareTransfer(Door& door) {
+  if (door.session.LocalOnly || !door.line) return;
+  FlushOutput(door);
+  door.line->PrepareHandover();
+}
+
 int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std::string& directory) {
   FlushOutput(door);
   platform::ChildSpec spec;

@@ -79,6 +79,7 @@ void DownloadMaker(Game& game) {
   }
   auto protocol = ChooseProtocol(game, "download.DAT", "downloads");
   if (!protocol) return;
+  door::PrepareTransfer(game.door);
   door::PrintText(game.door, "Ready to Send...");
   archive = platform::ResolveExisting("zarnasst.zip");
   RunTransfer(game, protocol->command, archive ? *archive : "zarnasst.zip", platform::CurrentDirectory().value_or("."));
@@ -118,6 +119,7 @@ void UploadPuzzle(Game& game) {
   TransferDirectory transfer(platform::MakeTransferDirectory(platform::CurrentDirectory().value_or(".")));
   const std::string directory = transfer.path;
   std::string received = directory + "/" + RandomLetters(game, 8) + "." + RandomLetters(game, 3);
+  if (!directory.empty()) door::PrepareTransfer(d);
   door::PrintText(d, "Ready to Receive...");
   if (!directory.empty()) RunTransfer(game, protocol->command, received, directory);
   door::ClearScreen(d);

@@ -347,16 +347,21 @@ void FdLine::AgreeBinary() {
   }
 }
 
-Line::Handover FdLine::BeginHandover() {
-  Handover h;
-  if (hungUp_) return h;
+void FdLine::PrepareHandover() {
+  if (prepared_ || hungUp_) return;
   Flush(kReleaseFlushMs);
-  inTransfer_ = true;
+  prepared_ = inTransfer_ = true;
   if (session_) {
     session_->set_transfer(true);
     AgreeBinary();
-    if (hungUp_) return Handover{};
   }
+}
+
+Line::Handover FdLine::BeginHandover() {
+  Handover h;
+  PrepareHandover();
+  Flush(kReleaseFlushMs);
+  if (hungUp_) return h;
   h.input = inFd_;
   h.output = outFd_;
   h.telnet = telnet_;
@@ -372,7 +377,7 @@ Line::Handover FdLine::BeginHandover() {
 void FdLine::EndHandover() {
   // A transfer program may have changed the modes of a terminal line.
   Take();
-  inTransfer_ = false;
+  inTransfer_ = prepared_ = false;
   if (!session_) return;
   session_->set_transfer(false);
   for (auto side : {TelnetOptions::Side::Door, TelnetOptions::Side::Peer}) {

@@ -63,6 +63,7 @@ class FdLine : public Line {
   int OutputFd() const override { return hungUp_ ? -1 : outFd_; }
   void InputReady() override { readable_ = true; }
   void Release() override;
+  void PrepareHandover() override;
   Handover BeginHandover() override;
   void EndHandover() override;
   void SetUtf8(bool on) override { utf8_ = on; }
@@ -103,6 +104,7 @@ class FdLine : public Line {
   std::unique_ptr<TelnetSession> session_;
   bool utf8_ = false;
   bool inTransfer_ = false;
+  bool prepared_ = false;
   Utf8ToCp437 fromUtf8_;
   // BINARY sides this transfer turned on, to turn off again after it.
   bool binaryForTransfer_[2] = {false, false};

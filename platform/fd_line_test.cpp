@@ -151,6 +151,23 @@ TEST(FdLineTest, Utf8ModeTranslatesBothWays) {
   }
 }
 
+// The door agrees on BINARY before it tells the caller to start his program,
+// and the handover that follows asks nothing again.
+TEST(FdLineTest, ATransferPreparedEarlyIsAgreedOnce) {
+  SocketPair s;
+  auto line = SocketLine(s.door, true);
+  Write(s.caller, "\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06"s);
+  line->PrepareHandover();
+  EXPECT_EQ(ReadPeer(s.caller), "\xff\xfb\x00\xff\xfd\x00\xff\xfd\x06"s);
+  line->Send('\r');
+  line->Send('x');
+  auto h = line->BeginHandover();
+  EXPECT_EQ(ReadPeer(s.caller), "\rx") << "no offer again, and binary already";
+  ASSERT_TRUE(h.session);
+  EXPECT_TRUE(h.session->options().On(TelnetOptions::Side::Door, telnet::kBinary));
+  line->EndHandover();
+}
+
 // What a transfer on a telnet line agrees to, by what the caller's program
 // answers the offers of BINARY both ways and the timing mark after them.
 TEST(FdLineTest, ATransferOffersBinaryForItsLength) {

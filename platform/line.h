@@ -55,6 +55,11 @@ class Line {
     bool telnet = false;
     TelnetSession* session = nullptr;
   };
+  // A transfer is about to begin: a telnet line agrees on BINARY now,
+  // before the caller is told to start his program, since a client that
+  // runs one takes no negotiation while it does. BeginHandover does it
+  // when this was not called.
+  virtual void PrepareHandover() {}
   virtual Handover BeginHandover() { return {}; }
   virtual void EndHandover() {}
 };

@@ -1,5 +1,6 @@
 """Helpers for end-to-end tests: run the real programs in an 80x25
 pseudo-terminal (pyte as the terminal) or with a caller on a socket."""
+import codecs
 import datetime
 import difflib
 import fcntl
@@ -98,7 +99,7 @@ class _Screen:
 
     def send(self, data, settle=0.05):
         if isinstance(data, str):
-            data = data.encode("cp437")
+            data = data.encode(getattr(self, "charset", "cp437"))
         os.write(self.fd, data)
         self.pump(settle)
 
@@ -209,18 +210,110 @@ def local_logon(p, name="jane tester"):
     p.wait_for("Choice:")
 
 
+IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
+BINARY, ECHO, SGA, TIMING_MARK, TTYPE = 0, 1, 3, 6, 24
+
+
+class TelnetPeer:
+    """The telnet side of a caller's terminal program: takes the door's
+    commands out of what it sends (keeping them in `commands`, as (verb,
+    option) or (SB, option, bytes)) and, when `answer`, answers them as a
+    character-mode client does: the door may echo, suppress go-ahead and send
+    binary; the peer sends binary, suppresses go-ahead, answers the timing
+    mark and tells its `terminal_type` when it has one; every other option is
+    refused. A request for the state an option is in gets no answer."""
+
+    DOOR_MAY = {BINARY, ECHO, SGA}
+    PEER_DOES = {BINARY, SGA}
+
+    def __init__(self, answer=True, terminal_type=None):
+        self.answer = answer
+        self.terminal_type = terminal_type
+        self.commands = []
+        self.on = {}  # ("door" | "peer", option) -> bool
+        self._state, self._verb, self._sub = "data", 0, b""
+
+    def _reply(self, verb, option):
+        side = "door" if verb in (WILL, WONT) else "peer"
+        agreed = self.DOOR_MAY if side == "door" else self.PEER_DOES | ({TTYPE} if self.terminal_type else set())
+        now = self.on.get((side, option))
+        yes, no = (DO, DONT) if side == "door" else (WILL, WONT)
+        if verb == DO and option == TIMING_MARK:
+            return bytes([IAC, WILL, TIMING_MARK])
+        if verb in (WILL, DO):
+            if option in agreed:
+                if now:
+                    return b""
+                self.on[(side, option)] = True
+                return bytes([IAC, yes, option])
+            self.on[(side, option)] = False
+            return bytes([IAC, no, option])
+        if now:
+            self.on[(side, option)] = False
+            return bytes([IAC, no, option])
+        return b""
+
+    def feed(self, data):
+        """The door's bytes: returns (data bytes, answers to send back)."""
+        out, replies = bytearray(), bytearray()
+        for b in data:
+            if self._state == "data":
+                if b == IAC:
+                    self._state = "iac"
+                else:
+                    out.append(b)
+            elif self._state == "iac":
+                if b == IAC:
+                    out.append(IAC)
+                    self._state = "data"
+                elif WILL <= b <= DONT:
+                    self._verb, self._state = b, "option"
+                elif b == SB:
+                    self._sub, self._state = b"", "sub"
+                else:
+                    self._state = "data"
+            elif self._state == "option":
+                self.commands.append((self._verb, b))
+                if self.answer:
+                    replies += self._reply(self._verb, b)
+                self._state = "data"
+            elif self._state == "sub":
+                if b == IAC:
+                    self._state = "sub-iac"
+                else:
+                    self._sub += bytes([b])
+            elif self._state == "sub-iac":
+                if b == SE:
+                    self.commands.append((SB, self._sub[0] if self._sub else None, self._sub[1:]))
+                    if self.answer and self._sub == bytes([TTYPE, 1]) and self.on.get(("peer", TTYPE)):
+                        replies += bytes([IAC, SB, TTYPE, 0]) + self.terminal_type.encode() + bytes([IAC, SE])
+                    self._state = "data"
+                else:
+                    self._sub += bytes([b])
+                    self._state = "sub"
+        return bytes(out), bytes(replies)
+
+
 class Caller(_Screen):
     """The caller's end of the line: the raw bytes the door sent, and an 80x25
-    screen showing them as the caller's terminal program would (telnet IAC
-    IAC undone, code page 437)."""
+    screen showing them as the caller's terminal program would: telnet
+    undone (and answered, see TelnetPeer), the bytes read as code page 437 or
+    as UTF-8. With `reports` the terminal answers a cursor position request,
+    after `report_delay` seconds."""
 
-    def __init__(self, fd, telnet=True):
+    def __init__(self, fd, telnet=True, charset="cp437", peer=None, reports=False, report_delay=0.0):
         self.fd = fd
         self.telnet = telnet
+        self.charset = charset
+        self.peer = peer or TelnetPeer()
         self.raw = b""
         self.screen = ColourScreen(80, 25)
         self.stream = pyte.Stream(self.screen)
-        self._iac = False
+        self._text = codecs.getincrementaldecoder(charset)(errors="replace")
+        self._reports = []  # (when, bytes) still to send
+        if reports:
+            self.screen.write_process_input = lambda answer: self._reports.append(
+                (time.time() + report_delay, answer.encode()))
         self.closed = False
         self.mark = 0  # how far expect() has read
 
@@ -229,7 +322,7 @@ class Caller(_Screen):
         expect() found; returns its index. Texts printed with one PrintText
         arrive whole in the raw bytes, whatever colour codes surround them."""
         end = time.time() + timeout
-        coded = [n.encode("cp437") if isinstance(n, str) else n for n in needles]
+        coded = [n.encode(self.charset) if isinstance(n, str) else n for n in needles]
         while True:
             found = [(self.raw.find(n, self.mark), i) for i, n in enumerate(coded)]
             found = [f for f in found if f[0] >= 0]
@@ -242,27 +335,21 @@ class Caller(_Screen):
             if not self.pump(0.05) and not any(n in self.raw[self.mark:] for n in coded):
                 raise AssertionError("line closed waiting for %r; got %r" % (needles, self.raw[self.mark:][-300:]))
 
-    def _decode(self, data):
-        if not self.telnet:
-            return data
-        out = bytearray()
-        for b in data:
-            if self._iac:
-                self._iac = False
-                if b == 255:
-                    out.append(255)
-            elif b == 255:
-                self._iac = True
-            else:
-                out.append(b)
-        return bytes(out)
+    def show(self, data):
+        """Bytes for the screen, telnet already undone."""
+        self.stream.feed(self._text.decode(data))
+
+    def _send_reports(self):
+        while self._reports and self._reports[0][0] <= time.time() and not self.closed:
+            os.write(self.fd, self._reports.pop(0)[1])
 
     def pump(self, seconds=0.05):
         """Reads what the door sends for a while; False once the line is down."""
         end = time.time() + seconds
         while not self.closed:
+            self._send_reports()
             left = end - time.time()
-            r, _, _ = select.select([self.fd], [], [], max(0, left))
+            r, _, _ = select.select([self.fd], [], [], max(0, min(left, 0.05) if self._reports else left))
             if r:
                 try:
                     data = os.read(self.fd, 65536)
@@ -272,7 +359,11 @@ class Caller(_Screen):
                     self.closed = True
                     return False
                 self.raw += data
-                self.stream.feed(self._decode(data).decode("cp437"))
+                if self.telnet:
+                    data, replies = self.peer.feed(data)
+                    if replies:
+                        os.write(self.fd, replies)
+                self.show(data)
             elif left <= 0:
                 return True
         return False
@@ -285,9 +376,10 @@ class Caller(_Screen):
 def run_on_line(caller, argv, cwd, timeout=60, sysop=None):
     """Runs a transfer program (lrzsz) on the caller's side of the line, as a
     terminal program would: its bytes pass through telnet coding when the line
-    has it. Returns the program's exit code. The sysop's screen (a Pty), when
-    given, is read meanwhile: the door's own program writes its messages there
-    and would wait for a terminal that takes nothing."""
+    has it (BINARY, as the door asks for it), and the door's negotiation is
+    answered meanwhile. Returns the program's exit code. The sysop's screen
+    (a Pty), when given, is read meanwhile: the door's own program writes
+    its messages there and would wait for a terminal that takes nothing."""
     import socket
     import subprocess
     ours, theirs = socket.socketpair()
@@ -296,7 +388,6 @@ def run_on_line(caller, argv, cwd, timeout=60, sysop=None):
     theirs.close()
     ours.setblocking(False)
     to_line, to_child = b"", b""
-    iac = False
     end = time.time() + timeout
     child_open = True
     while time.time() < end:
@@ -323,18 +414,10 @@ def run_on_line(caller, argv, cwd, timeout=60, sysop=None):
             if not data:
                 caller.closed = True
                 break
+            caller.raw += data
             if caller.telnet:
-                out = bytearray()
-                for b in data:
-                    if iac:
-                        iac = False
-                        if b == 255:
-                            out.append(255)
-                    elif b == 255:
-                        iac = True
-                    else:
-                        out.append(b)
-                data = bytes(out)
+                data, replies = caller.peer.feed(data)
+                to_line += replies
             to_child += data
         if to_child and ours in w:
             try:
@@ -350,8 +433,7 @@ def run_on_line(caller, argv, cwd, timeout=60, sysop=None):
     if to_child:
         # The program ended before taking these: what the door sent once its
         # own program was done is for the caller's screen.
-        caller.raw += to_child
-        caller.stream.feed(to_child.decode("cp437"))
+        caller.show(to_child)
     ours.close()
     try:
         return child.wait(timeout=5)
@@ -367,11 +449,12 @@ def door32_sys(handle, name="Jane Caller", minutes=60, emulation=1, node=1, secu
     return "".join(line + "\r\n" for line in lines)
 
 
-def socket_caller(door, args=(), telnet=True, door32=False, program=ZARNWORD):
+def socket_caller(door, args=(), telnet=True, door32=False, program=ZARNWORD, **caller):
     """Starts zarnword (or the given program) in a pseudo-terminal (the
     sysop's screen) with a caller on a connected socket, as Linux BBS
     software does: its descriptor named by /H, or by a DOOR32.SYS written
-    into the door directory when `door32`. Returns (Pty, Caller)."""
+    into the door directory when `door32`; `caller` holds the Caller's own
+    options (charset, peer, reports). Returns (Pty, Caller)."""
     door_end, caller_end = socket.socketpair()
     os.set_inheritable(door_end.fileno(), True)
     if door32:
@@ -382,7 +465,7 @@ def socket_caller(door, args=(), telnet=True, door32=False, program=ZARNWORD):
         handle = ["/H%d" % door_end.fileno()]
     p = Pty([program, "zarnword.cfg"] + handle + list(args), door)
     door_end.close()
-    return p, Caller(caller_end.detach(), telnet)
+    return p, Caller(caller_end.detach(), telnet, **caller)
 
 
 def quit_call(caller, sysop, key=b" "):
