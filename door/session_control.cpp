@@ -105,7 +105,9 @@ void CheckIdle(Door& door) {
   int64_t idle = door.machine.clock.MonotonicMs() - door.console.LastKeyMs;
   if (idle >= limit) {
     door.screen.WriteLine();
-    StartupLine(door, "No key for " + std::to_string(door.session.IdleMinutes) + " minutes, returning to BBS.");
+    uint16_t minutes = door.session.IdleMinutes;
+    StartupLine(door, "No key for " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+                          ", returning to BBS.");
     TimeUsedUp(door);
   }
   // A minute before the end; halfway for a limit of one minute.

@@ -42,7 +42,7 @@ def transfer(c, p, menu_key, protocol, ready, argv, folder):
     c.wait_for("(Q)uit:")
     c.send(protocol)
     c.wait_raw(ready)
-    code = run_on_line(c, argv, folder, sysop=p)
+    code = run_on_line(c, argv, folder, sysop=p, after=ready)
     check(code == 0, "%s exit %r" % (argv[0], code))
 
 

@@ -307,6 +307,7 @@ class Caller(_Screen):
         self.charset = charset
         self.peer = peer or TelnetPeer()
         self.raw = b""
+        self.data = b""  # what the door sent, telnet undone
         self.screen = ColourScreen(80, 25)
         self.stream = pyte.Stream(self.screen)
         self._text = codecs.getincrementaldecoder(charset)(errors="replace")
@@ -337,6 +338,7 @@ class Caller(_Screen):
 
     def show(self, data):
         """Bytes for the screen, telnet already undone."""
+        self.data += data
         self.stream.feed(self._text.decode(data))
 
     def _send_reports(self):
@@ -373,13 +375,15 @@ class Caller(_Screen):
         self.closed = True
 
 
-def run_on_line(caller, argv, cwd, timeout=60, sysop=None):
+def run_on_line(caller, argv, cwd, timeout=60, sysop=None, after=None):
     """Runs a transfer program (lrzsz) on the caller's side of the line, as a
     terminal program would: its bytes pass through telnet coding when the line
     has it (BINARY, as the door asks for it), and the door's negotiation is
     answered meanwhile. Returns the program's exit code. The sysop's screen
     (a Pty), when given, is read meanwhile: the door's own program writes
-    its messages there and would wait for a terminal that takes nothing."""
+    its messages there and would wait for a terminal that takes nothing.
+    What the door sent after the text `after` (the door's program may have
+    begun already) goes to the program first."""
     import socket
     import subprocess
     ours, theirs = socket.socketpair()
@@ -388,6 +392,10 @@ def run_on_line(caller, argv, cwd, timeout=60, sysop=None):
     theirs.close()
     ours.setblocking(False)
     to_line, to_child = b"", b""
+    if after is not None:
+        at = caller.data.rfind(after)
+        check(at >= 0, "%r never came" % after)
+        to_child = caller.data[at + len(after):]
     end = time.time() + timeout
     child_open = True
     while time.time() < end:
@@ -418,6 +426,7 @@ def run_on_line(caller, argv, cwd, timeout=60, sysop=None):
             if caller.telnet:
                 data, replies = caller.peer.feed(data)
                 to_line += replies
+            caller.data += data
             to_child += data
         if to_child and ours in w:
             try:
@@ -449,12 +458,13 @@ def door32_sys(handle, name="Jane Caller", minutes=60, emulation=1, node=1, secu
     return "".join(line + "\r\n" for line in lines)
 
 
-def socket_caller(door, args=(), telnet=True, door32=False, program=ZARNWORD, **caller):
+def socket_caller(door, args=(), telnet=True, door32=False, program=ZARNWORD, wrapper=(), env=None, **caller):
     """Starts zarnword (or the given program) in a pseudo-terminal (the
     sysop's screen) with a caller on a connected socket, as Linux BBS
     software does: its descriptor named by /H, or by a DOOR32.SYS written
     into the door directory when `door32`; `caller` holds the Caller's own
-    options (charset, peer, reports). Returns (Pty, Caller)."""
+    options (charset, peer, reports); `wrapper` is a command that runs the
+    program (faketime). Returns (Pty, Caller)."""
     door_end, caller_end = socket.socketpair()
     os.set_inheritable(door_end.fileno(), True)
     if door32:
@@ -463,9 +473,30 @@ def socket_caller(door, args=(), telnet=True, door32=False, program=ZARNWORD, **
         handle = []
     else:
         handle = ["/H%d" % door_end.fileno()]
-    p = Pty([program, "zarnword.cfg"] + handle + list(args), door)
+    p = Pty(list(wrapper) + [program, "zarnword.cfg"] + handle + list(args), door, env=env)
     door_end.close()
     return p, Caller(caller_end.detach(), telnet, **caller)
+
+
+def listening_door(door, args=()):
+    """A door for the first caller to connect to a port on this machine, as
+    a service with socket activation (Accept=yes) gets each connection:
+    returns the port, and a function that takes the connection and starts
+    zarnword on it (/H) in a pseudo-terminal, the sysop's screen."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(1)
+    listener.settimeout(15)
+
+    def answer():
+        connection, _ = listener.accept()
+        listener.close()
+        os.set_inheritable(connection.fileno(), True)
+        p = Pty([ZARNWORD, "zarnword.cfg", "/H%d" % connection.fileno()] + list(args), door)
+        connection.close()
+        return p
+
+    return listener.getsockname()[1], answer
 
 
 def quit_call(caller, sysop, key=b" "):
