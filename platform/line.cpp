@@ -17,6 +17,8 @@ void MemoryLine::Decode() {
 }
 
 bool MemoryLine::InputWaiting() {
+  if (readyStart_ < ready_.size()) return true;
+  if (!utf8_) return !input_.empty();
   Decode();
   return readyStart_ < ready_.size();
 }
@@ -24,15 +26,10 @@ bool MemoryLine::InputWaiting() {
 int MemoryLine::TakeByte() {
   if (!InputWaiting()) return -1;
   if (dropAfter_ > 0 && --dropAfter_ == 0) carrier_ = false;
-  return static_cast<unsigned char>(ready_[readyStart_++]);
-}
-
-void MemoryLine::Send(uint8_t byte) {
-  if (utf8_ && byte >= 0x80) {
-    output_ += Cp437Utf8(byte);
-  } else {
-    output_.push_back(static_cast<char>(byte));
-  }
+  if (readyStart_ < ready_.size()) return static_cast<unsigned char>(ready_[readyStart_++]);
+  int byte = static_cast<unsigned char>(input_.front());
+  input_.pop_front();
+  return byte;
 }
 
 void MemoryLine::Pump() {

@@ -72,7 +72,13 @@ class MemoryLine : public Line {
   bool InputWaiting() override;
   int TakeByte() override;
   bool CanSend() override { return carrier_ && canSend_; }
-  void Send(uint8_t byte) override;
+  void Send(uint8_t byte) override {
+    if (utf8_ && byte >= 0x80) {
+      output_ += Cp437Utf8(byte);
+    } else {
+      output_.push_back(static_cast<char>(byte));
+    }
+  }
   bool Flush(int) override { return true; }
   bool OutputPending() override { return false; }
   void PurgeOutput() override {}

@@ -60,12 +60,6 @@ void TelnetDecoder::Feed(uint8_t byte, std::string& out, std::vector<TelnetComma
   }
 }
 
-void TelnetEncoder::Encode(uint8_t byte, std::string& out, bool binary) {
-  if (afterCr_ && byte != '\n') out += '\0';
-  afterCr_ = !binary && byte == '\r';
-  TelnetEncode(byte, out);
-}
-
 void TelnetEncoder::Finish(std::string& out) {
   if (afterCr_) out += '\0';
   afterCr_ = false;

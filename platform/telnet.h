@@ -70,7 +70,17 @@ inline void TelnetEncode(uint8_t byte, std::string& out) {
 // mode drops the byte after a CR that is not LF.
 class TelnetEncoder {
  public:
-  void Encode(uint8_t byte, std::string& out, bool binary);
+  // Every byte of a screen comes through here: inline, and the NUL decided
+  // only where a CR was.
+  void Encode(uint8_t byte, std::string& out, bool binary) {
+    if (afterCr_) {
+      if (byte != '\n') out += '\0';
+      afterCr_ = false;
+    }
+    if (byte == '\r') afterCr_ = !binary;
+    if (byte == kTelnetIac) out += static_cast<char>(kTelnetIac);
+    out += static_cast<char>(byte);
+  }
   // Output stops here for now: a CR still waiting for its next byte is sent as CR NUL.
   void Finish(std::string& out);
 
@@ -132,7 +142,9 @@ class TelnetSession {
   // What the peer sent: data bytes to `data`, answers to `wire` (to be sent
   // as they are, ahead of anything queued later).
   void Receive(std::string_view bytes, std::string& data, std::string& wire);
-  void Send(uint8_t byte, std::string& wire) { encoder_.Encode(byte, wire, Binary(TelnetOptions::Side::Door)); }
+  void Send(uint8_t byte, std::string& wire) {
+    encoder_.Encode(byte, wire, byte != '\r' || Binary(TelnetOptions::Side::Door));
+  }
   void Finish(std::string& wire) { encoder_.Finish(wire); }
 
   // A transfer: data is binary both ways where BINARY is on (or asked for
