@@ -7,6 +7,7 @@
 #include "door/door.h"
 #include "door/session_control.h"
 #include "door/wait.h"
+#include "text/case.h"
 
 namespace zw::door {
 
@@ -101,8 +102,7 @@ TerminalAnswer SplitTerminalAnswer(std::string_view bytes) {
 }
 
 bool Utf8TerminalType(std::string_view type) {
-  std::string upper;
-  for (char c : type) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  std::string upper = text::UpperCase(type);
   for (const char* family : {"XTERM", "RXVT", "SCREEN", "TMUX", "LINUX", "ALACRITTY", "KITTY", "FOOT", "WEZTERM"}) {
     if (upper.rfind(family, 0) == 0) return true;
   }
