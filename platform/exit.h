@@ -13,6 +13,12 @@ struct ProgramExit {
 
 [[noreturn]] void EndProgram(int code);
 
+// Work a fatal signal's handler does before the program dies (SIGKILL aside):
+// only async-signal-safe calls. A few at most; each once.
+void AddFatalSignalCleanup(void (*cleanup)());
+void RemoveFatalSignalCleanup(void (*cleanup)());
+void RunFatalSignalCleanups();
+
 class ExitChain {
  public:
   using Handler = std::function<void()>;

@@ -110,14 +110,16 @@ void StopChild(int pid) {
   WaitChild(pid);
 }
 
-int WaitChildUnless(int pid, const std::function<bool()>& stop) {
+int WaitChildUnless(int pid, const std::function<bool()>& stop, PollSources sources) {
   int status = -1;
+  std::vector<pollfd> fds;
   while (!ChildEnded(pid, status)) {
     if (stop && stop()) {
       StopChild(pid);
       return -1;
     }
-    usleep(20000);
+    fds.clear();
+    PollWith(fds, sources, 20);
   }
   return status;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/poll_source.h"
+
 namespace zw::platform {
 
 struct ChildSpec {
@@ -21,8 +23,8 @@ bool ChildEnded(int pid, int& status);
 int WaitChild(int pid);
 // Waits for the child to end, unless `stop` turns true first (a hang-up
 // signal): the child and every process it started are then ended, and the
-// result is -1.
-int WaitChildUnless(int pid, const std::function<bool()>& stop);
+// result is -1. The sources are served meanwhile.
+int WaitChildUnless(int pid, const std::function<bool()>& stop, PollSources sources = {});
 // Ends the child and its descendants (SIGTERM, then SIGKILL for any left
 // after two seconds) and reaps the child.
 void StopChild(int pid);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/descriptors.h"
 #include "platform/process.h"
@@ -13,7 +14,7 @@
 namespace zw::platform {
 
 int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending,
-                     TelnetSession& session, const std::function<bool()>& stop) {
+                     TelnetSession& session, const std::function<bool()>& stop, PollSources sources) {
   // What waits for the caller is bounded, so a fast program is held up by a
   // slow line instead of piling its output up in the door.
   constexpr size_t kMaxToLine = 64 * 1024;
@@ -28,6 +29,7 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
   bool ended = false, quiet = false;
   int stalled = 0;
   char buf[8192];
+  std::vector<pollfd> fds;
   while (true) {
     if (!ended && ChildEnded(pid, status)) ended = true;
     if (!ended && stop && stop()) {
@@ -38,26 +40,31 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
     if (ended && (!childReadable || quiet)) session.Finish(toLine);  // a last CR gets its NUL
     if (ended && toLine.empty() && (!childReadable || quiet)) break;
     if (ended && stalled >= kStalledPolls) break;
-    pollfd fds[3];
-    int count = 0, childIndex = -1, inIndex = -1, outIndex = -1;
+    fds.clear();
+    int childIndex = -1, inIndex = -1, outIndex = -1;
     short childEvents = 0;
     if (childReadable && toLine.size() < kMaxToLine) childEvents |= POLLIN;
     if (childWritable && !toChild.empty()) childEvents |= POLLOUT;
     if (childEvents) {
-      childIndex = count;
-      fds[count++] = pollfd{childEnd, childEvents, 0};
+      childIndex = static_cast<int>(fds.size());
+      fds.push_back(pollfd{childEnd, childEvents, 0});
     }
     // Once the program is gone, what the caller sends is for the door again.
     if (lineOpen && childWritable && !ended && toChild.size() < kMaxToChild) {
-      inIndex = count;
-      fds[count++] = pollfd{lineIn, POLLIN, 0};
+      inIndex = static_cast<int>(fds.size());
+      fds.push_back(pollfd{lineIn, POLLIN, 0});
     }
     if (lineOpen && !toLine.empty()) {
-      outIndex = count;
-      fds[count++] = pollfd{lineOut, POLLOUT, 0};
+      outIndex = static_cast<int>(fds.size());
+      fds.push_back(pollfd{lineOut, POLLOUT, 0});
     }
-    int ready = poll(fds, static_cast<nfds_t>(count), ended ? 200 : 50);
+    size_t own = fds.size();
+    int ready = PollWith(fds, sources, ended ? 200 : 50);
     if (ready < 0 && errno != EINTR) break;
+    if (ready > 0) {  // the program's and the line's alone, whatever the sources had
+      ready = 0;
+      for (size_t i = 0; i < own; ++i) ready += fds[i].revents != 0;
+    }
     if (ended) {
       quiet = ready == 0;
       stalled = ready == 0 || (outIndex >= 0 && !(fds[outIndex].revents & POLLOUT)) ? stalled + 1 : 0;

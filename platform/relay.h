@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/poll_source.h"
 #include "platform/telnet.h"
 
 namespace zw::platform {
@@ -14,8 +15,8 @@ namespace zw::platform {
 // the peer's negotiation meanwhile; `pending` (bytes the caller sent before
 // the handover) goes to the program first. Returns the program's exit code,
 // or -1; when `stop` turns true (a hang-up signal) the program is ended and
-// the result is -1.
+// the result is -1. The sources are served meanwhile.
 int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending,
-                     TelnetSession& session, const std::function<bool()>& stop = {});
+                     TelnetSession& session, const std::function<bool()>& stop = {}, PollSources sources = {});
 
 }  // namespace zw::platform

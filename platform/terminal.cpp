@@ -8,9 +8,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/descriptors.h"
 #include "platform/exit.h"
 
@@ -43,6 +45,7 @@ void RestoreFromSignal() {
 
 void FatalSignal(int sig) {
   RestoreFromSignal();
+  RunFatalSignalCleanups();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -90,7 +93,7 @@ void Terminal::Attach(bool stdinIsLine, bool stdoutIsLine) {
     CheckResize();
     g_resized = 0;
     winsize ws{};
-    if (ioctl(screenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) renderer_.SetSize(ws.ws_col, ws.ws_row);
+    if (ioctl(screenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) SetSize(ws.ws_col, ws.ws_row);
   }
   if (!stdinIsLine && isatty(STDIN_FILENO)) {
     keyboardFd_ = STDIN_FILENO;
@@ -118,6 +121,7 @@ void Terminal::Attach(bool stdinIsLine, bool stdoutIsLine) {
 void Terminal::Restore() {
   if (screenFd_ >= 0) {
     Flush();
+    if (footerOnScreen_) unwritten_ += "\x1b[" + std::to_string(VideoMemory::kRows + 1) + ";1H\x1b[0m\x1b[K";
     unwritten_ += renderer_.Farewell(video_);
     // The last screen gets a moment to leave, no more.
     for (int tries = 0; tries < 20 && !unwritten_.empty() && WriteSome(screenFd_, unwritten_); ++tries) {
@@ -158,9 +162,49 @@ void Terminal::CheckResize() {
   if (!g_resized || screenFd_ < 0) return;
   g_resized = 0;
   winsize ws{};
-  if (ioctl(screenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) renderer_.SetSize(ws.ws_col, ws.ws_row);
-  renderer_.Invalidate();
+  if (ioctl(screenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) SetSize(ws.ws_col, ws.ws_row);
+  Invalidate();
   flushedChanges_ = ~0ull;
+}
+
+void Terminal::SetSize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  renderer_.SetSize(columns, rows);
+  Invalidate();
+}
+
+void Terminal::SetFooter(std::string text) {
+  if (text == footer_) return;
+  footer_ = std::move(text);
+  footerDirty_ = true;
+}
+
+std::string Terminal::FooterSequence() {
+  if (!footerDirty_) return {};
+  footerDirty_ = false;
+  if (rows_ <= VideoMemory::kRows || (footer_.empty() && !footerOnScreen_)) return {};
+  // Cursor and colours saved and given back: the screen stays as the renderer left it.
+  std::string out = "\x1b" "7\x1b[" + std::to_string(VideoMemory::kRows + 1) + ";1H";
+  if (footer_.empty()) {
+    out += "\x1b[0m\x1b[K";
+  } else {
+    out += SgrForAttribute(0x70);
+    int width = std::min(columns_, VideoMemory::kColumns);
+    for (int i = 0; i < width; ++i) {
+      out += Cp437Utf8(i < static_cast<int>(footer_.size()) ? static_cast<uint8_t>(footer_[i]) : ' ');
+    }
+  }
+  footerOnScreen_ = !footer_.empty();
+  return out + "\x1b[0m\x1b" "8";
+}
+
+void Terminal::Prepare(std::vector<pollfd>& fds) {
+  if (screenFd_ >= 0 && !unwritten_.empty()) fds.push_back(pollfd{screenFd_, POLLOUT, 0});
+}
+
+void Terminal::Handle(const pollfd* fds, size_t count) {
+  if (count > 0 && fds[0].revents) Flush();
 }
 
 void Terminal::Flush() {
@@ -174,9 +218,10 @@ void Terminal::Flush() {
     }
     if (!unwritten_.empty()) return;  // still busy: the next flush draws what changed meanwhile
   }
-  if (flushedChanges_ == video_.changes && video_.pendingBells == 0) return;
+  if (flushedChanges_ == video_.changes && video_.pendingBells == 0 && !footerDirty_) return;
   flushedChanges_ = video_.changes;
   unwritten_ = renderer_.Frame(video_);
+  unwritten_ += FooterSequence();
   if (!WriteSome(screenFd_, unwritten_)) {
     screenFd_ = -1;  // the terminal went away; carry on headless
     g_saved.screenFd = -1;
@@ -203,7 +248,7 @@ void Terminal::Resume() {
     tcsetattr(keyboardFd_, TCSANOW, &raw);
     fcntl(keyboardFd_, F_SETFL, g_saved.keyboardFlags | O_NONBLOCK);
   }
-  renderer_.Invalidate();
+  Invalidate();
   flushedChanges_ = ~0ull;
 }
 

@@ -5,12 +5,13 @@
 #include <string>
 
 #include "platform/keyboard.h"
+#include "platform/poll_source.h"
 #include "platform/renderer.h"
 #include "platform/video.h"
 
 namespace zw::platform {
 
-class Terminal : public Keyboard {
+class Terminal : public Keyboard, public PollSource {
  public:
   explicit Terminal(VideoMemory& video) : video_(video) {}
   ~Terminal() override;
@@ -34,7 +35,15 @@ class Terminal : public Keyboard {
   // not taken is kept and goes first at the next flush.
   void Flush();
   // Repaints everything on the next flush (after a child program).
-  void Invalidate() { renderer_.Invalidate(); }
+  void Invalidate() {
+    renderer_.Invalidate();  // the repaint clears the footer's row too
+    footerOnScreen_ = false;
+    footerDirty_ = !footer_.empty();
+  }
+  // A line of code page 437 text on the row under the 80 by 25 screen, on a
+  // terminal that has that row; empty: none.
+  void SetFooter(std::string text);
+  int rows() const { return rows_; }
   // Stops and starts using the terminal around a child program.
   void Suspend();
   void Resume();
@@ -44,9 +53,15 @@ class Terminal : public Keyboard {
   int Fd() const override { return keyboardFd_; }
   void InputReady() override { lastPollMs_ = -1; }
 
+  // A screen that could not take everything gets the rest as soon as it can.
+  void Prepare(std::vector<pollfd>& fds) override;
+  void Handle(const pollfd* fds, size_t count) override;
+
  private:
   void ReadAvailable(int waitMs);
   void CheckResize();
+  void SetSize(int columns, int rows);
+  std::string FooterSequence();
   VideoMemory& video_;
   Renderer renderer_;
   KeyDecoder decoder_;
@@ -55,6 +70,9 @@ class Terminal : public Keyboard {
   uint64_t flushedChanges_ = ~0ull;
   int64_t lastPollMs_ = -1;
   std::string unwritten_;  // drawn but not yet taken by the terminal
+  int columns_ = VideoMemory::kColumns, rows_ = VideoMemory::kRows;
+  std::string footer_;
+  bool footerDirty_ = false, footerOnScreen_ = false;
 };
 
 // Set when SIGHUP or SIGTERM arrived: the call is to end.

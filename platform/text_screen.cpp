@@ -25,6 +25,7 @@ void TextScreen::WriteChar(uint8_t ch) {
   switch (ch) {
     case 7:
       ++video_.pendingBells;
+      ++video_.bellsRung;
       break;
     case 8:
       if (pendingWrap_) {

@@ -26,6 +26,7 @@ class VideoMemory {
   int cursorColumn = 0, cursorRow = 0;  // from 0
   bool cursorVisible = true;
   int pendingBells = 0;  // bells sounded and not yet sent to the terminal
+  uint64_t bellsRung = 0;  // every bell sounded, for watchers that count their own
   uint64_t changes = 0;  // bumped on every write, so a renderer can skip an unchanged screen
 
   void Touch() { ++changes; }
