@@ -162,7 +162,7 @@ void NodeServer::SendStatus(Watcher& w) {
   NodeStatus s = status ? status() : NodeStatus{};
   s.pid = getpid();
   s.keyboard = keyboard_ == nullptr ? KeyboardHolder::None : keyboard_ == &w ? KeyboardHolder::You : KeyboardHolder::Other;
-  s.watchers = static_cast<int>(watchers_.size());
+  s.watchers = static_cast<int>(std::count_if(watchers_.begin(), watchers_.end(), [](const auto& o) { return !o->dropped; }));
   w.out.Put(WatcherOutput::Kind::Status, EncodeStatus(s), clock_.MonotonicMs());
 }
 

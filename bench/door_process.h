@@ -1,0 +1,145 @@
+// The real door as a process for the benchmarks: a scratch door directory
+// with a DOOR.SYS caller, the door started headless on a socket line, and
+// what the kernel counts of its processor time and wake-ups.
+#pragma once
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline std::string SelfDirectory() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string p(path, static_cast<size_t>(n));
+  return p.substr(0, p.find_last_of('/'));
+}
+
+inline void WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+inline std::string Lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// A door directory with a DOOR.SYS caller and one small puzzle.
+inline std::string MakeDoorDirectory(const std::string& extraConfig = {}) {
+  char pattern[] = "/tmp/zw-bench-XXXXXX";
+  std::string dir = mkdtemp(pattern);
+  WriteFile(dir + "/zarnword.cfg", "BBSTYPE DOORSYS\nSTATUS ON\nGUESSES 20\n" + extraConfig);
+  std::vector<std::string> drop(20);
+  drop[0] = "COM1:";
+  drop[4] = "38400";
+  drop[9] = "BENCH CALLER";
+  drop[14] = "50";
+  drop[18] = "60";
+  drop[19] = "GR";
+  WriteFile(dir + "/DOOR.SYS", Lines(drop));
+  std::string bar(52, '-');
+  WriteFile(dir + "/ZWPUZZLE.BEN", Lines({"Bench", "3", "3", "The Sysop", bar + " ACROSS", "1,1 CAT", "Feline", "",
+                                          "1,3 EYE", "You see with it", "", bar + " DOWN", "1,1 CUE",
+                                          "Hint for an actor", "", "3,1 TEE", "Golf peg", "", bar + " END"}));
+  return dir;
+}
+
+// What the kernel has counted for a process.
+struct Usage {
+  long long cpuNs = 0;   // time on a processor
+  long long wakeups = 0;  // times it blocked and was woken again
+};
+
+inline Usage UsageOf(pid_t pid) {
+  Usage u;
+  std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
+  sched >> u.cpuNs;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) u.wakeups = std::stoll(line.substr(line.find(':') + 1));
+  }
+  return u;
+}
+
+struct DoorProcess {
+  pid_t pid = -1;
+  int caller = -1;
+  std::string seen;
+
+  void Start(const std::string& program, const std::string& dir) {
+    int fds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) throw std::runtime_error("socketpair");
+    pid = fork();
+    if (pid == 0) {
+      close(fds[1]);
+      int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      std::string handle = "/H" + std::to_string(fds[0]);
+      execl(program.c_str(), program.c_str(), "zarnword.cfg", handle.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[0]);
+    caller = fds[1];
+  }
+
+  void Send(const std::string& bytes) {
+    if (write(caller, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("write to the door");
+    }
+  }
+
+  void WaitFor(const std::string& needle, int timeoutMs = 10000) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (seen.find(needle) == std::string::npos) {
+      if (Clock::now() > end) throw std::runtime_error("timed out waiting for " + needle);
+      pollfd p{caller, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[65536];
+      ssize_t n = read(caller, buf, sizeof buf);
+      if (n <= 0) throw std::runtime_error("the door hung up before " + needle);
+      seen.append(buf, static_cast<size_t>(n));
+    }
+    seen.erase(0, seen.find(needle) + needle.size());
+  }
+
+  // From the start of the call to the main menu.
+  void ToMainMenu() {
+    WaitFor("\x1b[!");
+    Send("RIPSCRIP015400");
+    WaitFor("Version 1.40");
+    Send(" ");
+    WaitFor("Choice: ");
+  }
+
+  Usage Used() const { return UsageOf(pid); }
+
+  void Stop() {
+    if (caller >= 0) close(caller);
+    caller = -1;
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    pid = -1;
+  }
+};
+
+}  // namespace bench

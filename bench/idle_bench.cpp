@@ -1,0 +1,106 @@
+// What a node costs while its caller sits at the main menu: how often the
+// kernel wakes it and how much processor it takes, beside a process that
+// only sleeps, measured over the same seconds from the kernel's own counts
+// (/proc/PID/status and /proc/PID/schedstat).
+// Usage: idle_bench [--door PATH] [--seconds N] [--watcher]
+// (--watcher: with a watcher on the node's socket that reads everything).
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <atomic>
+#include <thread>
+
+#include "bench/door_process.h"
+
+namespace {
+
+using bench::Clock;
+
+void Print(const char* what, const bench::Usage& from, const bench::Usage& to, double seconds) {
+  double wakeups = static_cast<double>(to.wakeups - from.wakeups) / seconds;
+  double cpu = 100.0 * static_cast<double>(to.cpuNs - from.cpuNs) / 1e9 / seconds;
+  std::printf("  %-22s %7.2f wake-ups a second   %.4f%% of one core\n", what, wakeups, cpu);
+}
+
+// Reads whatever the node sends, on a thread of its own, until told to stop.
+struct ReadingWatcher {
+  int fd = -1;
+  std::atomic<bool> stop{false};
+  std::thread thread;
+  bool Start(const std::string& path) {
+    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un sun{};
+    sun.sun_family = AF_UNIX;
+    std::snprintf(sun.sun_path, sizeof sun.sun_path, "%s", path.c_str());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&sun), sizeof sun) != 0) return false;
+    thread = std::thread([this] {
+      char buf[65536];
+      while (!stop) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0 && read(fd, buf, sizeof buf) <= 0) return;
+      }
+    });
+    return true;
+  }
+  ~ReadingWatcher() {
+    stop = true;
+    if (thread.joinable()) thread.join();
+    if (fd >= 0) close(fd);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string program = bench::SelfDirectory() + "/../zarnword";
+  int seconds = 20;
+  bool watch = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--door" && i + 1 < argc) program = argv[++i];
+    else if (a == "--seconds" && i + 1 < argc) seconds = std::atoi(argv[++i]);
+    else if (a == "--watcher") watch = true;
+    else {
+      std::fprintf(stderr, "usage: %s [--door PATH] [--seconds N] [--watcher]\n", argv[0]);
+      return 2;
+    }
+  }
+  std::string dir = bench::MakeDoorDirectory();
+  bench::DoorProcess door;
+  pid_t sleeper = -1;
+  int code = 0;
+  try {
+    door.Start(program, dir);
+    door.ToMainMenu();
+    ReadingWatcher watcher;
+    if (watch && !watcher.Start(dir + "/.zarnword-nodes/node1.sock")) {
+      throw std::runtime_error("the door publishes no node socket");
+    }
+    sleeper = fork();
+    if (sleeper == 0) {
+      for (;;) pause();
+    }
+    usleep(200000);  // both settled: the menu drawn, the sleeper asleep
+    bench::Usage doorFrom = door.Used(), sleeperFrom = bench::UsageOf(sleeper);
+    auto start = Clock::now();
+    usleep(static_cast<useconds_t>(seconds) * 1000000u);
+    bench::Usage doorTo = door.Used(), sleeperTo = bench::UsageOf(sleeper);
+    double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("waiting at the main menu for %.1f s%s:\n", wall, watch ? ", one watcher reading" : "");
+    Print("the node", doorFrom, doorTo, wall);
+    Print("a process that sleeps", sleeperFrom, sleeperTo, wall);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "idle_bench: %s\n", e.what());
+    code = 1;
+  }
+  if (sleeper > 0) {
+    kill(sleeper, SIGKILL);
+    waitpid(sleeper, nullptr, 0);
+  }
+  door.Stop();
+  std::filesystem::remove_all(dir);
+  return code;
+}
