@@ -5,6 +5,7 @@
 #include "door/session_control.h"
 #include "door/wait.h"
 #include "platform/descriptors.h"
+#include "door/watch.h"
 #include "platform/process.h"
 #include "platform/relay.h"
 #include "platform/terminal.h"
@@ -45,15 +46,17 @@ int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std
   auto hangUp = [] { return platform::HangupRequested(); };
   int pid = platform::StartChild(spec);
   int code = -1;
+  // The watchers go on seeing the node while the door waits.
+  platform::PollSource* sources[] = {WatchSource(door)};
   if (pair.isOpen()) {
     pair.CloseChildEnd();
     if (pid >= 0) {
       code = platform::RelayTelnetChild(pid, pair.doorEnd(), handover.input, handover.output, pending,
-                                        *handover.session, hangUp);
+                                        *handover.session, hangUp, sources);
     }
     pair.Close();
   } else if (pid >= 0) {
-    code = platform::WaitChildUnless(pid, hangUp);
+    code = platform::WaitChildUnless(pid, hangUp, sources);
   }
   if (remote) door.line->EndHandover();
   if (door.machine.terminal) door.machine.terminal->Resume();

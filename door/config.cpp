@@ -131,6 +131,9 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
       if (!CharsetNamed(c.value, s.CharsetSetting)) InvalidParameter(door, name, lineNumber, line);
     } else if (key == "IDLE") {
       s.IdleMinutes = LowBits<uint16_t>(ParseDoorNumber(c.value));
+    } else if (key == "NODEDIR") {
+      if (c.restUncut.empty()) InvalidParameter(door, name, lineNumber, line);
+      s.NodeDirectory = c.restUncut;
     }
   }
   file.Close();

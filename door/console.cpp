@@ -7,6 +7,7 @@
 #include "door/session_control.h"
 #include "door/wait.h"
 #include "text/line_editor.h"
+#include "door/watch.h"
 
 namespace zw::door {
 namespace {
@@ -205,7 +206,8 @@ bool ReadRemoteKey(Door& door, uint8_t& ch) {
   return false;
 }
 
-bool LocalKeyPressed(Door& door) { return door.machine.keyboard.KeyPressed(); }
+// A watcher typing for the caller is the sysop at the local keyboard.
+bool LocalKeyPressed(Door& door) { return SysopKeyPressed(door); }
 
 std::string ColourSequence(int foreground, int background) {
   std::string seq = "\x1b[0;";
@@ -229,12 +231,15 @@ uint8_t GetRawKey(Door& door) {
       platform::EndProgram(0);
     }
     if (LocalKeyPressed(door)) {
-      key = door.machine.keyboard.ReadKey();
-      if (key == 0 && LocalKeyPressed(door)) key = door.machine.keyboard.ReadKey();
+      key = ReadSysopKey(door);
+      if (key == 0 && LocalKeyPressed(door)) key = ReadSysopKey(door);
     }
     if (key == 0 && con.PollCounter % 100 == 99) {
+      // Nothing to do until a key comes or the status line's time moves on:
+      // a waiting node wakes about once a second.
       CheckIdle(door);
-      GiveUpTimeSlice(door);
+      GiveUpTimeSlice(door, KeyWaitMs(door));
+      if (StatusLineDue(door)) con.PollCounter = 0;
     }
     ++con.PollCounter;
     if (door.session.StatusLineOn) {

@@ -40,7 +40,9 @@ void ApplyDos5Idle(Door& door) {
   if (!door.session.Dos5Idle && door.detect.MultitaskerType == 5) door.detect.MultitaskerType = 6;
 }
 
-void GiveUpTimeSlice(Door& door) {
+void GiveUpTimeSlice(Door& door) { GiveUpTimeSlice(door, door.detect.IdleBlockMs); }
+
+void GiveUpTimeSlice(Door& door, int blockMs) {
   auto& probes = *door.probes;
   switch (door.detect.MultitaskerType) {
     case 1:
@@ -56,7 +58,7 @@ void GiveUpTimeSlice(Door& door) {
       probes.IdleCall();
       break;
   }
-  IdleWait(door, door.detect.IdleBlockMs);
+  IdleWait(door, blockMs);
 }
 
 TerminalAnswer SplitTerminalAnswer(std::string_view bytes) {

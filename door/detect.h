@@ -44,6 +44,8 @@ void DetectMultitasker(Door& door);
 bool DetectRip(Door& door);
 void ShowMultitaskerLine(Door& door);
 void GiveUpTimeSlice(Door& door);
+// The same, blocking for at most blockMs unless input comes first.
+void GiveUpTimeSlice(Door& door, int blockMs);
 
 // Start-up's second look for DESQview, which alone decides whether its
 // pause is called.

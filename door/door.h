@@ -15,6 +15,7 @@
 #include "door/session.h"
 #include "door/session_control.h"
 #include "door/switches.h"
+#include "door/watch.h"
 #include "platform/line.h"
 #include "platform/machine.h"
 #include "platform/text_screen.h"
@@ -36,6 +37,7 @@ struct Door {
   ScreenSnapshot snapshot;
   SerialChannel channel;
   DetectState detect;
+  WatchState watch;
   std::unique_ptr<MultitaskerProbes> probes = std::make_unique<MultitaskerProbes>();
   // The caller's line, once opened; the channel's back end talks over it.
   std::unique_ptr<platform::Line> line;

@@ -79,6 +79,7 @@ struct DoorSession {
   Charset CharsetSetting = Charset::Cp437;  // CHARSET, or /E for one call
   bool Utf8Terminal = false;  // what the caller gets: UTF8, or what AUTO found
   uint16_t IdleMinutes = 0;   // IDLE: a call without a key this long ends; 0 none
+  std::string NodeDirectory;  // NODEDIR: where the node's socket for watchers goes
 };
 
 }  // namespace zw::door

@@ -48,7 +48,8 @@ void UpdateStatusLine(Door& door) {
     s.Write(centre);
     door.status.StatusNeedsFullDraw = false;
   }
-  int32_t r = session.TimeLimit * 60 - ElapsedSeconds(door);
+  door.status.ShownElapsed = ElapsedSeconds(door);
+  int32_t r = session.TimeLimit * 60 - door.status.ShownElapsed;
   s.MoveCursor(70, 25);
   s.Write(std::to_string(r / 60) + ":" + std::to_string(r % 60) + "   ");
   if (MinutesLeft(door) < 1) {
@@ -128,6 +129,18 @@ void KeyArrived(Door& door) {
   IdleRow(door, "");
 }
 
+bool StatusLineDue(Door& door) {
+  return door.session.StatusLineOn && ElapsedSeconds(door) != door.status.ShownElapsed;
+}
+
+int KeyWaitMs(Door& door) {
+  if (!door.session.StatusLineOn) return kLongestKeyWaitMs;
+  // Just past the clock's next second, never before it: the clock tells
+  // hundredths, so 10 ms more covers the part it does not.
+  int intoSecond = door.machine.clock.Now().hundredths * 10;
+  return std::clamp(1000 - intoSecond + 10, 1, kLongestKeyWaitMs);
+}
+
 void CarrierLost(Door& door) {
   door.screen.WriteLine();
   // Headless, the BBS's log is the only place a sysop can see why the call ended.
@@ -158,6 +171,7 @@ void RunExitHandler(Door& door) {
   if (door.screen.TextMode() != door.status.StartTextMode) door.screen.SetTextMode(door.status.StartTextMode);
   door.screen.ShowCursor();
   door.machine.FlushScreen();
+  UnpublishNode(door);
 }
 
 void InstallExitHandler(Door& door) {

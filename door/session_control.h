@@ -14,6 +14,8 @@ struct StatusState {
   bool StatusNeedsFullDraw = true;
   // The local text mode found at start-up, which the exit handler restores.
   int StartTextMode = platform::TextScreen::kColourTextMode;
+  // The elapsed seconds the status line shows, so a wait knows when it is due.
+  int32_t ShownElapsed = -1;
 };
 
 // The start values, with the local text mode as it is now.
@@ -32,6 +34,12 @@ void CheckIdle(Door& door);
 void KeyArrived(Door& door);
 // The inactivity limit counts from now (the end of start-up, of a transfer).
 void StartIdleCount(Door& door);
+// The status line would show another time now: a second has passed.
+bool StatusLineDue(Door& door);
+// How long a wait for a key may block: until the status line is due (and
+// with it the time limit), at most kLongestKeyWaitMs.
+int KeyWaitMs(Door& door);
+inline constexpr int kLongestKeyWaitMs = 1000;
 [[noreturn]] void CarrierLost(Door& door);
 void DrawLocalScreenOffNotice(Door& door);
 void InstallExitHandler(Door& door);

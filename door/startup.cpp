@@ -12,6 +12,7 @@
 #include "door/local_screen.h"
 #include "door/session_control.h"
 #include "door/wait.h"
+#include "door/watch.h"
 #include "platform/exit.h"
 #include "text/case.h"
 
@@ -44,6 +45,7 @@ void SetDefaultSettings(DoorSession& s) {
   s.CharsetSetting = Charset::Cp437;
   s.Utf8Terminal = false;
   s.IdleMinutes = 0;
+  s.NodeDirectory = ".zarnword-nodes";
 }
 
 // Console output uses rows 1-24; row 25 is the status line's.
@@ -117,6 +119,7 @@ void StartDoor(Door& door, std::string_view configName) {
   RecordStartTime(door);
   ReadDropFile(door);
   RequireKeyboardForLocalCall(door);
+  PublishNode(door);
   // The port table stays in the session, where the channel's back end reads it.
   if (!s.LocalOnly && !OpenCallChannel(door)) platform::EndProgram(0);
   WarnWhenFossilNotReady(door);

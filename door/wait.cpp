@@ -2,19 +2,23 @@
 
 #include "door/channel.h"
 #include "door/door.h"
+#include "door/watch.h"
 #include "platform/idle.h"
 
 namespace zw::door {
 
 void FlushOutput(Door& door) {
   door.machine.FlushScreen();
+  PublishScreen(door);
   if (!door.session.LocalOnly) FlushChannel(door);
 }
 
 void IdleWait(Door& door, int ms) {
   FlushOutput(door);
   platform::Line* line = door.session.LocalOnly ? nullptr : door.line.get();
-  platform::WaitForInput(door.machine.clock, door.machine.keyboard, line, ms);
+  // The sysop's screen catches up and the watchers are served from the same poll.
+  platform::PollSource* sources[] = {door.machine.terminal, WatchSource(door)};
+  platform::WaitForInput(door.machine.clock, door.machine.keyboard, line, ms, sources);
   if (line) CatchUpChannel(door);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "door/console.h"
+#include "door/watch.h"
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/play.h"
@@ -142,6 +143,7 @@ void Play(Game& game, const PuzzleEntry& e) {
   }
   std::optional<LoadedPuzzle> current = ReadPuzzleFile(game, e.fileName);
   if (!current) return;
+  door::ReportActivity(game.door, "playing " + current->puzzle.title + " (" + e.fileName + ")");
   PlayPuzzle(game, *current);
   // One wait for the lock covers the record and the puzzle, so a node kept
   // waiting tells the caller once; messages wait until the lock is let go.
@@ -168,6 +170,7 @@ void ChoosePuzzle(Game& game) {
   std::vector<PuzzleEntry> list = BuildList();
   int first = 0;
   for (;;) {
+    door::ReportActivity(game.door, "choosing a puzzle");
     const bool sysop = IsSysop(game);
     DrawPage(game, list, first, sysop);
     uint8_t key = puzzle::UpperCase(door::WaitKey(game.door));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "door/console.h"
+#include "door/watch.h"
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/players.h"
@@ -155,6 +156,7 @@ std::string PlainFile(const std::vector<std::string>& lines) {
 
 void ShowHighScores(Game& game) {
   Door& d = game.door;
+  door::ReportActivity(d, "viewing the high scores");
   BestTen byRatio(RatioBefore), byPoints(PointsBefore);
   bool read = false, written = false;
   std::vector<std::string> lines;

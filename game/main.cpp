@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "door/node_commands.h"
 #include "door/switches.h"
 #include "game/startup.h"
 #include "platform/clock.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (auto code = zw::door::RunNodeCommand(args)) return *code;
   zw::platform::SystemClock clock;
   zw::platform::VideoMemory video;
   zw::platform::Terminal terminal(video);
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
     if (terminal.hasScreen() || onLine.error) return;
     zw::platform::WriteAll(zw::platform::kStandardError, std::string(text) + '\n');
   };
+  machine.nodeSockets = true;
   machine.startScreen = [&terminal, onLine] { terminal.Attach(onLine.input, onLine.output); };
   int code = zw::game::RunGame(machine, args);
   terminal.Restore();

@@ -4,6 +4,7 @@
 
 #include "door/console.h"
 #include "door/display_file.h"
+#include "door/watch.h"
 #include "game/chooser.h"
 #include "game/colours.h"
 #include "game/game.h"
@@ -42,6 +43,7 @@ void MainMenu(Game& game) {
       {12, "(Q)uit", colour::kMenuQuitItem},
   };
   for (;;) {
+    ReportActivity(d, "main menu");
     ClearScreen(d);
     DrawTitleBox(game, d.session.ProgramName, colour::kMenuBoxText, colour::kMenuBoxFrame);
     MoveCursor(d, 27, 5);
@@ -64,6 +66,7 @@ void MainMenu(Game& game) {
       case 'U': UploadPuzzle(game); break;
       case 'D': DownloadMaker(game); break;
       case 'H':
+        ReportActivity(d, "reading the help");
         SetColour(d, colour::kPlainText);
         ClearScreen(d);
         ShowTextFile(d, std::string(kGameBaseName) + ".HLP");

@@ -5,6 +5,7 @@
 #include "door/child.h"
 #include "door/console.h"
 #include "door/local_screen.h"
+#include "door/watch.h"
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/protocols.h"
@@ -40,6 +41,12 @@ bool StoreUpload(Game& game, const puzzle::Puzzle& upload, std::string& stored) 
     }
   }
   return false;
+}
+
+// The name callers see, without the blanks that pad it.
+std::string ProtocolName(const TransferProtocol& p) {
+  size_t end = p.name.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : p.name.substr(0, end + 1);
 }
 
 }  // namespace
@@ -80,6 +87,7 @@ void DownloadMaker(Game& game) {
   auto protocol = ChooseProtocol(game, "download.DAT", "downloads");
   if (!protocol) return;
   door::PrepareTransfer(game.door);
+  door::ReportActivity(game.door, "downloading the puzzle maker (" + ProtocolName(*protocol) + ")");
   door::PrintText(game.door, "Ready to Send...");
   archive = platform::ResolveExisting("zarnasst.zip");
   RunTransfer(game, protocol->command, archive ? *archive : "zarnasst.zip", platform::CurrentDirectory().value_or("."));
@@ -114,6 +122,7 @@ void UploadPuzzle(Game& game) {
   door::Door& d = game.door;
   auto protocol = ChooseProtocol(game, "Protocol.DAT", "uploads");
   if (!protocol) return;
+  door::ReportActivity(d, "uploading a puzzle (" + ProtocolName(*protocol) + ")");
   // The receiving program runs in a directory of its own, so whatever name
   // a sender offers, nothing lands among the puzzles.
   TransferDirectory transfer(platform::MakeTransferDirectory(platform::CurrentDirectory().value_or(".")));

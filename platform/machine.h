@@ -26,6 +26,9 @@ struct Machine {
   // Without a terminal (tests), these say whether a screen and keyboard are there.
   bool screenPresent = false;
   bool keyboardPresent = false;
+  // The node may publish itself on a socket for the sysop's watchers (main
+  // lets it; a test that builds its machine says so when it wants one).
+  bool nodeSockets = false;
 
   bool hasScreen() const { return terminal ? terminal->hasScreen() : screenPresent; }
   bool hasKeyboard() const { return terminal ? terminal->hasKeyboard() : keyboardPresent; }

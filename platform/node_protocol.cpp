@@ -68,20 +68,23 @@ std::string EncodeStatus(const NodeStatus& s) {
 }
 
 std::string EncodeScreen(const VideoMemory& video, int bells) {
-  std::string p;
-  p.reserve(kScreenPayload);
-  p += static_cast<char>(std::clamp(video.cursorColumn, 0, VideoMemory::kColumns - 1));
-  p += static_cast<char>(std::clamp(video.cursorRow, 0, VideoMemory::kRows - 1));
-  p += static_cast<char>(video.cursorVisible ? 1 : 0);
-  p += static_cast<char>(std::clamp(bells, 0, 255));
+  std::string m(3 + kScreenPayload, '\0');
+  m[0] = static_cast<char>(message::kScreen);
+  m[1] = static_cast<char>(kScreenPayload >> 8);
+  m[2] = static_cast<char>(kScreenPayload & 0xFF);
+  m[3] = static_cast<char>(std::clamp(video.cursorColumn, 0, VideoMemory::kColumns - 1));
+  m[4] = static_cast<char>(std::clamp(video.cursorRow, 0, VideoMemory::kRows - 1));
+  m[5] = static_cast<char>(video.cursorVisible ? 1 : 0);
+  m[kScreenBellsAt] = static_cast<char>(std::clamp(bells, 0, 255));
+  size_t at = kScreenBellsAt + 1;
   for (int row = 0; row < VideoMemory::kRows; ++row) {
     for (int column = 0; column < VideoMemory::kColumns; ++column) {
       const Cell& c = video.at(column, row);
-      p += static_cast<char>(c.ch);
-      p += static_cast<char>(c.attr);
+      m[at++] = static_cast<char>(c.ch);
+      m[at++] = static_cast<char>(c.attr);
     }
   }
-  return EncodeMessage(message::kScreen, p);
+  return m;
 }
 
 std::optional<uint8_t> DecodeHello(std::string_view payload) {

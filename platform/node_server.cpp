@@ -167,12 +167,11 @@ void NodeServer::SendStatus(Watcher& w) {
 }
 
 void NodeServer::Publish() {
-  bool screen = video_.changes != publishedChanges_ || video_.bellsRung != publishedBells_;
-  if (screen && !watchers_.empty()) {
-    int bells = static_cast<int>(std::min<uint64_t>(video_.bellsRung - publishedBells_, 255));
-    std::string frame = EncodeScreen(video_, bells);
-    int64_t now = clock_.MonotonicMs();
-    for (auto& w : watchers_) w->out.Put(WatcherOutput::Kind::Screen, frame, now);
+  if (video_.changes != publishedChanges_ || video_.bellsRung != publishedBells_) {
+    for (auto& w : watchers_) {
+      w->screenDue = true;
+      w->bells += video_.bellsRung - publishedBells_;
+    }
   }
   publishedChanges_ = video_.changes;
   publishedBells_ = video_.bellsRung;
@@ -228,7 +227,7 @@ void NodeServer::Accept() {
     w->out.Put(WatcherOutput::Kind::Once, EncodeHello(), now);
     watchers_.push_back(std::move(w));
     SendStatus(*watchers_.back());
-    watchers_.back()->out.Put(WatcherOutput::Kind::Screen, EncodeScreen(video_, 0), now);
+    watchers_.back()->screenDue = true;
     statusChanged_ = true;  // everyone's watcher count
   }
 }
@@ -281,20 +280,31 @@ void NodeServer::Read(Watcher& w) {
   if (w.in.broken()) Drop(w);
 }
 
-void NodeServer::Write(Watcher& w) {
+void NodeServer::Write(Watcher& w, bool writable) {
   if (w.dropped) return;
   int64_t now = clock_.MonotonicMs();
-  while (!w.out.empty()) {
+  // Until the poll says it has room again, a full socket is not tried.
+  if (writable) w.blocked = false;
+  while (!w.blocked) {
+    // The screen is taken as it is when the watcher can take it: one that
+    // reads nothing costs the node no copy of each change.
+    if (w.screenDue && w.out.empty()) {
+      int bells = static_cast<int>(std::min<uint64_t>(w.bells, 255));
+      w.out.Put(WatcherOutput::Kind::Screen, EncodeScreen(video_, bells), now);
+      w.screenDue = false;
+      w.bells = 0;
+    }
+    if (w.out.empty()) break;
     std::string_view bytes = w.out.Front();
     ssize_t n = send(w.fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n > 0) {
       w.out.Consumed(static_cast<size_t>(n), now);
-      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      w.blocked = true;
+    } else if (!(n < 0 && errno == EINTR)) {
+      Drop(w);
+      return;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    Drop(w);
-    return;
   }
   if (w.out.Stalled(now, kStalledMs)) Drop(w);
 }
@@ -321,6 +331,7 @@ void NodeServer::Handle(const pollfd* fds, size_t count) {
     Watcher& w = *watchers_[i];
     if (p.fd != w.fd) continue;
     if (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) Read(w);
+    if (p.revents & POLLOUT) Write(w, true);
   }
   if (count > 0 && (fds[0].revents & POLLIN)) Accept();
   Deliver();

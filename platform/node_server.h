@@ -67,6 +67,9 @@ class NodeServer : public PollSource {
     int fd = -1;
     WatcherOutput out;
     MessageReader in{kMaxWatcherPayload};
+    bool screenDue = false;  // the screen has changed since it was last put out
+    uint64_t bells = 0;      // rung since then
+    bool blocked = false;    // its socket took no more at the last try
     bool dropped = false;
   };
   NodeServer(NodeDirectory directory, VideoMemory& video, Clock& clock);
@@ -75,7 +78,8 @@ class NodeServer : public PollSource {
   bool PeerAllowed(int fd) const;
   void Read(Watcher& w);
   void Obey(Watcher& w, const MessageReader::Message& m);
-  void Write(Watcher& w);
+  // writable: the poll said the socket has room.
+  void Write(Watcher& w, bool writable = false);
   void Drop(Watcher& w);
   void SendStatus(Watcher& w);
   // Sends the statuses due and what each watcher takes; closes the dropped.

@@ -21,8 +21,11 @@ def small_puzzle():
 
 
 def files(door):
+    """Every file of the door directory (the node sockets' directory aside)."""
     out = {}
     for name in sorted(os.listdir(door)):
+        if os.path.isdir(os.path.join(door, name)):
+            continue
         with open(os.path.join(door, name), "rb") as f:
             out[name] = f.read()
     return out

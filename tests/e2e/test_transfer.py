@@ -90,7 +90,10 @@ def call(telnet, xmodem):
         added = sorted(set(os.listdir(door)) - before)
         stored = [n for n in added if n.startswith("ZwPuzzle.")]
         check(len(stored) == 1, "added: %r" % added)
-        check(set(added) <= {stored[0], "Zarnword.Usr", "Zarnhigh.ans", "ZarnHigh.asc", ".zarnword.lock"}, "added: %r" % added)
+        check(set(added) <= {stored[0], "Zarnword.Usr", "Zarnhigh.ans", "ZarnHigh.asc", ".zarnword.lock",
+                             ".zarnword-nodes"}, "added: %r" % added)
+        nodes = os.listdir(os.path.join(door, ".zarnword-nodes"))
+        check(nodes == ["node1.sock"], "the node sockets' directory holds %r" % nodes)
         text = open(os.path.join(door, stored[0]), "rb").read()
         check(text == PUZZLE.replace(b"Whoever", b"JANE CALLER").replace(b"Feline\r\n*\r\n", b"Feline\r\n\r\n"),
               text)

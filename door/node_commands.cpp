@@ -1,0 +1,102 @@
+#include "door/node_commands.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "door/config.h"
+#include "platform/dosfs.h"
+#include "platform/node_client.h"
+
+namespace zw::door {
+namespace {
+
+constexpr const char* kDefaultNodeDirectory = ".zarnword-nodes";
+constexpr int kAnswerMs = 3000;  // a node in a pause answers when it ends
+
+bool IsDirectory(const std::string& path) {
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// What NODEDIR says in the file (the last one counts, as for the door), or empty.
+std::string NodeDirectoryKey(const std::string& configFile) {
+  platform::TextFile file;
+  std::string value, line;
+  if (!file.Open(configFile)) return value;
+  while (file.ReadLine(line, 255)) {
+    if (SkipConfigLine(line)) continue;
+    ConfigLine c = SplitConfigLine(line);
+    if (c.key == "NODEDIR" && !c.restUncut.empty()) value = c.restUncut;
+  }
+  return value;
+}
+
+void Say(const std::string& text) { std::fprintf(stderr, "zarnword: %s\n", text.c_str()); }
+
+int Usage() {
+  std::fputs("usage: zarnword --nodes [DOOR-DIRECTORY | CONFIG-FILE]\n"
+             "       zarnword --watch N [DOOR-DIRECTORY | CONFIG-FILE]\n",
+             stderr);
+  return 2;
+}
+
+std::optional<platform::NodeDirectory> Open(const std::string& path) {
+  std::string error;
+  auto directory = platform::OpenNodeDirectory(path, false, error);
+  if (!directory) Say("the nodes' sockets: " + error);
+  return directory;
+}
+
+}  // namespace
+
+std::string FindNodeDirectory(const std::string& given) {
+  std::string doorDirectory = given.empty() ? "." : given;
+  std::string config;
+  if (!given.empty() && !IsDirectory(given)) {
+    config = given;
+    size_t slash = given.find_last_of('/');
+    doorDirectory = slash == std::string::npos ? "." : given.substr(0, slash == 0 ? 1 : slash);
+  } else {
+    config = doorDirectory + "/zarnword.cfg";
+  }
+  std::string key = NodeDirectoryKey(config);
+  if (key.empty()) key = kDefaultNodeDirectory;
+  if (key[0] == '/' || doorDirectory == ".") return key;
+  return doorDirectory + "/" + key;
+}
+
+std::optional<int> RunNodeCommand(const std::vector<std::string>& args) {
+  if (args.empty() || (args[0] != "--nodes" && args[0] != "--watch")) return std::nullopt;
+  bool watch = args[0] == "--watch";
+  size_t first = watch ? 2 : 1;
+  if ((watch && args.size() < 2) || args.size() > first + 1) return Usage();
+  std::string path = FindNodeDirectory(args.size() > first ? args[first] : "");
+  if (!IsDirectory(path)) {
+    std::printf("No node is running: %s does not exist.\n", path.c_str());
+    return watch ? 1 : 0;
+  }
+  auto directory = Open(path);
+  if (!directory) return 1;
+  int code = 0;
+  if (watch) {
+    std::string message;
+    code = platform::WatchNode(*directory, args[1], message);
+    if (!message.empty()) Say(message);
+  } else {
+    std::string error;
+    auto reports = platform::QueryNodes(*directory, kAnswerMs, error);
+    if (!error.empty()) {
+      Say(error);
+      code = 1;
+    } else if (reports.empty()) {
+      std::printf("No node is running (%s).\n", path.c_str());
+    } else {
+      std::fputs(platform::FormatNodeTable(reports).c_str(), stdout);
+    }
+  }
+  platform::CloseNodeDirectory(*directory);
+  return code;
+}
+
+}  // namespace zw::door
