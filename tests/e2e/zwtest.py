@@ -499,6 +499,27 @@ def listening_door(door, args=()):
     return listener.getsockname()[1], answer
 
 
+def headless_caller(door, args=(), telnet=True):
+    """Starts zarnword with no terminal at all, as a BBS starts a socket door:
+    standard input and output /dev/null, standard error (the BBS's log) in a
+    file beside the door directory, the caller on a connected socket named
+    by /H. Returns (Popen, Caller); the log is read with log_of(Popen)."""
+    import subprocess
+    door_end, caller_end = socket.socketpair()
+    log = open(os.path.join(os.path.dirname(door), "log-%d" % door_end.fileno()), "w+b")
+    p = subprocess.Popen([ZARNWORD, "zarnword.cfg", "/H%d" % door_end.fileno()] + list(args), cwd=door,
+                         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=log,
+                         pass_fds=[door_end.fileno()])
+    p.log = log
+    door_end.close()
+    return p, Caller(caller_end.detach(), telnet)
+
+
+def log_of(p):
+    p.log.seek(0)
+    return p.log.read().decode("utf-8", "replace")
+
+
 def quit_call(caller, sysop, key=b" "):
     """Q at the main menu, a key for the closing high scores: the door must
     end with exit code 0."""
