@@ -132,11 +132,17 @@ std::vector<NodeReport> QueryNodes(const NodeDirectory& directory, int timeoutMs
 }
 
 std::string FormatNodeTable(const std::vector<NodeReport>& reports) {
-  constexpr size_t kCaller = 30, kDoing = 40;
-  size_t idWidth = 4;
-  for (const auto& r : reports) idWidth = std::max(idWidth, r.id.size());
-  std::string out = Column("Node", idWidth, true) + "  " + Column("Caller", kCaller) + "  " +
-                    Column("Left", 7, true) + "  " + Column("Doing", kDoing) + "  " + "Call\n";
+  // As wide as the longest entry needs, within these.
+  constexpr size_t kMaxCaller = 30, kMaxDoing = 40;
+  size_t idWidth = 4, callerWidth = 6, doingWidth = 5;
+  for (const auto& r : reports) {
+    idWidth = std::max(idWidth, r.id.size());
+    if (!r.answered) continue;
+    callerWidth = std::max(callerWidth, std::min(r.status.caller.size(), kMaxCaller));
+    doingWidth = std::max(doingWidth, std::min(r.status.doing.size(), kMaxDoing));
+  }
+  std::string out = Column("Node", idWidth, true) + "  " + Column("Caller", callerWidth) + "  " +
+                    Column("Left", 7, true) + "  " + Column("Doing", doingWidth) + "  Call\n";
   for (const auto& r : reports) {
     out += Column(r.id, idWidth, true) + "  ";
     if (!r.answered) {
@@ -144,9 +150,9 @@ std::string FormatNodeTable(const std::vector<NodeReport>& reports) {
       continue;
     }
     const NodeStatus& s = r.status;
-    out += Column(s.caller, kCaller) + "  ";
+    out += Column(s.caller, callerWidth) + "  ";
     out += Column(s.secondsLeft < 0 ? "-" : FormatDuration(s.secondsLeft), 7, true) + "  ";
-    out += Column(s.doing, kDoing) + "  " + FormatDuration(s.callSeconds) + "\n";
+    out += Column(s.doing, doingWidth) + "  " + FormatDuration(s.callSeconds) + "\n";
   }
   return out;
 }
@@ -194,13 +200,13 @@ class Watch {
 constexpr int kHintMs = 4000;
 
 std::string Watch::FooterText() const {
-  std::string who = " Node " + id_ + "  " + status_.caller;
-  if (!status_.doing.empty()) who += "  (" + status_.doing + ")";
-  switch (status_.keyboard) {
-    case KeyboardHolder::You: return who + "   You type for the caller; Ctrl-] gives the keyboard back";
-    case KeyboardHolder::Other: return who + "   Another watcher types; Q leaves";
-    default: return who + "   K takes the keyboard, Q leaves";
-  }
+  // What the keys do first: a long activity is what gets cut at column 80.
+  std::string keys = status_.keyboard == KeyboardHolder::You     ? " Ctrl-] gives the keyboard back"
+                     : status_.keyboard == KeyboardHolder::Other ? " Another watcher types; Q leaves"
+                                                                 : " K takes the keyboard, Q leaves";
+  std::string node = "  \xB3 Node " + id_ + ": " + status_.caller;
+  if (!status_.doing.empty()) node += ", " + status_.doing;
+  return keys + node;
 }
 
 void Watch::Hint(std::string text) {
@@ -357,6 +363,9 @@ int Watch::Run(std::string& message) {
     ssize_t ignored = send(fd_, bye.data(), bye.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     (void)ignored;
   }
+  // The node's last screen stays on the terminal, without the watcher's own lines.
+  hint_.clear();
+  Compose();
   terminal_.SetFooter({});
   terminal_.Restore();
   return failed_ ? 1 : 0;

@@ -105,10 +105,10 @@ NodeStatus DecodeStatus(std::string_view payload) {
     std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
     if (key == "node") s.node = static_cast<int>(std::clamp(Number(value, 0), 0L, 99999L));
     else if (key == "pid") s.pid = Number(value, 0);
-    else if (key == "caller") s.caller = std::string(value.substr(0, 80));
+    else if (key == "caller") s.caller = Clean(value.substr(0, 80));
     else if (key == "left") s.secondsLeft = Number(value, -1);
     else if (key == "call") s.callSeconds = Number(value, 0);
-    else if (key == "doing") s.doing = std::string(value.substr(0, 80));
+    else if (key == "doing") s.doing = Clean(value.substr(0, 80));
     else if (key == "keyboard") s.keyboard = value == "you" ? KeyboardHolder::You
                                              : value == "other" ? KeyboardHolder::Other
                                                                 : KeyboardHolder::None;

@@ -1,0 +1,41 @@
+// What a watcher reads from a node, and a node from a watcher, on arbitrary
+// bytes: messages split anywhere; a status decodes to what its own encoding
+// decodes to; a screen never leaves the cursor off the screen.
+#include <cstdlib>
+#include <string>
+
+#include "platform/node_protocol.h"
+
+using namespace zw::platform;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  size_t chunk = data[0] % 17 + 1;
+  std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  MessageReader reader(data[0] & 0x80 ? kMaxWatcherPayload : kMaxNodePayload);
+  VideoMemory video;
+  for (size_t at = 0; at < bytes.size(); at += chunk) {
+    reader.Feed(bytes.substr(at, chunk));
+    while (auto m = reader.Next()) {
+      if (m->payload.size() > kMaxNodePayload) std::abort();
+      if (m->type == message::kHello) {
+        DecodeHello(m->payload);
+      } else if (m->type == message::kStatus) {
+        NodeStatus s = DecodeStatus(m->payload);
+        std::string again = EncodeStatus(s);
+        NodeStatus t = DecodeStatus(std::string_view(again).substr(3));
+        if (t.caller != s.caller || t.doing != s.doing || t.node != s.node || t.secondsLeft != s.secondsLeft ||
+            t.keyboard != s.keyboard) {
+          std::abort();
+        }
+      } else if (m->type == message::kScreen) {
+        if (auto image = DecodeScreen(m->payload)) ApplyScreen(*image, video);
+        if (video.cursorColumn < 0 || video.cursorColumn >= VideoMemory::kColumns || video.cursorRow < 0 ||
+            video.cursorRow >= VideoMemory::kRows || video.pendingBells > 3) {
+          std::abort();
+        }
+      }
+    }
+  }
+  return 0;
+}
