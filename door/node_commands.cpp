@@ -1,10 +1,8 @@
 #include "door/node_commands.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-
 #include "door/config.h"
+#include "platform/descriptors.h"
+#include "platform/directory.h"
 #include "platform/dosfs.h"
 #include "platform/node_client.h"
 
@@ -13,11 +11,6 @@ namespace {
 
 constexpr const char* kDefaultNodeDirectory = ".zarnword-nodes";
 constexpr int kAnswerMs = 3000;  // a node in a pause answers when it ends
-
-bool IsDirectory(const std::string& path) {
-  struct stat st{};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // What NODEDIR says in the file (the last one counts, as for the door), or empty.
 std::string NodeDirectoryKey(const std::string& configFile) {
@@ -32,12 +25,13 @@ std::string NodeDirectoryKey(const std::string& configFile) {
   return value;
 }
 
-void Say(const std::string& text) { std::fprintf(stderr, "zarnword: %s\n", text.c_str()); }
+void Say(const std::string& text) { platform::WriteAll(platform::kStandardError, "zarnword: " + text + "\n"); }
+void Print(const std::string& text) { platform::WriteAll(platform::kStandardOutput, text); }
 
 int Usage() {
-  std::fputs("usage: zarnword --nodes [DOOR-DIRECTORY | CONFIG-FILE]\n"
-             "       zarnword --watch N [DOOR-DIRECTORY | CONFIG-FILE]\n",
-             stderr);
+  platform::WriteAll(platform::kStandardError,
+                     "usage: zarnword --nodes [DOOR-DIRECTORY | CONFIG-FILE]\n"
+                     "       zarnword --watch N [DOOR-DIRECTORY | CONFIG-FILE]\n");
   return 2;
 }
 
@@ -53,7 +47,7 @@ std::optional<platform::NodeDirectory> Open(const std::string& path) {
 std::string FindNodeDirectory(const std::string& given) {
   std::string doorDirectory = given.empty() ? "." : given;
   std::string config;
-  if (!given.empty() && !IsDirectory(given)) {
+  if (!given.empty() && !platform::IsDirectory(given)) {
     config = given;
     size_t slash = given.find_last_of('/');
     doorDirectory = slash == std::string::npos ? "." : given.substr(0, slash == 0 ? 1 : slash);
@@ -72,8 +66,8 @@ std::optional<int> RunNodeCommand(const std::vector<std::string>& args) {
   size_t first = watch ? 2 : 1;
   if ((watch && args.size() < 2) || args.size() > first + 1) return Usage();
   std::string path = FindNodeDirectory(args.size() > first ? args[first] : "");
-  if (!IsDirectory(path)) {
-    std::printf("No node is running: %s does not exist.\n", path.c_str());
+  if (!platform::IsDirectory(path)) {
+    Print("No node is running: " + path + " does not exist.\n");
     return watch ? 1 : 0;
   }
   auto directory = Open(path);
@@ -90,9 +84,9 @@ std::optional<int> RunNodeCommand(const std::vector<std::string>& args) {
       Say(error);
       code = 1;
     } else if (reports.empty()) {
-      std::printf("No node is running (%s).\n", path.c_str());
+      Print("No node is running (" + path + ").\n");
     } else {
-      std::fputs(platform::FormatNodeTable(reports).c_str(), stdout);
+      Print(platform::FormatNodeTable(reports));
     }
   }
   platform::CloseNodeDirectory(*directory);

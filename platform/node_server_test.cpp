@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -328,27 +329,23 @@ TEST_F(NodeServerTest, AFatalSignalsCleanupTakesTheSocketAway) {
   RunFatalSignalCleanups();  // nothing left to take: harmless
 }
 
-TEST_F(NodeServerTest, APeerOfAnotherUserIsTurnedAwayEvenWhenTheSocketLetsItIn) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
-  auto server = Open(3);
-  ASSERT_TRUE(server);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
-  ASSERT_EQ(chmod(kDir, 0711), 0);
-  ASSERT_EQ(chmod(server->path().c_str(), 0666), 0);  // as if someone had opened it up
+// Connects as user and group 65534 in a child process while the node serves;
+// 'y' when the node let it in (hello, status, screen), 'n' when it closed at once.
+char ConnectAsNobody(NodeServer& server) {
   int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
+  if (pipe(pipeFds) != 0) return 0;
   pid_t pid = fork();
   if (pid == 0) {
     close(pipeFds[0]);
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-    Peer peer(server->path());
-    char result = 'n';
-    if (!peer.closed) {
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    Peer peer(server.path());
+    std::vector<uint8_t> want{message::kHello, message::kStatus, message::kScreen};
+    for (int i = 0; i < 50 && !peer.closed && peer.Types() != want; ++i) {
       pollfd p{peer.fd, POLLIN, 0};
-      poll(&p, 1, 5000);
+      poll(&p, 1, 100);
       peer.Read();
-      result = peer.closed && peer.got.empty() ? 'y' : 'n';
     }
+    char result = peer.Types() == want ? 'y' : peer.closed && peer.got.empty() ? 'n' : '?';
     ssize_t ignored = write(pipeFds[1], &result, 1);
     (void)ignored;
     _exit(0);
@@ -356,14 +353,35 @@ TEST_F(NodeServerTest, APeerOfAnotherUserIsTurnedAwayEvenWhenTheSocketLetsItIn) 
   close(pipeFds[1]);
   char result = 0;
   for (int i = 0; i < 100 && result == 0; ++i) {
-    Serve(*server, 20);
+    Serve(server, 20);
     pollfd p{pipeFds[0], POLLIN, 0};
     if (poll(&p, 1, 0) > 0 && read(pipeFds[0], &result, 1) != 1) break;
   }
   waitpid(pid, nullptr, 0);
   close(pipeFds[0]);
-  EXPECT_EQ(result, 'y');
-  EXPECT_EQ(server->watcherCount(), 0u);
+  return result;
+}
+
+TEST_F(NodeServerTest, AnotherUserIsLetInOnlyThroughTheDirectorysGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+  {
+    auto server = Open(3);
+    ASSERT_TRUE(server);
+    ASSERT_EQ(chmod(kDir, 0711), 0);
+    ASSERT_EQ(chmod(server->path().c_str(), 0666), 0);  // as if someone had opened the socket up
+    EXPECT_EQ(ConnectAsNobody(*server), 'n');
+    EXPECT_EQ(server->watcherCount(), 0u);
+  }
+  // The sysop gives the directory to the watcher's group.
+  ASSERT_EQ(chown(kDir, static_cast<uid_t>(-1), 65534), 0);
+  ASSERT_EQ(chmod(kDir, 02750), 0);
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  struct stat st{};
+  ASSERT_EQ(stat(server->path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(ConnectAsNobody(*server), 'y');
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 """The sysop's terminal: a small one shows the top left part; without one a
 local logon says why it cannot take a caller; Backspace at the logon takes a
-name back over the wrap; the terminal is given back after a normal end, a
-stop signal and a fatal signal."""
+name back over the wrap; the terminal is given back, and the node's socket
+for watchers taken away, after a normal end, a stop signal and a fatal
+signal."""
 import os
 import signal
 import subprocess
@@ -67,15 +68,19 @@ def headless():
 
 
 def stopped(sig, expected_code):
-    p = Pty([ZARNWORD, "zarnword.cfg"], door_copy())
+    door = door_copy()
+    p = Pty([ZARNWORD, "zarnword.cfg"], door)
     try:
         log_on(p)
         check(not cooked(p), "raw mode expected while the door runs")
+        nodes = os.path.join(door, ".zarnword-nodes")
+        check(os.listdir(nodes) == ["node1.sock"], "published: %r" % os.listdir(nodes))
         os.kill(p.pid, sig)
         code = p.wait_exit()
         check(code == expected_code, "%s: exit code %r" % (sig, code))
         check(cooked(p), "%s: terminal modes not given back" % sig)
         check(p.raw.endswith(b"\x1b[?25h\r\n") or b"\x1b[?7h" in p.raw[-64:], repr(p.raw[-64:]))
+        check(os.listdir(nodes) == [], "%s: the node's socket was left: %r" % (sig, os.listdir(nodes)))
     finally:
         p.kill()
 
