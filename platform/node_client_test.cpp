@@ -10,6 +10,7 @@
 
 #include "platform/node_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unix_socket.h"
 
 namespace zw::platform {
 namespace {
@@ -64,14 +65,7 @@ TEST(NodeClient, ListsEveryNodeThatAnswersAndLeavesAKilledOnesSocketOut) {
   testing::TempDir dir;
   ServedNode seven(7, "BOB SMITH", "chooser");
   ServedNode three(3, "JANE CALLER", "playing Small A (ZWPUZZLE.001)");
-  {
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);  // left by a node killed with SIGKILL
-    sockaddr_un sun{};
-    sun.sun_family = AF_UNIX;
-    std::snprintf(sun.sun_path, sizeof sun.sun_path, "%s/node5.sock", kDir);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&sun), sizeof sun), 0);
-    close(fd);
-  }
+  ASSERT_TRUE(testing::LeaveDeadSocket(std::string(kDir) + "/node5.sock"));
   NodeDirectory d = OpenDir();
   std::string error;
   auto reports = QueryNodes(d, 3000, error);
@@ -93,11 +87,8 @@ TEST(NodeClient, ListsEveryNodeThatAnswersAndLeavesAKilledOnesSocketOut) {
 TEST(NodeClient, ASocketThatIsNoNodeIsNamedAsSuch) {
   testing::TempDir dir;
   ASSERT_EQ(mkdir(kDir, 0700), 0);
-  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un sun{};
-  sun.sun_family = AF_UNIX;
-  std::snprintf(sun.sun_path, sizeof sun.sun_path, "%s/node2.sock", kDir);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&sun), sizeof sun), 0);
+  int fd = testing::BindUnixSocket(std::string(kDir) + "/node2.sock");
+  ASSERT_GE(fd, 0);
   ASSERT_EQ(listen(fd, 4), 0);
   std::thread impostor([fd] {
     int c = accept(fd, nullptr, nullptr);

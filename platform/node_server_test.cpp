@@ -13,6 +13,7 @@
 
 #include "platform/exit.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unix_socket.h"
 
 namespace zw::platform {
 namespace {
@@ -40,13 +41,7 @@ struct Peer {
   std::vector<MessageReader::Message> got;
   bool closed = false;
 
-  explicit Peer(const std::string& path) {
-    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un sun{};
-    sun.sun_family = AF_UNIX;
-    std::snprintf(sun.sun_path, sizeof sun.sun_path, "%s", path.c_str());
-    if (connect(fd, reinterpret_cast<sockaddr*>(&sun), sizeof sun) != 0) closed = true;
-  }
+  explicit Peer(const std::string& path) : fd(testing::ConnectUnixSocket(path)) { closed = fd < 0; }
   ~Peer() {
     if (fd >= 0) close(fd);
   }
@@ -129,15 +124,7 @@ TEST_F(NodeServerTest, PublishesInAPrivateDirectoryAndTakesItsSocketAway) {
 
 TEST_F(NodeServerTest, AKilledNodesSocketIsReplacedALiveNodesIsNot) {
   ASSERT_EQ(mkdir(kDir, 0700), 0);
-  {
-    // What a node killed with SIGKILL leaves: a socket file nobody listens on.
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un sun{};
-    sun.sun_family = AF_UNIX;
-    std::snprintf(sun.sun_path, sizeof sun.sun_path, "%s/node3.sock", kDir);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&sun), sizeof sun), 0);
-    close(fd);
-  }
+  ASSERT_TRUE(testing::LeaveDeadSocket(std::string(kDir) + "/node3.sock"));
   auto first = Open(3);
   ASSERT_TRUE(first);
   EXPECT_FALSE(first->sharesNumber());
