@@ -36,18 +36,21 @@ std::string Column(std::string_view cp437, size_t width, bool right = false) {
 }
 
 // Reads what the node sent; false once it has closed or broken the stream.
+// A few reads at a time: a stream that never stops cannot keep the
+// messages from being handled or pile up unread.
 bool ReadFrom(int fd, MessageReader& reader) {
   char buf[16384];
-  for (;;) {
+  for (int reads = 0; reads < 8; ++reads) {
     ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
     if (n > 0) {
       reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return !reader.broken();
-    return false;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (n <= 0) return false;
   }
+  return !reader.broken();
 }
 
 std::string VersionProblem(uint8_t version) {
