@@ -118,6 +118,33 @@ TEST(SessionControl, AWaitRefreshesOnlyTheTimeAfterTheFirstDraw) {
   EXPECT_EQ(t.TimeShown(), "43:59   ");
 }
 
+TEST(SessionControl, AWaitingDoorSleepsUntilTheStatusLinesNextSecond) {
+  TimedDoor t(9, 0, 0, 45);
+  t.clock.Advance(250);  // 09:00:00.25
+  // No key on the first three looks, then one: each look without a key
+  // sleeps until the clock's next second, and the status line follows it.
+  for (const char* keys : {"", "", "", "x"}) t.keyboard.TypeWhenIdle(keys);
+  int64_t before = t.clock.slept();
+  EXPECT_EQ(t.Wait(), -1);
+  EXPECT_EQ(t.clock.slept() - before, 760 + 1000 + 1000) << "three sleeps, each to just past a second";
+  EXPECT_EQ(t.TimeShown(), "44:57   ");
+  EXPECT_EQ(t.keyboard.left(), 0u);
+}
+
+TEST(SessionControl, HowLongAWaitForAKeyMayBlock) {
+  struct Case {
+    int hundredths;
+    bool statusLine;
+    int ms;
+  } cases[] = {{0, true, 1000}, {25, true, 760}, {99, true, 20}, {50, false, kLongestKeyWaitMs}};
+  for (const auto& c : cases) {
+    TimedDoor t(9, 0, 0, 45);
+    t.door.session.StatusLineOn = c.statusLine;
+    t.clock.Advance(c.hundredths * 10);
+    EXPECT_EQ(KeyWaitMs(t.door), c.ms) << c.hundredths;
+  }
+}
+
 TEST(SessionControl, LostCarrierWhileWaiting) {
   TestDoor t;
   t.line->Type("a");
