@@ -3,7 +3,8 @@ screen and status on a socket of its own; zarnword --nodes lists it with
 the caller's name and what the caller is doing; zarnword --watch shows the
 node's screen in an 80x25 pseudo-terminal exactly as the caller's terminal
 shows it, follows the caller into a puzzle, takes the keyboard to answer a
-word for the caller and gives it back. A watcher killed mid-screen and one
+word for the caller and gives it back; the node answers while a transfer
+program has the line. A watcher killed mid-screen and one
 that never reads leave the caller's screens and echo as they were. A socket
 left by a node killed with SIGKILL does not stop the next node on that
 number; a second live node on the same number gets a name of its own."""
@@ -136,6 +137,15 @@ def watch_and_type(door):
         finally:
             w.kill()
 
+        # While a transfer program has the line, the node still answers.
+        c.send(b"d")
+        c.wait_for("(Q)uit:")
+        c.send(b"a")  # ZMODEM: the door's sz waits for the caller's receiver
+        c.wait_raw(b"Ready to Send...")
+        check("downloading the puzzle maker (Zmodem)" in node_line(nodes(door), "1"), nodes(door))
+        c.send(b"\x18" * 10, settle=0)  # the caller's program gives up at once
+        c.wait_for("Choice:")
+
         # A watcher that never reads while the caller's screen changes a
         # thousand times: the caller gets every key's echo, the node never waits.
         idle = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -209,7 +219,7 @@ def killed_node(door):
 
 
 def main():
-    door = door_copy({"ZWPUZZLE.TST": SMALL})
+    door = door_copy({"ZWPUZZLE.TST": SMALL, "zarnasst.zip": b"PK\x03\x04" + bytes(2000)})
     set_config(door, {"BBSTYPE": "DOORSYS", "GUESSES": 30})
     watch_and_type(door)
     killed_node(door)
