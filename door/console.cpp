@@ -6,8 +6,8 @@
 #include "door/local_screen.h"
 #include "door/session_control.h"
 #include "door/wait.h"
-#include "text/line_editor.h"
 #include "door/watch.h"
+#include "text/line_editor.h"
 
 namespace zw::door {
 namespace {

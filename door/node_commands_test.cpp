@@ -1,0 +1,42 @@
+#include "door/node_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace zw::door {
+namespace {
+
+TEST(NodeCommands, TheSocketsAreWhereTheDoorsConfigurationPutsThem) {
+  testing::TempDir dir;
+  ASSERT_EQ(mkdir("plain", 0755), 0);
+  ASSERT_EQ(mkdir("moved", 0755), 0);
+  ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+  dir.Write("moved/ZARNWORD.CFG", "BBSTYPE DOOR32\r\nNODEDIR  Watch Me \r\n");
+  dir.Write("elsewhere/zarnword.cfg", ";NODEDIR commented\nNODEDIR /run/zarnword\n");
+  dir.Write("moved/door2.cfg", "NODEDIR first\nNODEDIR second\n");
+  dir.Write("zarnword.cfg", "NODEDIR here\n");
+  struct Case {
+    const char* given;
+    const char* sockets;
+  } cases[] = {
+      {"", "here"},                          // the current directory's configuration
+      {"plain", "plain/.zarnword-nodes"},    // none there: the default
+      {"moved", "moved/Watch Me"},           // found in any case, the path's case kept
+      {"elsewhere", "/run/zarnword"},        // absolute stays absolute
+      {"moved/door2.cfg", "moved/second"},   // a configuration file named, its last NODEDIR
+      {"missing.cfg", ".zarnword-nodes"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindNodeDirectory(c.given), c.sockets) << c.given;
+}
+
+TEST(NodeCommands, OnlyItsOwnCommandLines) {
+  EXPECT_FALSE(RunNodeCommand({}));
+  EXPECT_FALSE(RunNodeCommand({"zarnword.cfg", "--nodes"}));
+  EXPECT_EQ(RunNodeCommand({"--watch"}), 2);
+  EXPECT_EQ(RunNodeCommand({"--nodes", "a", "b"}), 2);
+}
+
+}  // namespace
+}  // namespace zw::door
