@@ -110,9 +110,10 @@ bool NodeServer::Claim(int node, std::string& error) {
     return false;
   }
   if (directory_.groupOpen) {
-    if (fchownat(directory_.fd, name.c_str(), static_cast<uid_t>(-1), directory_.group, AT_SYMLINK_NOFOLLOW) != 0) {
-      // Not a member of the directory's group: the socket keeps ours, as a setgid directory would not.
-    }
+    // Fails unless the door's user is in that group; a set-group directory
+    // has given the socket its group already.
+    int ignored = fchownat(directory_.fd, name.c_str(), static_cast<uid_t>(-1), directory_.group, AT_SYMLINK_NOFOLLOW);
+    (void)ignored;
     fchmodat(directory_.fd, name.c_str(), 0660, 0);
   }
   struct stat st{};
