@@ -257,12 +257,16 @@ bool Watch::Receive(std::string& message) {
     } else if (m->type == message::kStatus) {
       bool wasMine = Mine();
       status_ = DecodeStatus(m->payload);
-      if (askedForKeyboard_) {
+      // A status sent for another reason (a watcher came or went) may come
+      // before the answer to K: only a change of holder answers it.
+      if (!wasMine && Mine()) {
         askedForKeyboard_ = false;
-        Hint(Mine() ? " You type for the caller now. Ctrl-] gives the keyboard back."
-                    : " Another watcher has the keyboard. Q leaves.");
+        Hint(" You type for the caller now. Ctrl-] gives the keyboard back.");
       } else if (wasMine && !Mine()) {
         Hint(" The keyboard is the node's again. K takes it, Q leaves.");
+      } else if (askedForKeyboard_ && status_.keyboard == KeyboardHolder::Other) {
+        askedForKeyboard_ = false;
+        Hint(" Another watcher has the keyboard. Q leaves.");
       }
       Compose();
     } else if (m->type == message::kScreen) {
