@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "maker/import_export.h"
 #include "maker/maker.h"
 #include "platform/descriptors.h"
 #include "platform/terminal.h"
@@ -10,6 +11,13 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The sysop's commands need no terminal: they run from scripts too.
+  if (zw::maker::IsSysopCommand(args)) {
+    zw::maker::CommandOutput result = zw::maker::RunSysopCommand(args);
+    zw::platform::WriteAll(zw::platform::kStandardOutput, result.out);
+    zw::platform::WriteAll(zw::platform::kStandardError, result.err);
+    return result.code;
+  }
   if (args.size() > 1) {
     zw::platform::WriteAll(zw::platform::kStandardOutput,
                            " \nToo many parameters on the command line!\n\nUsage:\nZARNASST [filename]\n");

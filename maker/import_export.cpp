@@ -1,0 +1,309 @@
+#include "maker/import_export.h"
+
+#include <algorithm>
+
+#include "formats/formats.h"
+#include "platform/cp437.h"
+#include "platform/directory.h"
+#include "platform/dosfs.h"
+#include "puzzle/codec.h"
+#include "text/case.h"
+
+namespace zw::maker {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage:\n"
+    "  zarnasst [puzzle-file]\n"
+    "  zarnasst import [--key NNNN] [--to DOOR-DIRECTORY] FILE...\n"
+    "  zarnasst export FILE --to OUT.puz|OUT.ipuz|OUT.txt\n";
+
+constexpr std::string_view kImportHelp =
+    "Usage: zarnasst import [--key NNNN] [--to DOOR-DIRECTORY] FILE...\n"
+    "Stores each crossword file (Across Lite .puz or text, ipuz, JPZ, or a door\n"
+    "puzzle; told apart by their contents) in the door directory as a new\n"
+    "ZWPUZZLE.nnn with every word unsolved. No file is ever replaced.\n"
+    "  --key NNNN  the four-digit key of a scrambled .puz\n"
+    "  --to DIR    the door directory (the current directory by default)\n"
+    "One line per file: the new name, format, title, size and word count, or why\n"
+    "it was refused; warnings on lines of their own. Exit code 1 when any file\n"
+    "was refused.\n";
+
+constexpr std::string_view kExportHelp =
+    "Usage: zarnasst export FILE --to OUT.puz|OUT.ipuz|OUT.txt\n"
+    "Writes the puzzle in FILE (a door puzzle, or any file import reads) as\n"
+    "Across Lite .puz, ipuz or the door's own text, chosen by the extension of\n"
+    "OUT. An existing OUT is never replaced. Exit code 1 when it is not written.\n";
+
+constexpr int kRefused = 1, kUsageError = 2;
+
+// Extensions an import takes, in order: 001 to 999, then three characters
+// with a digit among them; an upload's name is three letters, so the two
+// never compete for a name.
+const std::vector<std::string>& Extensions() {
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> out;
+    for (int n = 1; n <= 999; ++n) {
+      std::string number = std::to_string(n);
+      out.push_back(std::string(3 - number.size(), '0') + number);
+    }
+    const std::string_view symbols = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (char a : symbols) {
+      for (char b : symbols) {
+        for (char c : symbols) {
+          int digits = (a <= '9') + (b <= '9') + (c <= '9');
+          if (digits > 0 && digits < 3) out.push_back({a, b, c});
+        }
+      }
+    }
+    return out;
+  }();
+  return all;
+}
+
+// Text of a puzzle, in code page 437, for the sysop's terminal.
+std::string Shown(std::string_view cp437) {
+  std::string out;
+  for (char c : cp437) out += platform::Cp437Utf8(static_cast<uint8_t>(c));
+  return out;
+}
+
+std::string Summary(const puzzle::Puzzle& p) {
+  return "\"" + Shown(p.title) + "\", " + std::to_string(p.columns) + " by " + std::to_string(p.rows) + ", " +
+         std::to_string(p.across.count() + p.down.count()) + " words";
+}
+
+// Options and files of one command line.
+struct CommandLine {
+  std::vector<std::string> files;
+  std::optional<std::string> key, to;
+  bool help = false;
+  std::string error;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, bool takesKey) {
+  CommandLine line;
+  bool optionsEnd = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
+      line.files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      line.help = true;
+      continue;
+    }
+    std::string name = arg.substr(0, arg.find('='));
+    std::optional<std::string>* slot = name == "--to" ? &line.to : takesKey && name == "--key" ? &line.key : nullptr;
+    if (!slot) {
+      line.error = "unknown option " + arg;
+      return line;
+    }
+    if (name.size() < arg.size()) {
+      *slot = arg.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+      *slot = args[++i];
+    } else {
+      line.error = name + " needs a value";
+      return line;
+    }
+  }
+  return line;
+}
+
+CommandOutput UsageError(const std::string& command, const std::string& why, std::string_view help) {
+  CommandOutput out;
+  out.err = "zarnasst " + command + ": " + why + "\n" + std::string(help);
+  out.code = kUsageError;
+  return out;
+}
+
+// The file's bytes, or why they cannot be had.
+std::optional<std::string> ReadInput(const std::string& file, std::string& why) {
+  if (platform::IsDirectory(file)) {
+    why = "is a directory";
+    return std::nullopt;
+  }
+  // One byte past the limit, so an oversized file is told apart and refused.
+  auto bytes = platform::ReadFileBytes(file, formats::kMaxFileSize + 1);
+  if (!bytes) why = "cannot be read: " + platform::WhyNotReadable(file);
+  return bytes;
+}
+
+std::string Refusal(std::string_view bytes, const std::string& why) {
+  if (formats::DetectFormat(bytes) != formats::Format::Door) return why;
+  return "read as a door puzzle, since no other format fits: " + why;
+}
+
+// A stored puzzle starts afresh, and a door puzzle's text is made safe for
+// every caller's terminal, as an upload's is.
+void MakeNewPuzzle(puzzle::Puzzle& p) {
+  auto printable = [](std::string& text) {
+    for (char& c : text) {
+      auto b = static_cast<unsigned char>(c);
+      if (b < 32 || b == 127) c = '.';
+    }
+  };
+  printable(p.title);
+  printable(p.author);
+  for (auto* words : {&p.across, &p.down}) {
+    for (auto& w : *words) {
+      w.solved = false;
+      printable(w.answer);
+      printable(w.clue);
+    }
+  }
+}
+
+void AddWarnings(CommandOutput& out, const std::string& file, const std::vector<std::string>& warnings) {
+  for (const std::string& w : warnings) out.out += file + ": warning: " + w + "\n";
+}
+
+CommandOutput Import(const std::vector<std::string>& args) {
+  CommandLine line = ParseCommandLine(args, true);
+  if (!line.error.empty()) return UsageError("import", line.error, kImportHelp);
+  if (line.help) return CommandOutput{std::string(kImportHelp), {}, 0};
+  if (line.files.empty()) return UsageError("import", "no file to import", kImportHelp);
+  formats::ImportOptions options;
+  if (line.key) {
+    if (line.key->size() != 4 || line.key->find_first_not_of("0123456789") != std::string::npos) {
+      return UsageError("import", "--key takes the four digits of a scrambled puzzle", kImportHelp);
+    }
+    options.key = *line.key;
+  }
+  std::string directory = line.to ? *line.to : platform::CurrentDirectory().value_or(".");
+  if (!platform::IsDirectory(directory)) {
+    return UsageError("import", "no door directory " + directory, kImportHelp);
+  }
+
+  CommandOutput out;
+  PuzzleStore store(directory);
+  for (const std::string& file : line.files) {
+    std::string why;
+    std::optional<std::string> bytes = ReadInput(file, why);
+    if (!bytes) {
+      out.out += file + ": refused: " + why + "\n";
+      out.code = kRefused;
+      continue;
+    }
+    formats::Outcome<puzzle::Puzzle> read = formats::Import(*bytes, options);
+    std::string_view format = formats::FormatName(formats::DetectFormat(*bytes));
+    if (!read.ok()) {
+      out.out += file + ": refused: " + Refusal(*bytes, read.refusal) + "\n";
+      AddWarnings(out, file, read.warnings);
+      out.code = kRefused;
+      continue;
+    }
+    MakeNewPuzzle(read.value);
+    std::optional<std::string> name = store.Store(puzzle::FormatPuzzle(read.value));
+    if (!name) {
+      out.out += file + ": not stored: no new ZWPUZZLE file can be written in " + directory + "\n";
+      out.code = kRefused;
+      continue;
+    }
+    out.out += file + ": " + *name + ", " + std::string(format) + ", " + Summary(read.value) + "\n";
+    AddWarnings(out, file, read.warnings);
+  }
+  return out;
+}
+
+std::optional<formats::Format> FormatOfName(const std::string& name) {
+  std::string upper = text::UpperCase(name.substr(name.find_last_of('/') + 1));
+  auto endsWith = [&upper](std::string_view tail) {
+    return upper.size() > tail.size() && upper.compare(upper.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (endsWith(".PUZ")) return formats::Format::Puz;
+  if (endsWith(".IPUZ")) return formats::Format::Ipuz;
+  if (endsWith(".TXT")) return formats::Format::Door;
+  return std::nullopt;
+}
+
+CommandOutput Export(const std::vector<std::string>& args) {
+  CommandLine line = ParseCommandLine(args, false);
+  if (!line.error.empty()) return UsageError("export", line.error, kExportHelp);
+  if (line.help) return CommandOutput{std::string(kExportHelp), {}, 0};
+  if (line.files.size() != 1) return UsageError("export", "give one puzzle file", kExportHelp);
+  if (!line.to) return UsageError("export", "--to names the file to write", kExportHelp);
+  const std::string& file = line.files[0];
+  const std::string& target = *line.to;
+  std::optional<formats::Format> format = FormatOfName(target);
+  if (!format) return UsageError("export", target + ": the name must end in .puz, .ipuz or .txt", kExportHelp);
+
+  CommandOutput out;
+  out.code = kRefused;
+  std::string why;
+  std::optional<std::string> bytes = ReadInput(file, why);
+  if (!bytes) {
+    out.out = file + ": refused: " + why + "\n";
+    return out;
+  }
+  formats::Outcome<puzzle::Puzzle> read = formats::Import(*bytes);
+  if (!read.ok()) {
+    out.out = file + ": refused: " + Refusal(*bytes, read.refusal) + "\n";
+    AddWarnings(out, file, read.warnings);
+    return out;
+  }
+  formats::Outcome<std::string> written = formats::Export(read.value, *format);
+  std::vector<std::string> warnings = read.warnings;
+  warnings.insert(warnings.end(), written.warnings.begin(), written.warnings.end());
+  if (!written.ok()) {
+    out.out = file + ": cannot be written as " + std::string(formats::FormatName(*format)) + ": " + written.refusal + "\n";
+    AddWarnings(out, file, warnings);
+    return out;
+  }
+  switch (platform::WriteNewFile(target, written.value)) {
+    case platform::NewFileResult::Exists: out.out = target + ": exists already, and is not replaced\n"; return out;
+    case platform::NewFileResult::Failed: out.out = target + ": cannot be written\n"; return out;
+    case platform::NewFileResult::Written: break;
+  }
+  out.code = 0;
+  out.out = file + ": " + target + ", " + std::string(formats::FormatName(*format)) + ", " + Summary(read.value) + "\n";
+  AddWarnings(out, file, warnings);
+  return out;
+}
+
+}  // namespace
+
+PuzzleStore::PuzzleStore(std::string directory) : directory_(std::move(directory)) {
+  for (const char* pattern : {"/ZWPUZZLE.*", "/SVPUZZLE.*"}) {
+    for (const std::string& name : platform::FindFiles(directory_ + pattern)) {
+      taken_.push_back(text::UpperCase(name.substr(name.find('.') + 1)));
+    }
+  }
+  std::sort(taken_.begin(), taken_.end());
+}
+
+std::optional<std::string> PuzzleStore::Store(std::string_view contents) {
+  const std::vector<std::string>& extensions = Extensions();
+  for (; next_ < extensions.size(); ++next_) {
+    const std::string& extension = extensions[next_];
+    if (std::binary_search(taken_.begin(), taken_.end(), extension)) continue;
+    std::string name = "ZWPUZZLE." + extension;
+    switch (platform::WriteNewFile(directory_ + "/" + name, contents)) {
+      case platform::NewFileResult::Written: ++next_; return name;
+      case platform::NewFileResult::Exists: continue;  // another node took it meanwhile
+      case platform::NewFileResult::Failed: return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+bool IsSysopCommand(const std::vector<std::string>& args) {
+  if (args.empty()) return false;
+  const std::string& first = args[0];
+  if (first != "import" && first != "export" && first != "--help" && first != "-h") return false;
+  return args.size() > 1 || !platform::FileExists(first);
+}
+
+CommandOutput RunSysopCommand(const std::vector<std::string>& args) {
+  if (args[0] == "import") return Import(args);
+  if (args[0] == "export") return Export(args);
+  return CommandOutput{std::string(kUsage), {}, 0};
+}
+
+}  // namespace zw::maker

@@ -1,0 +1,209 @@
+#include "maker/import_export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "formats/formats.h"
+#include "formats/puz.h"
+#include "maker/test_support.h"
+
+namespace zw::maker {
+namespace {
+
+using testing::ScratchDirectory;
+namespace fs = std::filesystem;
+
+// A door puzzle with a solved word and a title that would clear a screen.
+const std::string kDoor =
+    "Tea\x1b[2J Time\r\n3\r\n3\r\nThe Sysop\r\n---------------------------------------------------- ACROSS\r\n"
+    "1,1 CAT\r\nPet that purrs\r\n*\r\n"
+    "---------------------------------------------------- DOWN\r\n"
+    "1,1 COW\r\nIt gives milk\r\n\r\n3,1 TOE\r\nOne of ten on your feet\r\n\r\n"
+    "---------------------------------------------------- END\r\n";
+
+std::string Puz() { return formats::Export(formats::Import(kDoor).value, formats::Format::Puz).value; }
+
+std::vector<std::string> Names(const ScratchDirectory& dir) {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SysopCommand, OneArgumentIsAFileToLoadWhenSuchAFileExists) {
+  ScratchDirectory dir;
+  std::string missing = dir / "import";  // no such file yet
+  struct Case {
+    std::vector<std::string> args;
+    bool command;
+  } cases[] = {
+      {{}, false},
+      {{"ZWPUZZLE.001"}, false},
+      {{"import"}, true},  // no file "import" here: its usage
+      {{"export"}, true},
+      {{"--help"}, true},
+      {{"import", "a.puz"}, true},
+      {{"export", "a", "--to", "b.puz"}, true},
+      {{"IMPORT", "a.puz"}, false},  // too many parameters, as before
+      {{"a.puz", "b.puz"}, false},
+  };
+  fs::path previous = fs::current_path();
+  fs::current_path(dir.path);
+  for (const Case& c : cases) EXPECT_EQ(IsSysopCommand(c.args), c.command) << ::testing::PrintToString(c.args);
+  dir.Write("import", kDoor);
+  EXPECT_FALSE(IsSysopCommand({"import"})) << "a puzzle file named import is loaded, as before";
+  EXPECT_TRUE(IsSysopCommand({"import", "import"}));
+  fs::current_path(previous);
+}
+
+TEST(Import, EachGoodFileGetsANewNameAndTheBadOnesSayWhy) {
+  ScratchDirectory door, in;
+  door.Write("zwpuzzle.001", "open puzzle");
+  door.Write("SVPUZZLE.002", "solved puzzle");
+  in.Write("tea.puz", Puz());
+  in.Write("tea.txt", kDoor);
+  in.Write("notes.txt", "shopping: eggs, milk\n");
+  in.Write("huge.ipuz", "{" + std::string(formats::kMaxFileSize, ' ') + "}");
+  CommandOutput out = RunSysopCommand(
+      {"import", "--to", door.path, in / "tea.puz", in / "notes.txt", in / "tea.txt", in / "gone.puz", in / "huge.ipuz"});
+  EXPECT_EQ(out.code, 1);
+  EXPECT_EQ(out.err, "");
+  EXPECT_EQ(out.out,
+            in / "tea.puz" + ": ZWPUZZLE.003, Across Lite .puz, \"Tea[2J Time\", 3 by 3, 3 words\n" +
+                in / "notes.txt" +
+                ": refused: read as a door puzzle, since no other format fits: Error loading Puzzle. Please inform "
+                "sysop\n" +
+                in / "tea.txt" + ": ZWPUZZLE.004, door puzzle, \"Tea.[2J Time\", 3 by 3, 3 words\n" + in / "gone.puz" +
+                ": refused: cannot be read: no file gone.puz (in any case) in " + in.path + "\n" + in / "huge.ipuz" +
+                ": refused: The file is too large for a crossword (4194305 bytes)\n");
+  EXPECT_EQ(door.Read("zwpuzzle.001"), "open puzzle");
+  EXPECT_EQ(door.Read("SVPUZZLE.002"), "solved puzzle");
+  EXPECT_EQ(Names(door), (std::vector<std::string>{"SVPUZZLE.002", "ZWPUZZLE.003", "ZWPUZZLE.004", "zwpuzzle.001"}));
+  // The door's own file is stored as a new puzzle: nothing solved, nothing
+  // a terminal acts on, its author kept.
+  std::string expected = kDoor;
+  expected.replace(0, expected.find("\r\n"), "Tea.[2J Time");
+  expected.replace(expected.find("*\r\n"), 1, "");
+  EXPECT_EQ(door.Read("ZWPUZZLE.004"), expected);
+}
+
+TEST(Import, WarningsStandOnLinesOfTheirOwn) {
+  ScratchDirectory door, in;
+  in.Write("tea.puz", Puz());
+  CommandOutput out = RunSysopCommand({"import", "--key=1234", "--to=" + door.path, in / "tea.puz"});
+  EXPECT_EQ(out.code, 0);
+  EXPECT_EQ(out.out, in / "tea.puz" + ": ZWPUZZLE.001, Across Lite .puz, \"Tea[2J Time\", 3 by 3, 3 words\n" +
+                         in / "tea.puz" + ": warning: The puzzle is not scrambled: no key is needed\n");
+}
+
+TEST(Import, ACommandLineItCannotFollowWritesNothing) {
+  ScratchDirectory door, in;
+  in.Write("tea.puz", Puz());
+  struct Case {
+    std::vector<std::string> args;
+    std::string why;
+  } cases[] = {
+      {{"import", "--to", door.path}, "no file to import"},
+      {{"import", "--key", "12a4", "--to", door.path, in / "tea.puz"}, "--key takes the four digits"},
+      {{"import", "--key", "123", "--to", door.path, in / "tea.puz"}, "--key takes the four digits"},
+      {{"import", "--force", "--to", door.path, in / "tea.puz"}, "unknown option --force"},
+      {{"import", "--to", door / "nowhere", in / "tea.puz"}, "no door directory " + door / "nowhere"},
+      {{"import", in / "tea.puz", "--to"}, "--to needs a value"},
+      {{"export", in / "tea.puz", "--key", "1234", "--to", door / "a.puz"}, "unknown option --key"},
+      {{"export", in / "tea.puz"}, "--to names the file to write"},
+      {{"export", in / "tea.puz", in / "tea.puz", "--to", door / "a.puz"}, "give one puzzle file"},
+      {{"export", in / "tea.puz", "--to", door / "a.doc"}, "the name must end in .puz, .ipuz or .txt"},
+      {{"export", in / "tea.puz", "--to", door / ".puz"}, "the name must end in .puz, .ipuz or .txt"},
+  };
+  for (const Case& c : cases) {
+    CommandOutput out = RunSysopCommand(c.args);
+    EXPECT_EQ(out.code, 2) << c.why;
+    EXPECT_EQ(out.out, "") << c.why;
+    EXPECT_NE(out.err.find(c.why), std::string::npos) << out.err;
+    EXPECT_NE(out.err.find("Usage: zarnasst " + c.args[0]), std::string::npos) << out.err;
+  }
+  EXPECT_TRUE(Names(door).empty());
+}
+
+TEST(Import, AFileNamedLikeAnOptionComesAfterTwoHyphens) {
+  ScratchDirectory door;
+  door.Write("--to", kDoor);
+  fs::path previous = fs::current_path();
+  fs::current_path(door.path);
+  CommandOutput out = RunSysopCommand({"import", "--", "--to"});
+  fs::current_path(previous);
+  EXPECT_EQ(out.code, 0) << out.err;
+  EXPECT_TRUE(fs::exists(door / "ZWPUZZLE.001"));
+}
+
+TEST(PuzzleStore, NamesTakenMeanwhileAndAllNumbersTakenAreSkipped) {
+  ScratchDirectory door;
+  PuzzleStore store(door.path);
+  door.Write("ZWPUZZLE.001", "stored by another node meanwhile");
+  EXPECT_EQ(store.Store("mine"), "ZWPUZZLE.002");
+  EXPECT_EQ(door.Read("ZWPUZZLE.001"), "stored by another node meanwhile");
+  for (int n = 3; n <= 999; ++n) {
+    std::string number = std::to_string(n);
+    door.Write((n % 2 ? "ZWPUZZLE." : "SVPUZZLE.") + std::string(3 - number.size(), '0') + number, "");
+  }
+  door.Write("ZWPUZZLE.00A", "");
+  PuzzleStore full(door.path);
+  EXPECT_EQ(full.Store("next"), "ZWPUZZLE.00B");
+  EXPECT_EQ(door.Read("ZWPUZZLE.00B"), "next");
+}
+
+TEST(PuzzleStore, WhereNothingCanBeWrittenNothingIsStored) {
+  ScratchDirectory dir;
+  dir.Write("door", "a file, not a directory");
+  EXPECT_EQ(PuzzleStore(dir / "door").Store("x"), std::nullopt);
+  EXPECT_EQ(dir.Read("door"), "a file, not a directory");
+}
+
+TEST(Export, ByTheExtensionAndNeverOverAFile) {
+  ScratchDirectory dir;
+  dir.Write("ZWPUZZLE.001", kDoor);
+  struct Case {
+    std::string name;
+    formats::Format format;
+  } cases[] = {
+      {"tea.puz", formats::Format::Puz},
+      {"TEA.IPUZ", formats::Format::Ipuz},
+      {"tea.txt", formats::Format::Door},
+  };
+  for (const Case& c : cases) {
+    CommandOutput out = RunSysopCommand({"export", dir / "ZWPUZZLE.001", "--to", dir / c.name});
+    EXPECT_EQ(out.code, 0) << out.out << out.err;
+    EXPECT_EQ(formats::DetectFormat(dir.Read(c.name)), c.format) << c.name;
+  }
+  // Exported as it stands, the solved word too; read back to the same words.
+  EXPECT_EQ(dir.Read("tea.txt"), kDoor);
+  formats::Outcome<puzzle::Puzzle> back = formats::Import(dir.Read("tea.puz"));
+  ASSERT_TRUE(back.ok()) << back.refusal;
+  EXPECT_TRUE(back.warnings.empty()) << back.warnings[0];
+  EXPECT_EQ(formats::WithPuzChecksums(dir.Read("tea.puz")).value, dir.Read("tea.puz"));
+  ASSERT_EQ(back.value.down.count(), 2u);
+  EXPECT_EQ(back.value.down.at(1).clue, "One of ten on your feet");
+
+  dir.Write("taken.puz", "mine");
+  CommandOutput again = RunSysopCommand({"export", dir / "ZWPUZZLE.001", "--to", dir / "taken.puz"});
+  EXPECT_EQ(again.code, 1);
+  EXPECT_EQ(again.out, dir / "taken.puz" + ": exists already, and is not replaced\n");
+  EXPECT_EQ(dir.Read("taken.puz"), "mine");
+}
+
+TEST(Export, APuzzleTheFormatCannotHoldIsRefused) {
+  ScratchDirectory dir;
+  // Two down words that overlap: the door plays them, .puz numbers runs.
+  std::string overlapping = kDoor;
+  overlapping.replace(overlapping.find("---------------------------------------------------- END"), 0,
+                      "1,2 OW\r\nCry of pain\r\n\r\n");
+  dir.Write("overlap.txt", overlapping);
+  CommandOutput out = RunSysopCommand({"export", dir / "overlap.txt", "--to", dir / "out.puz"});
+  EXPECT_EQ(out.code, 1);
+  EXPECT_EQ(out.out.rfind(dir / "overlap.txt" + ": ", 0), 0u) << out.out;
+  EXPECT_FALSE(fs::exists(dir / "out.puz"));
+}
+
+}  // namespace
+}  // namespace zw::maker
