@@ -3,6 +3,9 @@
 #include <string>
 
 #include "door/console.h"
+#include "formats/door_puzzle.h"
+#include "formats/formats.h"
+#include "game/colours.h"
 #include "game/game.h"
 #include "platform/dosfs.h"
 #include "puzzle/reader.h"
@@ -22,6 +25,24 @@ std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name) {
   }
   door::PrintText(game.door, puzzle::PuzzleErrorMessage(result.error));
   door::WaitKey(game.door);
+  return std::nullopt;
+}
+
+std::optional<LoadedPuzzle> ReadUploadedPuzzle(Game& game, std::string_view name) {
+  // One byte past the limit tells an oversized file apart, which is refused.
+  std::optional<std::string> bytes = platform::ReadFileBytes(name, formats::kMaxFileSize + 1);
+  if (!bytes || formats::DetectFormat(*bytes) == formats::Format::Door) return ReadPuzzleFile(game, name);
+  formats::Outcome<puzzle::Puzzle> imported = formats::Import(*bytes);
+  if (imported.ok()) {
+    puzzle::Puzzle asRead = imported.value;
+    return LoadedPuzzle{std::move(imported.value), false, std::move(asRead)};
+  }
+  // One line, which the upload's blank ends.
+  constexpr size_t kLine = 78;
+  std::string why = imported.refusal;
+  if (why.size() > kLine) why = formats::CutAtWord(why, kLine - 3) + "...";
+  door::SetColour(game.door, colour::kUploadRefused);
+  door::PrintText(game.door, why);
   return std::nullopt;
 }
 

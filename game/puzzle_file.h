@@ -23,6 +23,10 @@ struct LoadedPuzzle {
 // Reads a puzzle file; nothing (after showing why, when the file could be
 // opened) when it cannot be played.
 std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name);
+// An uploaded file: the door's own format as ReadPuzzleFile reads it, with
+// its messages; a crossword of another program (.puz, ipuz, JPZ, Across Lite
+// text, told by its content) converted, or refused with the reason in one line.
+std::optional<LoadedPuzzle> ReadUploadedPuzzle(Game& game, std::string_view name);
 // Lines 1 to 4 of a puzzle file, for the chooser; nothing when it cannot be read.
 std::optional<puzzle::Header> ReadPuzzleHeader(std::string_view name);
 

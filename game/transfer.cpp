@@ -137,7 +137,7 @@ void UploadPuzzle(Game& game) {
     door::PrintLine(d, "Upload not received. Aborting!");
     door::PrintLine(d, " ");
     door::SetColour(d, colour::kUploadKeyPrompt);
-  } else if (std::optional<LoadedPuzzle> checked = ReadPuzzleFile(game, received)) {
+  } else if (std::optional<LoadedPuzzle> checked = ReadUploadedPuzzle(game, received)) {
     puzzle::Puzzle& upload = checked->puzzle;
     upload.author = game.CallerName.substr(0, 80);
     MakePrintable(upload.title);

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "formats/formats.h"
 #include "game/game.h"
 #include "game/protocols.h"
 #include "game/transfer.h"
+#include "tests/support/crosswords.h"
 #include "tests/support/game_fixture.h"
 
 namespace zw::game {
@@ -12,6 +14,7 @@ namespace {
 
 using testing::GameFixture;
 using testing::ReadFile;
+using testing::Replaced;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
@@ -185,6 +188,64 @@ TEST(Upload, AnInvalidPuzzleIsRefusedAndDeleted) {
   EXPECT_NE(u.Sent().find("I'm sorry, but the puzzle you have uploaded is not a valid puzzle."), std::string::npos);
   EXPECT_EQ(u.Puzzles(), std::vector<std::string>{"Protocol.DAT"});
   EXPECT_FALSE(fs::exists(u.directory));
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Files of other crossword programs, recognised by their content.
+const char* kText =
+    "<ACROSS PUZZLE V2>\r\n<TITLE>\r\n  Tiny\r\n<AUTHOR>\r\n  Someone Else\r\n<COPYRIGHT>\r\n\r\n"
+    "<SIZE>\r\n  3x3\r\n<GRID>\r\n  CAT\r\n  O.O\r\n  W.E\r\n<ACROSS>\r\n  Feline\r\n"
+    "<DOWN>\r\n  Dairy animal\r\n  Foot digit\r\n";
+
+TEST(Upload, AnotherProgramsCrosswordIsConvertedAndStoredAsTheDoorsOwn) {
+  const std::string puz = formats::Export(formats::Import(kText).value, formats::Format::Puz).value;
+  for (const std::string& file : {puz, std::string(kText)}) {
+    Upload u(file);
+    auto files = u.Puzzles();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(ReadFile(files[1]),
+              "Tiny\r\n3\r\n3\r\nJOHN DOE\r\n"
+              "---------------------------------------------------- ACROSS\r\n"
+              "1,1 CAT\r\nFeline\r\n\r\n"
+              "---------------------------------------------------- DOWN\r\n"
+              "1,1 COW\r\nDairy animal\r\n\r\n3,1 TOE\r\nFoot digit\r\n\r\n"
+              "---------------------------------------------------- END\r\n");
+    EXPECT_TRUE(u.AllKeysTaken());
+  }
+}
+
+TEST(Upload, ARefusedCrosswordTellsTheCallerWhyInOneLine) {
+  std::string text = kText;
+  struct Case {
+    std::string file;
+    std::string why;
+  } cases[] = {
+      {Replaced(Replaced(text, "  CAT", "  1AT"), "<ACROSS>", "<REBUS>\r\n  1:CAR:C\r\n<ACROSS>"),
+       "Rebus squares cannot be played here: 1,1"},
+      {formats::Export(formats::Import(kText).value, formats::Format::Puz).value.substr(0, 60),
+       "The file is cut short in its grid"},
+      {R"({"version": "http://ipuz.org/v2", "kind": ["http://ipuz.org/acrostic#1"]})",
+       "This ipuz file holds an acrostic puzzle, not a crossword"},
+      // Cut to fit the line: 25 squares are named.
+      {Replaced(Replaced(text, "3x3\r\n<GRID>\r\n  CAT\r\n  O.O\r\n  W.E", "5x5\r\n<GRID>" + Repeated("\r\n  11111", 5)),
+                "<ACROSS>", "<REBUS>\r\n  1:CAR:C\r\n<ACROSS>"),
+       "Rebus squares cannot be played here: 1,1, 2,1, 3,1, 4,1, 5,1, 1,2, 2,2,..."},
+  };
+  for (const Case& c : cases) {
+    Upload u(c.file);  // one key, after the apology
+    EXPECT_TRUE(u.AllKeysTaken());
+    EXPECT_EQ(u.Puzzles(), std::vector<std::string>{"Protocol.DAT"});
+    std::string sent = u.Sent();
+    size_t apology = sent.find("I'm sorry, but the puzzle you have uploaded is not a valid puzzle.");
+    ASSERT_NE(apology, std::string::npos) << c.why;
+    EXPECT_NE(sent.find(c.why + " \r\n"), std::string::npos) << sent;
+    EXPECT_LT(sent.find(c.why), apology);
+  }
 }
 
 TEST(Upload, NeitherAnOpenNorASolvedPuzzleIsEverReplaced) {
