@@ -20,6 +20,9 @@ import pyte
 
 BUILD = os.environ.get("ZW_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 SOURCE = os.environ.get("ZW_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
+# Published crossword files, read where they lie: ZW_FIXTURES names another folder.
+FIXTURES = (os.environ.get("ZW_FIXTURES") or os.environ.get("ZW_FIXTURES_DEFAULT") or
+            os.path.join(SOURCE, "..", "shared", "fixtures", "crosswords"))
 ZARNWORD = os.path.join(BUILD, "zarnword")
 ZARNASST = os.path.join(BUILD, "zarnasst")
 

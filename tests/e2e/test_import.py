@@ -1,0 +1,167 @@
+"""zarnasst import and export as a sysop runs them, without a terminal:
+every published crossword file (read where it lies) imported into a scratch
+door, the damaged and the rebus one refused with their reason and exit code 1;
+a caller on a socket line plays an imported puzzle, answering an across and a
+down word, and the file shows them solved; an example puzzle exported to .puz
+reads back through the importer with every checksum right; and a puzzle file
+named "import" is still loaded by the maker, as any one file is."""
+import os
+import re
+import subprocess
+import sys
+
+from zwtest import (FIXTURES, Pty, SOURCE, ZARNASST, check, door_copy, door_sys, parse_puzzle, quit_call,
+                    scratch, set_config, socket_caller)
+
+# Each published file: what the import prints after its name.
+PUBLISHED = [
+    ("alpha-bits.puz", 'ZWPUZZLE.001, Across Lite .puz, "Alpha-Bits", 15 by 15, 88 words'),
+    ("example_v2.ipuz", 'ZWPUZZLE.002, ipuz, "High-Tech Mergers", 15 by 15, 78 words'),
+    ("inline-style-sample.jpz", 'ZWPUZZLE.003, JPZ, "NH sample puzzle", 7 by 7, 14 words'),
+    ("mini-schroedinger.puz", 'ZWPUZZLE.004, Across Lite .puz, "Mini 240918 Schr\u00f6dinger 1", 4 by 4, 8 words'),
+    ("text_format_v1.txt", 'ZWPUZZLE.005, Across Lite text, "Politics: Who, what, where and why", 15 by 15, 78 words'),
+    ("text_format_v2_rebus.txt", "refused: Rebus squares cannot be played here: 1,1 and 1,2"),
+    ("truncated-strings.puz", "refused: The file is cut short in its clues (35 of 8704 are there)"),
+    ("unicode.puz", 'ZWPUZZLE.006, Across Lite .puz, "?", 3 by 3, 6 words'),
+    ("word-square.ipuz", 'ZWPUZZLE.007, ipuz, "Word Square", 4 by 4, 8 words'),
+]
+
+
+def zarnasst(*args, cwd=None):
+    """Runs a sysop's command with no terminal at all: (exit code, output, errors)."""
+    run = subprocess.run([ZARNASST] + list(args), cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
+                         timeout=60)
+    return run.returncode, run.stdout.decode(), run.stderr.decode()
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def import_published():
+    door = door_copy()
+    before = {name: read(os.path.join(door, name)) for name in os.listdir(door)}
+    paths = [os.path.join(FIXTURES, name) for name, _ in PUBLISHED]
+    code, out, err = zarnasst("import", "--to", door, *paths)
+    check(code == 1 and err == "", (code, err))
+    expected = "".join("%s: %s\n" % (path, line) for path, (_, line) in zip(paths, PUBLISHED))
+    check(out == expected, out)
+    for name, data in before.items():
+        check(read(os.path.join(door, name)) == data, name + " changed")
+    added = sorted(set(os.listdir(door)) - set(before))
+    check(added == ["ZWPUZZLE.%03d" % n for n in range(1, 8)], added)
+    for name in added:
+        title, author, words = parse_puzzle(read(os.path.join(door, name)))
+        check(words and not any(solved for _, _, solved in words), name)
+    _, author, _ = parse_puzzle(read(os.path.join(door, "ZWPUZZLE.004")))
+    check(author == "Puzzled in CNY", author)
+
+
+def play_imported(source):
+    """A caller answers the first across word and a down word of the puzzle
+    imported from source, the only puzzle of a fresh door."""
+    door = door_copy({"DOOR.SYS": door_sys(name="jane caller")})
+    set_config(door, {"BBSTYPE": "DOORSYS"})
+    code, out, _ = zarnasst("import", source, cwd=door)
+    check(code == 0, out)
+    stored = re.match(r".*: (ZWPUZZLE\.\d{3}), [^,]+, \"(.*)\", ", out)
+    name, title = stored.group(1), stored.group(2)
+    for other in os.listdir(door):
+        if other.upper().startswith("ZWPUZZLE.") and other != name:
+            os.remove(os.path.join(door, other))
+    _, _, words = parse_puzzle(read(os.path.join(door, name)))
+    answers = {clue: answer for answer, clue, _ in words}
+
+    p, c = socket_caller(door)
+    try:
+        c.wait_for("Version 1.40", timeout=15)
+        c.send(b" ")
+        c.wait_for("Choice:")
+        c.send(b"p")
+        c.wait_for("(Q)uit:")
+        row = next(r for r in range(6, 15) if title in c.row(r))
+        c.send(c.row(row).split(")")[0].strip().encode())
+        c.wait_for("Clue = ")
+        solved = []
+        for key in (b"", b"d"):
+            if key:
+                shown = c.row(23)
+                c.send(key)
+                while c.row(23) == shown:  # the down word's clue replaces the across one
+                    check(c.pump(0.05), "line closed")
+            c.pump(0.2)
+            clue = c.row(23).split("Clue = ", 1)[1].rstrip()
+            check(clue in answers, (clue, answers))
+            c.send(b"e")
+            c.wait_for("Your answer:")
+            c.mark = len(c.raw)
+            c.send(answers[clue].lower().encode() + b"\r")
+            check(c.expect("Correct!", "That is incorrect.") == 0, clue)
+            solved.append(clue)
+        c.send(b"q")
+        c.wait_for("(Q)uit:")
+        _, _, after = parse_puzzle(read(os.path.join(door, name)))
+        check(sorted(clue for _, clue, done in after if done) == sorted(solved), after)
+        check(len(after) == len(words), after)
+        c.send(b"q")
+        c.wait_for("Choice:")
+        quit_call(c, p)
+    finally:
+        p.kill()
+
+
+def export_and_back():
+    work = scratch()
+    example = os.path.join(SOURCE, "examples", "door", "ZWPUZZLE.BRK")
+    out_puz = os.path.join(work, "breakfast.puz")
+    code, out, err = zarnasst("export", example, "--to", out_puz)
+    check(code == 0 and out == '%s: %s, Across Lite .puz, "Breakfast Table", 8 by 8, 8 words\n' % (example, out_puz),
+          (code, out, err))
+    data = read(out_puz)
+    check(data[2:14] == b"ACROSS&DOWN\0" and data[0x18:0x1C] == b"1.3\0", data[:0x20])
+    # Read back: a checksum that disagreed would be a warning line.
+    code, out, err = zarnasst("import", "--to", work, out_puz)
+    check(code == 0 and out == '%s: ZWPUZZLE.001, Across Lite .puz, "Breakfast Table", 8 by 8, 8 words\n' % out_puz,
+          (code, out, err))
+    _, _, original = parse_puzzle(read(example))
+    _, _, back = parse_puzzle(read(os.path.join(work, "ZWPUZZLE.001")))
+    check(sorted(back) == sorted(original), back)
+    # Never over a file, and never to a format it does not know.
+    code, out, _ = zarnasst("export", example, "--to", out_puz)
+    check(code == 1 and out == out_puz + ": exists already, and is not replaced\n" and read(out_puz) == data, out)
+    code, _, err = zarnasst("export", example, "--to", os.path.join(work, "breakfast.jpz"))
+    check(code == 2 and "the name must end in .puz, .ipuz or .txt" in err, err)
+    return out_puz
+
+
+def a_file_named_import():
+    work = scratch({"import": read(os.path.join(SOURCE, "examples", "door", "ZWPUZZLE.BRK"))})
+    p = Pty([ZARNASST, "import"], work)
+    try:
+        p.wait_for("Breakfast Table")
+        p.send("q")
+        p.wait_for("Are you sure")
+        p.send("y")
+        check(p.wait_exit() == 0, "exit code")
+    finally:
+        p.kill()
+    os.remove(os.path.join(work, "import"))
+    code, _, err = zarnasst("import", cwd=work)
+    check(code == 2 and err.startswith("zarnasst import: no file to import\nUsage: zarnasst import"), (code, err))
+
+
+def main():
+    exported = export_and_back()
+    a_file_named_import()
+    if os.path.isfile(os.path.join(FIXTURES, PUBLISHED[0][0])):
+        import_published()
+        play_imported(os.path.join(FIXTURES, "mini-schroedinger.puz"))
+    else:
+        print("skipped the published files: none in %s (ZW_FIXTURES names the folder)" % FIXTURES)
+        play_imported(exported)
+
+
+if __name__ == "__main__":
+    main()
+    sys.exit(0)
