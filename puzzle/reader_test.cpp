@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -220,14 +221,19 @@ TEST(PuzzleWriter, WritesAnswersInCapitalsAndTheMakersStatusAsOpen) {
   EXPECT_NE(out.find("\r\n3,1 I\r\nMe\r\n\r\n"), std::string::npos) << out;
 }
 
+std::string ExampleFile(const std::string& name) {
+  std::ifstream in(testing::SourcePath("examples/door/" + name), std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(PuzzleReader, ExamplePuzzlesLoadAndAreWrittenBackUnchanged) {
   struct Case {
     const char* file;
     int size;
   };
-  for (const Case& c : {Case{"ZWPUZZLE.BRK", 8}, Case{"ZWPUZZLE.SEA", 12}, Case{"ZWPUZZLE.BBS", 20}}) {
-    std::ifstream in(testing::SourcePath(std::string("examples/door/") + c.file), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const Case& c : {Case{"ZWPUZZLE.BRK", 8}, Case{"ZWPUZZLE.SEA", 12}, Case{"ZWPUZZLE.BBS", 20},
+                        Case{"ZWPUZZLE.MOR", 5}, Case{"ZWPUZZLE.REA", 7}, Case{"ZWPUZZLE.SOC", 9}}) {
+    std::string bytes = ExampleFile(c.file);
     Puzzle p;
     ReadResult r = Parse(bytes, p);
     ASSERT_EQ(r.error, PuzzleError::None) << c.file;
@@ -236,6 +242,55 @@ TEST(PuzzleReader, ExamplePuzzlesLoadAndAreWrittenBackUnchanged) {
     EXPECT_FALSE(r.allSolved) << c.file;
     EXPECT_GE(p.across.count() + p.down.count(), 8u) << c.file;
     EXPECT_EQ(FormatPuzzle(p), bytes) << c.file;
+  }
+}
+
+// The examples a door starts with beside the three sparse ones: real
+// crosswords, in which every letter square lies in both an across and a
+// down word, and so every word crosses others.
+TEST(PuzzleReader, TheInterlockingExamplesCheckEverySquare) {
+  for (const char* file : {"ZWPUZZLE.MOR", "ZWPUZZLE.REA", "ZWPUZZLE.SOC"}) {
+    Puzzle p;
+    ASSERT_EQ(Parse(ExampleFile(file), p).error, PuzzleError::None) << file;
+    int across[kMaxGrid + 1][kMaxGrid + 1] = {}, down[kMaxGrid + 1][kMaxGrid + 1] = {};
+    for (const PuzzleWord& w : p.across) {
+      for (size_t k = 0; k < w.answer.size(); ++k) ++across[w.column + k][w.row];
+    }
+    for (const PuzzleWord& w : p.down) {
+      for (size_t k = 0; k < w.answer.size(); ++k) ++down[w.column][w.row + k];
+    }
+    int letters = 0, checked = 0;
+    for (int c = 1; c <= p.columns; ++c) {
+      for (int r = 1; r <= p.rows; ++r) {
+        letters += across[c][r] + down[c][r] > 0;
+        checked += across[c][r] == 1 && down[c][r] == 1;
+      }
+    }
+    EXPECT_GT(letters, p.columns * p.rows * 2 / 3) << file;
+    EXPECT_EQ(checked, letters) << file;
+    // Each grid has one piece: a word reaches every other through crossings.
+    std::vector<const PuzzleWord*> words;
+    for (const PuzzleWord& w : p.across) words.push_back(&w);
+    size_t firstDown = words.size();
+    for (const PuzzleWord& w : p.down) words.push_back(&w);
+    auto crosses = [&](size_t a, size_t b) {
+      if ((a < firstDown) == (b < firstDown)) return false;
+      const PuzzleWord& h = *words[std::min(a, b)];
+      const PuzzleWord& v = *words[std::max(a, b)];
+      return v.column >= h.column && v.column < h.column + static_cast<int>(h.answer.size()) && h.row >= v.row &&
+             h.row < v.row + static_cast<int>(v.answer.size());
+    };
+    std::vector<bool> reached(words.size(), false);
+    std::vector<size_t> next = {0};
+    reached[0] = true;
+    while (!next.empty()) {
+      size_t a = next.back();
+      next.pop_back();
+      for (size_t b = 0; b < words.size(); ++b) {
+        if (!reached[b] && crosses(a, b)) reached[b] = true, next.push_back(b);
+      }
+    }
+    EXPECT_EQ(std::count(reached.begin(), reached.end(), true), static_cast<long>(words.size())) << file;
   }
 }
 

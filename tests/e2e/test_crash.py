@@ -49,8 +49,9 @@ def template():
     door = door_copy({"DOOR.SYS": door_sys(name="jane caller"), "ZWPUZZLE.TST": small(),
                       "Zarnword.Usr": others + record(NAME, yesterday, 2, 4, 3, 12),
                       "Zarnhigh.ans": b"old scores\r\n", "ZarnHigh.asc": b"old scores\r\n"})
-    for example in ("ZWPUZZLE.BBS", "ZWPUZZLE.BRK", "ZWPUZZLE.SEA"):
-        os.remove(os.path.join(door, example))  # the small one is the only puzzle
+    for example in os.listdir(door):
+        if example.startswith("ZWPUZZLE.") and example != "ZWPUZZLE.TST":
+            os.remove(os.path.join(door, example))  # the small one is the only puzzle
     set_config(door, {"BBSTYPE": "DOORSYS", "GUESSES": 9})
     return door
 
