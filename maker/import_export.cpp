@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/directory.h"
 #include "platform/dosfs.h"
+#include "platform/node_lock.h"
 #include "puzzle/codec.h"
 #include "text/case.h"
 
@@ -36,6 +37,8 @@ constexpr std::string_view kExportHelp =
     "OUT. An existing OUT is never replaced. Exit code 1 when it is not written.\n";
 
 constexpr int kRefused = 1, kUsageError = 2;
+// As long as a door node waits for another's save.
+constexpr int kDoorLockWaitMs = 5000;
 
 // Extensions an import takes, in order: 001 to 999, then three characters
 // with a digit among them; an upload's name is three letters, so the two
@@ -182,7 +185,8 @@ CommandOutput Import(const std::vector<std::string>& args) {
   }
 
   CommandOutput out;
-  PuzzleStore store(directory);
+  platform::SystemClock clock;
+  PuzzleStore store(clock, directory);
   for (const std::string& file : line.files) {
     std::string why;
     std::optional<std::string> bytes = ReadInput(file, why);
@@ -200,13 +204,13 @@ CommandOutput Import(const std::vector<std::string>& args) {
       continue;
     }
     MakeNewPuzzle(read.value);
-    std::optional<std::string> name = store.Store(puzzle::FormatPuzzle(read.value));
-    if (!name) {
-      out.out += file + ": not stored: no new ZWPUZZLE file can be written in " + directory + "\n";
+    PuzzleStore::Stored stored = store.Store(puzzle::FormatPuzzle(read.value));
+    if (stored.name.empty()) {
+      out.out += file + ": not stored: " + stored.why + "\n";
       out.code = kRefused;
       continue;
     }
-    out.out += file + ": " + *name + ", " + std::string(format) + ", " + Summary(read.value) + "\n";
+    out.out += file + ": " + stored.name + ", " + std::string(format) + ", " + Summary(read.value) + "\n";
     AddWarnings(out, file, read.warnings);
   }
   return out;
@@ -269,7 +273,8 @@ CommandOutput Export(const std::vector<std::string>& args) {
 
 }  // namespace
 
-PuzzleStore::PuzzleStore(std::string directory) : directory_(std::move(directory)) {
+PuzzleStore::PuzzleStore(platform::Clock& clock, std::string directory)
+    : clock_(clock), directory_(std::move(directory)) {
   for (const char* pattern : {"/ZWPUZZLE.*", "/SVPUZZLE.*"}) {
     for (const std::string& name : platform::FindFiles(directory_ + pattern)) {
       taken_.push_back(text::UpperCase(name.substr(name.find('.') + 1)));
@@ -278,19 +283,30 @@ PuzzleStore::PuzzleStore(std::string directory) : directory_(std::move(directory
   std::sort(taken_.begin(), taken_.end());
 }
 
-std::optional<std::string> PuzzleStore::Store(std::string_view contents) {
+PuzzleStore::Stored PuzzleStore::Store(std::string_view contents) {
+  const std::string busy = "the door's files are busy on another node; try again";
+  if (busy_) return {{}, busy};
+  // A new file under the lock, so it never lands in the middle of a node's
+  // save or a sysop's delete.
+  platform::NodeLock lock(clock_, directory_ + "/" + platform::kNodeLockName, platform::NodeLock::Side::Maker);
+  platform::NodeLockHold hold(lock, kDoorLockWaitMs);
+  if (hold.result() == platform::NodeLock::Result::Busy) {
+    busy_ = true;
+    return {{}, busy};
+  }
+  if (hold.result() == platform::NodeLock::Result::Failed) return {{}, "the door's lock file cannot be locked"};
   const std::vector<std::string>& extensions = Extensions();
   for (; next_ < extensions.size(); ++next_) {
     const std::string& extension = extensions[next_];
     if (std::binary_search(taken_.begin(), taken_.end(), extension)) continue;
     std::string name = "ZWPUZZLE." + extension;
     switch (platform::WriteNewFile(directory_ + "/" + name, contents)) {
-      case platform::NewFileResult::Written: ++next_; return name;
+      case platform::NewFileResult::Written: ++next_; return {name, {}};
       case platform::NewFileResult::Exists: continue;  // another node took it meanwhile
-      case platform::NewFileResult::Failed: return std::nullopt;
+      case platform::NewFileResult::Failed: return {{}, "no new file can be written in " + directory_};
     }
   }
-  return std::nullopt;
+  return {{}, "every ZWPUZZLE name an import takes is in use in " + directory_};
 }
 
 bool IsSysopCommand(const std::vector<std::string>& args) {

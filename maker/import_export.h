@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace zw::maker {
 
 // What a command prints for the sysop, and how it ends: 0 done, 1 a file
@@ -25,21 +27,27 @@ struct CommandOutput {
 bool IsSysopCommand(const std::vector<std::string>& args);
 CommandOutput RunSysopCommand(const std::vector<std::string>& args);
 
-// Writes a new puzzle file into the door directory under the first free
+// Writes new puzzle files into a door directory, each under the first free
 // name (ZWPUZZLE.001 to .999, then three characters with a digit among
 // them, never an upload's three letters), free meaning neither it nor the
 // solved name SVPUZZLE with the same extension exists; never replaces a
-// file. The name taken, or nothing when none is free or the directory
-// cannot be written.
+// file. Each write holds the door's lock where a door has left its lock
+// file, as the maker's save does.
 class PuzzleStore {
  public:
-  explicit PuzzleStore(std::string directory);
-  std::optional<std::string> Store(std::string_view contents);
+  PuzzleStore(platform::Clock& clock, std::string directory);
+  struct Stored {
+    std::string name;  // empty when not stored
+    std::string why;   // then why not
+  };
+  Stored Store(std::string_view contents);
 
  private:
+  platform::Clock& clock_;
   std::string directory_;
   std::vector<std::string> taken_;  // upper-case extensions, sorted
   size_t next_ = 0;                 // where the search for a free name goes on
+  bool busy_ = false;               // a node kept the lock too long: no more waits
 };
 
 }  // namespace zw::maker

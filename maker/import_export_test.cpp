@@ -7,6 +7,9 @@
 #include "formats/formats.h"
 #include "formats/puz.h"
 #include "maker/test_support.h"
+#include "platform/clock.h"
+#include "platform/node_lock.h"
+#include "tests/support/other_node.h"
 
 namespace zw::maker {
 namespace {
@@ -139,25 +142,45 @@ TEST(Import, AFileNamedLikeAnOptionComesAfterTwoHyphens) {
 
 TEST(PuzzleStore, NamesTakenMeanwhileAndAllNumbersTakenAreSkipped) {
   ScratchDirectory door;
-  PuzzleStore store(door.path);
+  platform::FakeClock clock;
+  PuzzleStore store(clock, door.path);
   door.Write("ZWPUZZLE.001", "stored by another node meanwhile");
-  EXPECT_EQ(store.Store("mine"), "ZWPUZZLE.002");
+  EXPECT_EQ(store.Store("mine").name, "ZWPUZZLE.002");
   EXPECT_EQ(door.Read("ZWPUZZLE.001"), "stored by another node meanwhile");
   for (int n = 3; n <= 999; ++n) {
     std::string number = std::to_string(n);
     door.Write((n % 2 ? "ZWPUZZLE." : "SVPUZZLE.") + std::string(3 - number.size(), '0') + number, "");
   }
   door.Write("ZWPUZZLE.00A", "");
-  PuzzleStore full(door.path);
-  EXPECT_EQ(full.Store("next"), "ZWPUZZLE.00B");
+  PuzzleStore full(clock, door.path);
+  EXPECT_EQ(full.Store("next").name, "ZWPUZZLE.00B");
   EXPECT_EQ(door.Read("ZWPUZZLE.00B"), "next");
 }
 
 TEST(PuzzleStore, WhereNothingCanBeWrittenNothingIsStored) {
   ScratchDirectory dir;
-  dir.Write("door", "a file, not a directory");
-  EXPECT_EQ(PuzzleStore(dir / "door").Store("x"), std::nullopt);
-  EXPECT_EQ(dir.Read("door"), "a file, not a directory");
+  platform::FakeClock clock;
+  PuzzleStore store(clock, dir / "gone");  // removed after the command began
+  PuzzleStore::Stored stored = store.Store("x");
+  EXPECT_EQ(stored.name, "");
+  EXPECT_EQ(stored.why, "no new file can be written in " + dir / "gone");
+  EXPECT_FALSE(fs::exists(dir / "gone"));
+}
+
+TEST(PuzzleStore, NothingIsWrittenWhileANodeHoldsTheDoorsLock) {
+  ScratchDirectory door;
+  platform::FakeClock clock;
+  PuzzleStore store(clock, door.path);
+  {
+    zw::testing::OtherNodeHoldsLock node(door / platform::kNodeLockName);  // a node in the middle of a save
+    EXPECT_EQ(store.Store("first").why, "the door's files are busy on another node; try again");
+    EXPECT_GE(clock.slept(), 5000);
+    int64_t waited = clock.slept();
+    EXPECT_EQ(store.Store("second").name, "");
+    EXPECT_EQ(clock.slept(), waited) << "one long wait for the whole command";
+  }
+  EXPECT_EQ(Names(door), std::vector<std::string>{platform::kNodeLockName});
+  EXPECT_EQ(PuzzleStore(clock, door.path).Store("later").name, "ZWPUZZLE.001");
 }
 
 TEST(Export, ByTheExtensionAndNeverOverAFile) {
