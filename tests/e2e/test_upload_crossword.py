@@ -66,7 +66,7 @@ def main():
         listed = set(os.listdir(door))
         upload(c, p, folder, "stars.txt")
         # After the screen is cleared: the reason on one line, then the apology.
-        shown = re.sub(rb"\x1b\[[0-9;]*m", b"", c.raw.rsplit(b"\x1b[2J", 1)[1])
+        shown = re.sub(rb"\x1b\[[0-9;]*[A-Za-z]", b"", c.raw.rsplit(b"\x1b[2J", 1)[1])
         check(shown.startswith(b"Rebus squares cannot be played here: 1,1 \r\n"
                                b"I'm sorry, but the puzzle you have uploaded is not a valid puzzle.\r\n"), shown)
         check(set(os.listdir(door)) == listed, sorted(set(os.listdir(door)) - listed))
