@@ -119,11 +119,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, bool takesKey
   return line;
 }
 
-CommandOutput UsageError(const std::string& command, const std::string& why, std::string_view help) {
-  CommandOutput out;
+void UsageError(CommandOutput& out, const std::string& command, const std::string& why, std::string_view help) {
   out.err = "zarnasst " + command + ": " + why + "\n" + std::string(help);
   out.code = kUsageError;
-  return out;
 }
 
 // The file's bytes, or why they cannot be had.
@@ -164,41 +162,40 @@ void MakeNewPuzzle(puzzle::Puzzle& p) {
 }
 
 void AddWarnings(CommandOutput& out, const std::string& file, const std::vector<std::string>& warnings) {
-  for (const std::string& w : warnings) out.out += file + ": warning: " + w + "\n";
+  for (const std::string& w : warnings) out.Print(file + ": warning: " + w + "\n");
 }
 
-CommandOutput Import(const std::vector<std::string>& args) {
+void Import(const std::vector<std::string>& args, CommandOutput& out) {
   CommandLine line = ParseCommandLine(args, true);
-  if (!line.error.empty()) return UsageError("import", line.error, kImportHelp);
-  if (line.help) return CommandOutput{std::string(kImportHelp), {}, 0};
-  if (line.files.empty()) return UsageError("import", "no file to import", kImportHelp);
+  if (!line.error.empty()) return UsageError(out, "import", line.error, kImportHelp);
+  if (line.help) return out.Print(std::string(kImportHelp));
+  if (line.files.empty()) return UsageError(out, "import", "no file to import", kImportHelp);
   formats::ImportOptions options;
   if (line.key) {
     if (line.key->size() != 4 || line.key->find_first_not_of("0123456789") != std::string::npos) {
-      return UsageError("import", "--key takes the four digits of a scrambled puzzle", kImportHelp);
+      return UsageError(out, "import", "--key takes the four digits of a scrambled puzzle", kImportHelp);
     }
     options.key = *line.key;
   }
   std::string directory = line.to ? *line.to : platform::CurrentDirectory().value_or(".");
   if (!platform::IsDirectory(directory)) {
-    return UsageError("import", "no door directory " + directory, kImportHelp);
+    return UsageError(out, "import", "no door directory " + directory, kImportHelp);
   }
 
-  CommandOutput out;
   platform::SystemClock clock;
   PuzzleStore store(clock, directory);
   for (const std::string& file : line.files) {
     std::string why;
     std::optional<std::string> bytes = ReadInput(file, why);
     if (!bytes) {
-      out.out += file + ": refused: " + why + "\n";
+      out.Print(file + ": refused: " + why + "\n");
       out.code = kRefused;
       continue;
     }
     formats::Outcome<puzzle::Puzzle> read = formats::Import(*bytes, options);
     std::string_view format = formats::FormatName(formats::DetectFormat(*bytes));
     if (!read.ok()) {
-      out.out += file + ": refused: " + Refusal(*bytes, read.refusal) + "\n";
+      out.Print(file + ": refused: " + Refusal(*bytes, read.refusal) + "\n");
       AddWarnings(out, file, read.warnings);
       out.code = kRefused;
       continue;
@@ -206,14 +203,13 @@ CommandOutput Import(const std::vector<std::string>& args) {
     MakeNewPuzzle(read.value);
     PuzzleStore::Stored stored = store.Store(puzzle::FormatPuzzle(read.value));
     if (stored.name.empty()) {
-      out.out += file + ": not stored: " + stored.why + "\n";
+      out.Print(file + ": not stored: " + stored.why + "\n");
       out.code = kRefused;
       continue;
     }
-    out.out += file + ": " + stored.name + ", " + std::string(format) + ", " + Summary(read.value) + "\n";
+    out.Print(file + ": " + stored.name + ", " + std::string(format) + ", " + Summary(read.value) + "\n");
     AddWarnings(out, file, read.warnings);
   }
-  return out;
 }
 
 std::optional<formats::Format> FormatOfName(const std::string& name) {
@@ -227,48 +223,46 @@ std::optional<formats::Format> FormatOfName(const std::string& name) {
   return std::nullopt;
 }
 
-CommandOutput Export(const std::vector<std::string>& args) {
+void Export(const std::vector<std::string>& args, CommandOutput& out) {
   CommandLine line = ParseCommandLine(args, false);
-  if (!line.error.empty()) return UsageError("export", line.error, kExportHelp);
-  if (line.help) return CommandOutput{std::string(kExportHelp), {}, 0};
-  if (line.files.size() != 1) return UsageError("export", "give one puzzle file", kExportHelp);
-  if (!line.to) return UsageError("export", "--to names the file to write", kExportHelp);
+  if (!line.error.empty()) return UsageError(out, "export", line.error, kExportHelp);
+  if (line.help) return out.Print(std::string(kExportHelp));
+  if (line.files.size() != 1) return UsageError(out, "export", "give one puzzle file", kExportHelp);
+  if (!line.to) return UsageError(out, "export", "--to names the file to write", kExportHelp);
   const std::string& file = line.files[0];
   const std::string& target = *line.to;
   std::optional<formats::Format> format = FormatOfName(target);
-  if (!format) return UsageError("export", target + ": the name must end in .puz, .ipuz or .txt", kExportHelp);
+  if (!format) return UsageError(out, "export", target + ": the name must end in .puz, .ipuz or .txt", kExportHelp);
 
-  CommandOutput out;
   out.code = kRefused;
   std::string why;
   std::optional<std::string> bytes = ReadInput(file, why);
   if (!bytes) {
-    out.out = file + ": refused: " + why + "\n";
-    return out;
+    out.Print(file + ": refused: " + why + "\n");
+    return;
   }
   formats::Outcome<puzzle::Puzzle> read = formats::Import(*bytes);
   if (!read.ok()) {
-    out.out = file + ": refused: " + Refusal(*bytes, read.refusal) + "\n";
+    out.Print(file + ": refused: " + Refusal(*bytes, read.refusal) + "\n");
     AddWarnings(out, file, read.warnings);
-    return out;
+    return;
   }
   formats::Outcome<std::string> written = formats::Export(read.value, *format);
   std::vector<std::string> warnings = read.warnings;
   warnings.insert(warnings.end(), written.warnings.begin(), written.warnings.end());
   if (!written.ok()) {
-    out.out = file + ": cannot be written as " + std::string(formats::FormatName(*format)) + ": " + written.refusal + "\n";
+    out.Print(file + ": cannot be written as " + std::string(formats::FormatName(*format)) + ": " + written.refusal + "\n");
     AddWarnings(out, file, warnings);
-    return out;
+    return;
   }
   switch (platform::WriteNewFile(target, written.value)) {
-    case platform::NewFileResult::Exists: out.out = target + ": exists already, and is not replaced\n"; return out;
-    case platform::NewFileResult::Failed: out.out = target + ": cannot be written\n"; return out;
+    case platform::NewFileResult::Exists: out.Print(target + ": exists already, and is not replaced\n"); return;
+    case platform::NewFileResult::Failed: out.Print(target + ": cannot be written\n"); return;
     case platform::NewFileResult::Written: break;
   }
   out.code = 0;
-  out.out = file + ": " + target + ", " + std::string(formats::FormatName(*format)) + ", " + Summary(read.value) + "\n";
+  out.Print(file + ": " + target + ", " + std::string(formats::FormatName(*format)) + ", " + Summary(read.value) + "\n");
   AddWarnings(out, file, warnings);
-  return out;
 }
 
 }  // namespace
@@ -316,10 +310,17 @@ bool IsSysopCommand(const std::vector<std::string>& args) {
   return args.size() > 1 || !platform::FileExists(first);
 }
 
-CommandOutput RunSysopCommand(const std::vector<std::string>& args) {
-  if (args[0] == "import") return Import(args);
-  if (args[0] == "export") return Export(args);
-  return CommandOutput{std::string(kUsage), {}, 0};
+CommandOutput RunSysopCommand(const std::vector<std::string>& args, const CommandOutput::LineSink& sink) {
+  CommandOutput out;
+  out.sink = sink;
+  if (args[0] == "import") {
+    Import(args, out);
+  } else if (args[0] == "export") {
+    Export(args, out);
+  } else {
+    out.Print(std::string(kUsage));
+  }
+  return out;
 }
 
 }  // namespace zw::maker

@@ -5,6 +5,7 @@
 //   zarnasst import [--key NNNN] [--to DOOR-DIRECTORY] FILE...
 //   zarnasst export FILE --to OUT.puz|OUT.ipuz|OUT.txt
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,15 +18,21 @@ namespace zw::maker {
 // What a command prints for the sysop, and how it ends: 0 done, 1 a file
 // refused or not written, 2 a command line it cannot follow.
 struct CommandOutput {
+  using LineSink = std::function<void(std::string_view)>;
   std::string out, err;
   int code = 0;
+  LineSink sink;  // gets each line of out as it is known, so a long import shows its progress
+  void Print(const std::string& text) {
+    out += text;
+    if (sink) sink(text);
+  }
 };
 
 // Whether the arguments name a command rather than a puzzle file to load.
 // One argument has always been a file to load, so a lone "import" is the
 // command (its usage) only when no file of that name exists.
 bool IsSysopCommand(const std::vector<std::string>& args);
-CommandOutput RunSysopCommand(const std::vector<std::string>& args);
+CommandOutput RunSysopCommand(const std::vector<std::string>& args, const CommandOutput::LineSink& sink = {});
 
 // Writes new puzzle files into a door directory, each under the first free
 // name (ZWPUZZLE.001 to .999, then three characters with a digit among

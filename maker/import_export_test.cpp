@@ -94,8 +94,12 @@ TEST(Import, EachGoodFileGetsANewNameAndTheBadOnesSayWhy) {
 TEST(Import, WarningsStandOnLinesOfTheirOwn) {
   ScratchDirectory door, in;
   in.Write("tea.puz", Puz());
-  CommandOutput out = RunSysopCommand({"import", "--key=1234", "--to=" + door.path, in / "tea.puz"});
+  std::vector<std::string> shown;  // as the sysop sees them, one line at a time
+  CommandOutput out = RunSysopCommand({"import", "--key=1234", "--to=" + door.path, in / "tea.puz"},
+                                      [&shown](std::string_view line) { shown.emplace_back(line); });
   EXPECT_EQ(out.code, 0);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0] + shown[1], out.out);
   EXPECT_EQ(out.out, in / "tea.puz" + ": ZWPUZZLE.001, Across Lite .puz, \"Tea[2J Time\", 3 by 3, 3 words\n" +
                          in / "tea.puz" + ": warning: The puzzle is not scrambled: no key is needed\n");
 }
