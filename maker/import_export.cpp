@@ -277,6 +277,10 @@ PuzzleStore::PuzzleStore(platform::Clock& clock, std::string directory)
   std::sort(taken_.begin(), taken_.end());
 }
 
+PuzzleStore::~PuzzleStore() {
+  if (stored_) platform::SyncDirectoryOf(directory_ + "/ZWPUZZLE.001");
+}
+
 PuzzleStore::Stored PuzzleStore::Store(std::string_view contents) {
   const std::string busy = "the door's files are busy on another node; try again";
   if (busy_) return {{}, busy};
@@ -294,8 +298,11 @@ PuzzleStore::Stored PuzzleStore::Store(std::string_view contents) {
     const std::string& extension = extensions[next_];
     if (std::binary_search(taken_.begin(), taken_.end(), extension)) continue;
     std::string name = "ZWPUZZLE." + extension;
-    switch (platform::WriteNewFile(directory_ + "/" + name, contents)) {
-      case platform::NewFileResult::Written: ++next_; return {name, {}};
+    switch (platform::WriteNewFile(directory_ + "/" + name, contents, platform::DirectorySync::Later)) {
+      case platform::NewFileResult::Written:
+        ++next_;
+        stored_ = true;
+        return {name, {}};
       case platform::NewFileResult::Exists: continue;  // another node took it meanwhile
       case platform::NewFileResult::Failed: return {{}, "no new file can be written in " + directory_};
     }

@@ -43,6 +43,10 @@ CommandOutput RunSysopCommand(const std::vector<std::string>& args, const Comman
 class PuzzleStore {
  public:
   PuzzleStore(platform::Clock& clock, std::string directory);
+  // The new names reach the disk together, with one flush of the directory.
+  ~PuzzleStore();
+  PuzzleStore(const PuzzleStore&) = delete;
+  PuzzleStore& operator=(const PuzzleStore&) = delete;
   struct Stored {
     std::string name;  // empty when not stored
     std::string why;   // then why not
@@ -55,6 +59,7 @@ class PuzzleStore {
   std::vector<std::string> taken_;  // upper-case extensions, sorted
   size_t next_ = 0;                 // where the search for a free name goes on
   bool busy_ = false;               // a node kept the lock too long: no more waits
+  bool stored_ = false;             // a new file waits for its directory's flush
 };
 
 }  // namespace zw::maker

@@ -400,7 +400,7 @@ bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath) {
   return true;
 }
 
-NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents) {
+NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents, DirectorySync sync) {
   auto target = ResolveForCreate(dosPath);
   if (!target) return NewFileResult::Failed;
   if (Exists(*target)) return NewFileResult::Exists;
@@ -414,10 +414,24 @@ NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents) 
     unlink(temp.c_str());
     return NewFileResult::Failed;
   }
-  if (RenameNoReplace(temp, std::string(dosPath))) return NewFileResult::Written;
+  // Both names are resolved already: the temporary one is ours, and the
+  // target was looked up in any case just above.
+  bool renamed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0;
+  if (!renamed && (errno == EINVAL || errno == ENOSYS)) {
+    renamed = ::link(temp.c_str(), target->c_str()) == 0;
+    if (renamed) ::unlink(temp.c_str());
+  }
+  if (renamed) {
+    if (sync == DirectorySync::Now) SyncDirectory(DirectoryOf(*target));
+    return NewFileResult::Written;
+  }
   bool exists = Exists(*target);
   unlink(temp.c_str());
   return exists ? NewFileResult::Exists : NewFileResult::Failed;
+}
+
+void SyncDirectoryOf(std::string_view dosPath) {
+  if (auto path = ResolveForCreate(dosPath)) SyncDirectory(DirectoryOf(*path));
 }
 
 RecordFile::~RecordFile() { Close(); }

@@ -68,9 +68,15 @@ std::optional<std::string> ReadFileBytes(std::string_view dosPath, size_t maxByt
 // On failure the old file is left as it was and the temporary file is removed.
 bool ReplaceFile(std::string_view dosPath, std::string_view contents);
 // Writes a new file whole under a name that must not exist yet in any case;
-// Exists when it does (nothing is written then).
+// Exists when it does (nothing is written then). The file reaches the disk
+// before it gets its name; its directory entry too, unless the caller, who
+// writes many at once, flushes the directory itself (SyncDirectoryOf) once.
 enum class NewFileResult { Written, Exists, Failed };
-NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents);
+enum class DirectorySync { Now, Later };
+NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents,
+                           DirectorySync sync = DirectorySync::Now);
+// Flushes the directory that holds dosPath (or would hold it) to the disk.
+void SyncDirectoryOf(std::string_view dosPath);
 // Renames without ever replacing: fails when the new name exists in any case.
 bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath);
 
