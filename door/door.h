@@ -23,7 +23,7 @@
 namespace zw::door {
 
 struct Door {
-  explicit Door(platform::Machine& machine) : machine(machine), screen(machine.video) {}
+  explicit Door(platform::Machine& doorMachine) : machine(doorMachine), screen(doorMachine.video) {}
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
 

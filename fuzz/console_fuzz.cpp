@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t pattern = data[0];
     for (unsigned n = 0;; ++n) {
       if (pattern & (1u << (n % 8))) {
-        std::string line = zw::door::InputLine(t.door);
-        if (line.size() > 255) std::abort();
-        for (char c : line) {
+        std::string typed = zw::door::InputLine(t.door);
+        if (typed.size() > 255) std::abort();
+        for (char c : typed) {
           if ((c < 32 && c != 9) || c > 126) std::abort();  // Tab is kept
         }
       } else {

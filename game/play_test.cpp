@@ -33,8 +33,8 @@ struct PlayFixture : GameFixture {
     current = std::move(*read);
     game.CurrentPlayer.guessesLeft = 5;
   }
-  void Play(const std::string& keys) {
-    Type(keys);
+  void Play(const std::string& typed) {
+    Type(typed);
     PlayPuzzle(game, current);
     EXPECT_TRUE(AllKeysTaken());
   }

@@ -106,21 +106,21 @@ struct Upload : GameFixture {
   std::string directory;
   std::string received;  // what the "program" leaves, if anything
 
-  explicit Upload(std::string bytes, const std::string& keys = "k", const std::function<void()>& before = {})
+  explicit Upload(std::string bytes, const std::string& typed = "k", const std::function<void()>& before = {})
       : received(std::move(bytes)) {
     if (before) before();
     door.session.PortBase[0] = 0x3F8;
     door.session.PortIrq[0] = 4;
     WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
-    game.transfer.runProgram = [this](Game&, const std::vector<std::string>& args, const std::string& dir) {
+    game.transfer.runProgram = [this](Game&, const std::vector<std::string>& args, const std::string& workDir) {
       argv = args;
-      directory = dir;
+      directory = workDir;
       if (!received.empty()) WriteFile(args[4], received);
-      WriteFile(dir + "/offered-by-sender.txt", "x");  // a name the caller chose
+      WriteFile(workDir + "/offered-by-sender.txt", "x");  // a name the caller chose
     };
     game.CallerName = "JOHN DOE";
     Type("a");
-    Type(keys);
+    Type(typed);
     UploadPuzzle(game);
   }
   std::vector<std::string> Puzzles() {

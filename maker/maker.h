@@ -19,7 +19,8 @@ constexpr size_t kTitleLength = 60;
 constexpr size_t kAuthorLength = 60;
 
 struct Maker {
-  Maker(platform::TextScreen& screen, platform::Keyboard& keyboard) : screen(screen), keyboard(keyboard) {}
+  Maker(platform::TextScreen& makerScreen, platform::Keyboard& makerKeyboard)
+      : screen(makerScreen), keyboard(makerKeyboard) {}
   platform::TextScreen& screen;
   platform::Keyboard& keyboard;
   // The puzzle being edited: its grid holds blocks, empty squares ("_")

@@ -81,8 +81,8 @@ TEST(MakerReaderTest, ReadsAFileWholly) {
   EXPECT_EQ(p.down.at(1).answer, "T");
   EXPECT_EQ(p.down.at(1).clue, "");
   std::string grid;
-  for (int r = 1; r <= 2; ++r) {
-    for (int c = 1; c <= 3; ++c) grid += static_cast<char>(p.grid.at(c, r));
+  for (int row = 1; row <= 2; ++row) {
+    for (int c = 1; c <= 3; ++c) grid += static_cast<char>(p.grid.at(c, row));
   }
   EXPECT_EQ(grid, "CAT\xDBX\xDB");
   EXPECT_EQ(ParsePuzzleFile(Join(BaseLines(), "\n")).error, Error::kNone);  // LF only

@@ -108,7 +108,7 @@ TEST_F(PickFileTest, ListsParentDirectoriesThenMatchingFiles) {
   EXPECT_LT(apple, puzzle);
   EXPECT_EQ(screen.find(".hidden"), std::string::npos);
   EXPECT_NE(screen.find(dir.path), std::string::npos);  // the directory shown
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(t.Row(r), std::string(80, ' '));  // restored
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(t.Row(row), std::string(80, ' '));  // restored
 }
 
 TEST_F(PickFileTest, ArrowsHomeEndAndEnterPickAFile) {
