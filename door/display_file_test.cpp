@@ -33,7 +33,7 @@ struct Shown : TestDoor {
   std::string sent;
   // keys: typed ahead; answers: one typed at each wait for a key
   Shown(const std::map<std::string, std::string>& files, const std::string& name, const std::string& keys,
-        int graphics = 1, std::vector<std::string> answers = {}) {
+        int graphics = 1, const std::vector<std::string>& answers = {}) {
     for (auto& [file, data] : files) dir.Write(file, data);
     door.session.GraphicsMode = static_cast<uint8_t>(graphics);
     line->Type(keys);

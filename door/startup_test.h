@@ -16,7 +16,7 @@ struct Started {
   testing::TestDoor t{false};
   int code = -1;  // the exit code, or -1 when StartDoor returned
 
-  Started(const std::string& config, std::vector<std::string> args = {}, const std::string& keys = "\r",
+  Started(const std::string& config, const std::vector<std::string>& args = {}, const std::string& keys = "\r",
           const std::string& name = "door.cfg") {
     dir.Write("door.cfg", config);
     t.door.args = {name};

@@ -65,10 +65,7 @@ struct Outcome {
 
 template <typename T>
 Outcome<T> Refuse(std::string why, std::vector<std::string> warnings = {}) {
-  Outcome<T> out;
-  out.refusal = std::move(why);
-  out.warnings = std::move(warnings);
-  return out;
+  return {T{}, std::move(why), std::move(warnings)};
 }
 
 // The clue of each slot, for the writers; refused when a slot has none.

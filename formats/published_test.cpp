@@ -24,9 +24,9 @@ std::string Published(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-#define PUBLISHED(bytes, name)                                                                  \
-  std::string bytes = Published(name);                                                          \
-  if (bytes.empty()) GTEST_SKIP() << "no published crossword files in " << Fixtures().string(); \
+#define PUBLISHED(bytes, name)                                                                    \
+  std::string bytes = Published(name);                                                            \
+  if ((bytes).empty()) GTEST_SKIP() << "no published crossword files in " << Fixtures().string(); \
   static_assert(true)
 
 struct Word {

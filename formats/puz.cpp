@@ -234,7 +234,7 @@ Outcome<std::string> WithPuzChecksums(std::string_view bytes) {
   file = bytes;
   PutLe16(file, layout.start, sums.global);
   PutLe16(file, layout.start + kHeaderSumAt, sums.header);
-  std::copy(sums.masked.begin(), sums.masked.end(), file.begin() + layout.start + kMaskedAt);
+  std::copy(sums.masked.begin(), sums.masked.end(), file.data() + layout.start + kMaskedAt);
   for (const Section& s : layout.sections) PutLe16(file, s.at + 6, PuzChecksum(s.data));
   return out;
 }

@@ -223,9 +223,9 @@ TEST(Puz, StringsAreUtf8FromVersion2AndWindows1252Before) {
 }
 
 TEST(Puz, TheCluesMustBeThoseOfTheGrid) {
-  for (char count : {3, 5}) {
+  for (int count : {3, 5}) {
     std::string file = Written();
-    file[0x2E] = count;
+    file[0x2E] = static_cast<char>(count);
     EXPECT_EQ(ReadPuz(Resummed(file)).refusal,
               "The file has " + std::to_string(count) + " clues for the 4 words of its grid");
   }

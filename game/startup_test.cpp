@@ -45,7 +45,7 @@ TEST(GameStart, ACallerWithoutAnsiIsAskedAndMayLeave) {
   }
 }
 
-int RunWith(testing::TestMachine& m, std::vector<std::string> args) { return RunGame(m.machine, args); }
+int RunWith(testing::TestMachine& m, const std::vector<std::string>& args) { return RunGame(m.machine, args); }
 
 TEST(GameStart, WithoutAConfigurationFileTheGameEndsAtOnce) {
   testing::TempDir dir;

@@ -27,6 +27,7 @@ std::string Line(const std::string& name, const std::string& command) {
 TEST(Protocols, TheTableAndWhatIsOffered) {
   EXPECT_TRUE(ReadProtocols({"* only", "*comments"}).empty());
   std::vector<std::string> fifteen;
+  fifteen.reserve(17);
   for (int i = 0; i < 17; ++i) fifteen.push_back(Line("P" + std::to_string(i), "cmd" + std::to_string(i)));
   auto table = ReadProtocols(fifteen);
   ASSERT_EQ(table.size(), 15u);

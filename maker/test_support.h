@@ -47,7 +47,7 @@ struct TestMaker {
 inline puzzle::Puzzle PuzzleOf(const std::vector<std::string>& rows) {
   puzzle::Puzzle p;
   p.rows = static_cast<int16_t>(rows.size());
-  p.columns = rows.empty() ? 0 : static_cast<int16_t>(rows[0].size());
+  p.columns = static_cast<int16_t>(rows.empty() ? 0 : rows[0].size());
   for (int r = 1; r <= p.rows; ++r) {
     for (int c = 1; c <= p.columns; ++c) {
       char ch = rows[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)];

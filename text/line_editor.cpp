@@ -8,8 +8,8 @@ constexpr uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kDel = 127;
 // The character a key types, or 0 when it types none.
 char Typed(TypedKeys keys, uint8_t key) {
   switch (keys) {
-    case TypedKeys::kFromSpace: return key >= 32 ? static_cast<char>(key) : 0;
-    case TypedKeys::kFromSpaceButDel: return key >= 32 && key != kDel ? static_cast<char>(key) : 0;
+    case TypedKeys::kFromSpace: return key >= 32 ? static_cast<char>(key) : '\0';
+    case TypedKeys::kFromSpaceButDel: return key >= 32 && key != kDel ? static_cast<char>(key) : '\0';
     case TypedKeys::kAsciiOthersAsPoint:
       return key == kTab || (key >= 32 && key <= 126) ? static_cast<char>(key) : '.';
   }
