@@ -10,6 +10,7 @@
 #include "platform/dosfs.h"
 #include "platform/exit.h"
 #include "text/case.h"
+#include "text/lines.h"
 
 namespace zw::door {
 namespace {
@@ -73,7 +74,7 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
   }
   std::string line;
   int lineNumber = 0;
-  while (file.ReadLine(line, 255)) {
+  while (file.ReadLine(line, text::kMaxLine)) {
     ++lineNumber;
     if (SkipConfigLine(line)) continue;
     ConfigLine c = SplitConfigLine(line);

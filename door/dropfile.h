@@ -14,6 +14,8 @@ namespace zw::door {
 
 struct Door;
 
+// Fills the caller from the drop file BbsType names, or from the local logon:
+// names in upper case and cut to 30, a node of at least 1.
 void ReadDropFile(Door& door);
 void LocalLogon(Door& door);
 // First name before the first blank; last name all that follows, blanks dropped.

@@ -14,7 +14,6 @@
 #include "door/wait.h"
 #include "door/watch.h"
 #include "platform/exit.h"
-#include "text/case.h"
 
 namespace zw::door {
 namespace {
@@ -95,14 +94,6 @@ void SendStatusColoursToAnsiCaller(Door& door) {
   SetBackground(door, door.session.StatusBackground);
 }
 
-// Names in upper case and at most 30 characters, and a node of at least 1,
-// whatever the drop file or the logon gave.
-void NormaliseCaller(DoorSession& s) {
-  s.FirstName = text::UpperCase(s.FirstName).substr(0, 30);
-  s.LastName = text::UpperCase(s.LastName).substr(0, 30);
-  if (s.NodeNumber == 0) s.NodeNumber = 1;
-}
-
 }  // namespace
 
 void StartDoor(Door& door, std::string_view configName) {
@@ -128,7 +119,6 @@ void StartDoor(Door& door, std::string_view configName) {
   AssumeDefaultColours(door);
   SendStatusColoursToAnsiCaller(door);
   ResetConsoleInput(door);
-  NormaliseCaller(s);
   ApplyDos5Idle(door);
   ShowMultitaskerLine(door);
   StartIdleCount(door);

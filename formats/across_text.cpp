@@ -5,6 +5,8 @@
 #include <set>
 
 #include "formats/charset.h"
+#include "text/case.h"
+#include "text/lines.h"
 
 namespace zw::formats {
 namespace {
@@ -15,18 +17,6 @@ enum Tag { kTitle, kAuthor, kCopyright, kSize, kGrid, kRebus, kAcross, kDown, kN
 constexpr std::array<std::string_view, kTags> kTagNames = {"TITLE", "AUTHOR", "COPYRIGHT", "SIZE",   "GRID",
                                                            "REBUS", "ACROSS", "DOWN",      "NOTEPAD"};
 constexpr std::array<bool, kTags> kOptional = {false, false, false, false, false, true, false, false, true};
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
-std::string Upper(std::string_view s) {
-  std::string out;
-  for (char c : s) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -42,9 +32,9 @@ std::vector<std::string_view> Lines(std::string_view text) {
 }
 
 int TagOf(std::string_view line) {
-  line = Trim(line);
+  line = text::TrimSpace(line);
   if (line.size() < 3 || line.front() != '<' || line.back() != '>') return -1;
-  std::string name = Upper(Trim(line.substr(1, line.size() - 2)));
+  std::string name = text::UpperCase(text::TrimSpace(line.substr(1, line.size() - 2)));
   for (int t = 0; t < kTags; ++t) {
     if (kTagNames[t] == name) return t;
   }
@@ -56,7 +46,7 @@ std::string Name(int tag) { return "<" + std::string(kTagNames[tag]) + ">"; }
 std::vector<std::string_view> Content(const std::vector<std::string_view>& lines) {
   std::vector<std::string_view> out;
   for (std::string_view line : lines) {
-    if (!Trim(line).empty()) out.push_back(Trim(line));
+    if (!text::TrimSpace(line).empty()) out.push_back(text::TrimSpace(line));
   }
   return out;
 }
@@ -74,8 +64,8 @@ Outcome<Crossword> ReadAcrossText(std::string_view bytes) {
   std::string text = GuessToUtf8(bytes);
   std::vector<std::string_view> lines = Lines(text);
   size_t at = 0;
-  while (at < lines.size() && Trim(lines[at]).empty()) ++at;
-  std::string first = at < lines.size() ? Upper(Trim(lines[at])) : "";
+  while (at < lines.size() && text::TrimSpace(lines[at]).empty()) ++at;
+  std::string first = at < lines.size() ? text::UpperCase(text::TrimSpace(lines[at])) : "";
   if (first != "<ACROSS PUZZLE>" && first != "<ACROSS PUZZLE V2>") {
     return Refuse<Crossword>("This is not an Across Lite text puzzle");
   }
@@ -107,11 +97,11 @@ Outcome<Crossword> ReadAcrossText(std::string_view bytes) {
   Outcome<Crossword> out;
   Crossword& cw = out.value;
   std::vector<std::string_view> size = Content(sections[kSize]);
-  std::string sizeLine = size.empty() ? "" : Upper(size[0]);
+  std::string sizeLine = size.empty() ? "" : text::UpperCase(size[0]);
   size_t x = sizeLine.find('X');
   int width = 0, height = 0;
   auto number = [](std::string_view s, int& value) {
-    s = Trim(s);
+    s = text::TrimSpace(s);
     if (s.empty() || s.size() > 4) return false;
     for (char c : s) {
       if (!std::isdigit(static_cast<unsigned char>(c))) return false;
@@ -129,7 +119,7 @@ Outcome<Crossword> ReadAcrossText(std::string_view bytes) {
 
   std::set<char32_t> markers;
   for (std::string_view line : Content(sections[kRebus])) {
-    if (Upper(line).rfind("MARK;", 0) == 0) continue;  // lower-case letters are circled squares
+    if (text::UpperCase(line).rfind("MARK;", 0) == 0) continue;  // lower-case letters are circled squares
     std::u32string entry = DecodeUtf8(line);
     if (entry.size() >= 3 && entry[1] == ':') markers.insert(entry[0]);
   }

@@ -8,6 +8,7 @@
 
 #include "formats/charset.h"
 #include "formats/markup.h"
+#include "text/lines.h"
 
 namespace zw::formats {
 namespace {
@@ -40,20 +41,14 @@ bool NestsTooDeep(std::string_view text) {
   return false;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 // ipuz({...}) is how the format's own examples travel (JSONP).
 std::string_view Unwrap(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  text = Trim(text);
+  text = text::TrimSpace(text);
   if (text.substr(0, 5) == "ipuz(") {
     text.remove_prefix(5);
     if (!text.empty() && text.back() == ';') text.remove_suffix(1);
-    text = Trim(text);
+    text = text::TrimSpace(text);
     if (!text.empty() && text.back() == ')') text.remove_suffix(1);
   }
   return text;
@@ -76,7 +71,7 @@ std::optional<long long> LeadingNumber(const Json& j) {
     return std::nullopt;
   }
   if (j.is_string()) {
-    std::string_view s = Trim(j.get_ref<const std::string&>());
+    std::string_view s = text::TrimSpace(j.get_ref<const std::string&>());
     long long value = 0;
     size_t i = 0;
     while (i < s.size() && i < 7 && std::isdigit(static_cast<unsigned char>(s[i]))) value = value * 10 + (s[i++] - '0');

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zw::platform::TextFile file;
   if (!file.Open(name)) std::abort();
   std::vector<std::string> lines;
-  for (std::string line; file.ReadLine(line, 255);) lines.push_back(line);
+  for (std::string line; file.ReadLine(line, zw::text::kMaxLine);) lines.push_back(line);
   if (file.failed() || lines != PlainLines(bytes)) std::abort();
 
   std::vector<zw::game::TransferProtocol> table = zw::game::ReadProtocols(lines);

@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "platform/dosfs.h"
 #include "puzzle/text.h"
+#include "text/lines.h"
 
 namespace zw::game {
 
@@ -39,7 +40,7 @@ std::optional<TransferProtocol> ChooseProtocol(Game& game, std::string_view file
     return std::nullopt;
   }
   std::vector<std::string> lines;
-  for (std::string line; file.ReadLine(line, 255);) lines.push_back(line);
+  for (std::string line; file.ReadLine(line, text::kMaxLine);) lines.push_back(line);
   file.Close();
   std::vector<TransferProtocol> table = ReadProtocols(lines);
   size_t offered = OfferedProtocols(table);

@@ -7,6 +7,7 @@
 #include "game/startup.h"
 #include "platform/dosfs.h"
 #include "puzzle/text.h"
+#include "text/lines.h"
 
 namespace zw::game {
 
@@ -16,7 +17,7 @@ void ReadGameSettings(Game& game) {
   platform::TextFile file;
   if (!file.Open(game.ConfigName)) return;
   std::string line;
-  while (file.ReadLine(line, 255)) {
+  while (file.ReadLine(line, text::kMaxLine)) {
     std::string upper = puzzle::UpperCase(line);
     if (upper.find("SYSOPSEC") != std::string::npos) s.SysopSecurity = puzzle::RoundToInt16(puzzle::ParseNumber(line));
     if (upper.find("GUESSES") != std::string::npos) s.GuessLimit = puzzle::RoundToInt16(puzzle::ParseNumber(line));

@@ -10,8 +10,6 @@
 
 namespace zw::maker {
 
-constexpr size_t kMaxLine = 255;
-
 struct LoadResult {
   enum class Error { kNone, kColumns, kRows, kLine };
   puzzle::Puzzle puzzle;  // what was read up to a refusal

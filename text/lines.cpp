@@ -9,6 +9,13 @@ std::string_view CutLine(std::string_view line, size_t length) {
   return line.substr(0, length);
 }
 
+std::string_view TrimSpace(std::string_view text) {
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::string TextLines::NextLine() {
   if (AtEnd()) return {};
   size_t lf = bytes_.find('\n', pos_);

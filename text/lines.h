@@ -14,6 +14,8 @@ inline constexpr size_t kMaxLine = 255;
 std::string Cut(std::string_view text, size_t length = kMaxLine);
 // A line without its LF: the CR that ended it dropped, then cut.
 std::string_view CutLine(std::string_view line, size_t length = kMaxLine);
+// Without the white space at either end (blank, tab, LF, VT, FF, CR).
+std::string_view TrimSpace(std::string_view text);
 
 // Lines one after another; past the end every line is empty.
 class LineSource {

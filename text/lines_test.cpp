@@ -44,6 +44,20 @@ TEST(TextLines, CutLineAndCut) {
   EXPECT_EQ(Cut("abcdef", 3), "abc");
 }
 
+TEST(TextLines, TrimSpaceTakesWhiteSpaceOffBothEnds) {
+  struct Case {
+    std::string text, trimmed;
+  } cases[] = {
+      {"", ""},
+      {" \t\r\n\v\f", ""},
+      {"  two words \r\n", "two words"},
+      {"\tinside\tstays\t", "inside\tstays"},
+      {"\xFF\xA0x\xA0", "\xFF\xA0x\xA0"},  // no byte above 127 is white space
+      {std::string("\0x\0", 3), std::string("\0x\0", 3)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TrimSpace(c.text), c.trimmed) << c.text;
+}
+
 // A reader that hands out lines as platform::TextFile does, recording the cut asked for.
 struct FakeFile {
   std::vector<std::string> lines;
