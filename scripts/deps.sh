@@ -10,6 +10,9 @@ done
 if [ "${ZW_FUZZ:-0}" = 1 ]; then
   for p in clang libclang-rt-14-dev; do have "$p" || need="$need $p"; done
 fi
+if [ "${ZW_LINT:-0}" = 1 ]; then
+  for p in clang-tidy clang-format; do have "$p" || need="$need $p"; done
+fi
 [ -z "$need" ] && exit 0
 echo "Installing:$need"
 if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
