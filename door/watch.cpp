@@ -17,13 +17,13 @@ void PublishNode(Door& door) {
     return;
   }
   door.watch.server->status = [&door, node] {
-    const auto& s = door.session;
+    const auto& session = door.session;
     platform::NodeStatus status;
     status.node = node;
-    status.caller = s.FirstName + " " + s.LastName;
+    status.caller = session.FirstName + " " + session.LastName;
     int32_t elapsed = ElapsedSeconds(door);
     // Without the status line no limit is kept (the time is never checked).
-    status.secondsLeft = s.StatusLineOn ? s.TimeLimit * 60L - elapsed : -1;
+    status.secondsLeft = session.StatusLineOn ? session.TimeLimit * 60L - elapsed : -1;
     status.callSeconds = elapsed;
     status.doing = door.watch.doing;
     return status;

@@ -130,6 +130,7 @@ std::vector<NodeReport> QueryNodes(const NodeDirectory& directory, int timeoutMs
     if (a.fd >= 0) close(a.fd);
   }
   std::vector<NodeReport> reports;
+  reports.reserve(asking.size());
   for (auto& a : asking) reports.push_back(std::move(a.report));
   return reports;
 }
