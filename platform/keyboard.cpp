@@ -34,6 +34,19 @@ int FirstParameter(const std::string& seq) {
   }
   return value;
 }
+
+// The keys ESC O and ESC [ both end with the same letter; 0 for any other.
+uint8_t CursorKey(char final) {
+  switch (final) {
+    case 'A': return scan::kUp;
+    case 'B': return scan::kDown;
+    case 'C': return scan::kRight;
+    case 'D': return scan::kLeft;
+    case 'H': return scan::kHome;
+    case 'F': return scan::kEnd;
+    default: return 0;
+  }
+}
 }  // namespace
 
 void KeyDecoder::FinishSequence() {
@@ -46,28 +59,21 @@ void KeyDecoder::FinishSequence() {
       if (final >= 'A' && final <= 'E') Extended(static_cast<uint8_t>(scan::kF1 + (final - 'A')));
       return;
     }
+    if (uint8_t cursor = CursorKey(final)) {
+      Extended(cursor);
+      return;
+    }
     switch (final) {
-      case 'A': Extended(scan::kUp); return;
-      case 'B': Extended(scan::kDown); return;
-      case 'C': Extended(scan::kRight); return;
-      case 'D': Extended(scan::kLeft); return;
-      case 'H': Extended(scan::kHome); return;
-      case 'F': Extended(scan::kEnd); return;
       case 'P': case 'Q': case 'R': case 'S': Extended(static_cast<uint8_t>(scan::kF1 + (final - 'P'))); return;
       case 'M': keys_.push_back(13); return;  // keypad Enter
       default: return;
     }
   }
-  switch (final) {
-    case 'A': Extended(scan::kUp); return;
-    case 'B': Extended(scan::kDown); return;
-    case 'C': Extended(scan::kRight); return;
-    case 'D': Extended(scan::kLeft); return;
-    case 'H': Extended(scan::kHome); return;
-    case 'F': Extended(scan::kEnd); return;
-    case '~': break;
-    default: return;
+  if (uint8_t cursor = CursorKey(final)) {
+    Extended(cursor);
+    return;
   }
+  if (final != '~') return;
   switch (int n = FirstParameter(seq)) {
     case 1: case 7: Extended(scan::kHome); return;
     case 2: Extended(scan::kIns); return;

@@ -32,6 +32,9 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\xe2\x82\xac", ""},       {"\xc3", ""},               {"\x1b[A\x1b[B", Ext(72) + Ext(80)},
       {"\x1b[99999999999~", ""}, {"\x1b[4294967299~", ""},  {"\x1b[00000000000000000000003~", Ext(83)},
       {"\xc0\x80" "a", "a"},      {"\xe0\x81\x9b[A", "[A"},
+      {"\x1bOB", Ext(80)},        {"\x1bOC", Ext(77)},        {"\x1bOD", Ext(75)},
+      {"\x1bOH", Ext(71)},        {"\x1bOF", Ext(79)},        {"\x1bOS", Ext(62)},
+      {"\x1bOM", "\r"},           {"\x1bOZ", ""},             {"\x1b[M", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << testing::PrintToString(c.bytes);
 }
