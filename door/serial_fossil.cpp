@@ -1,12 +1,15 @@
 #include "door/serial_fossil.h"
 
 #include "door/door.h"
+#include "door/session_control.h"
 
 namespace zw::door {
 namespace {
-constexpr uint8_t kSetRate = 0x00, kTransmit = 0x01, kReceive = 0x02, kStatus = 0x03, kInit = 0x04,
-                  kDeinit = 0x05, kFlushOutput = 0x08, kPurgeOutput = 0x09, kPurgeInput = 0x0A;
-constexpr uint8_t kDataReady = 0x01, kCarrier = 0x80;
+constexpr uint8_t kSetRate = 0x00, kReceive = 0x02, kStatus = 0x03, kInit = 0x04, kDeinit = 0x05,
+                  kFlushOutput = 0x08, kPurgeOutput = 0x09, kPurgeInput = 0x0A, kTransmitNoWait = 0x0B;
+constexpr uint8_t kDataReady = 0x01, kAllSent = 0x40, kCarrier = 0x80;
+// How long one wait for the line blocks before the carrier and the time are looked at again.
+constexpr int kWaitSliceMs = 10;
 }  // namespace
 
 uint8_t FossilSpeedCode(int32_t speed) {
@@ -51,7 +54,15 @@ void FossilBackend::SetSpeed(int32_t speed) {
   if (!door_.session.FossilPreset) Call(kSetRate, FossilSpeedCode(speed));
 }
 
-void FossilBackend::SendByte(uint8_t byte) { Call(kTransmit, byte); }
+// Transmit with wait, the wait done here rather than inside the driver, so
+// the time limit holds while a caller does not read.
+void FossilBackend::SendByte(uint8_t byte) {
+  while (Call(kTransmitNoWait, byte).ax == 0) {
+    if (!(Call(kStatus).al() & kCarrier)) return;  // as the driver's own wait times out
+    CheckTimeWhileWaiting(door_);
+    pc_->Pause(kWaitSliceMs);
+  }
+}
 
 uint8_t FossilBackend::ReceiveByte() {
   if (!(Call(kStatus).ah() & kDataReady)) return 0;
@@ -62,7 +73,15 @@ bool FossilBackend::ByteWaiting() { return Call(kStatus).ah() & kDataReady; }
 
 bool FossilBackend::CarrierDetected() { return Call(kStatus).al() & kCarrier; }
 
-void FossilBackend::DrainOutput() { Call(kFlushOutput); }
+void FossilBackend::DrainOutput() {
+  for (;;) {
+    platform::FossilRegisters status = Call(kStatus);
+    if (!(status.al() & kCarrier) || (status.ah() & kAllSent)) break;
+    CheckTimeWhileWaiting(door_);
+    pc_->Pause(kWaitSliceMs);
+  }
+  Call(kFlushOutput);
+}
 
 void FossilBackend::PurgeOutput() { Call(kPurgeOutput); }
 

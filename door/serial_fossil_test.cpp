@@ -2,15 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include "door/console.h"
 #include "door/door.h"
+#include "door/session_control.h"
+#include "platform/exit.h"
 #include "tests/support/test_door.h"
 
 namespace zw::door {
 namespace {
 
+// A memory line whose output can be held back, as a caller who stops
+// reading holds it; a wait for it passes on the test clock.
+class HeldLine : public platform::MemoryLine {
+ public:
+  explicit HeldLine(platform::FakeClock& clock) : clock_(clock) {}
+  bool held = false;
+  bool OutputPending() override { return held; }
+  bool Flush(int ms) override {
+    if (held) clock_.Advance(ms);
+    return !held;
+  }
+
+ private:
+  platform::FakeClock& clock_;
+};
+
 struct FossilDoor : testing::TestMachine {
   door::Door door{machine};
-  platform::MemoryLine line;
+  HeldLine line{clock};
   FossilBackend* fossil = nullptr;
 
   explicit FossilDoor(bool preset = false, int port = 2) {
@@ -85,6 +104,37 @@ TEST(FossilBackendTest, BytesBothWaysAndTheCarrier) {
   EXPECT_FALSE(CarrierDetected(d.door));
   SendByte(d.door, 'x');  // the driver times out instead of waiting for ever
   EXPECT_EQ(d.line.output(), "\xff\x1b[0m");
+}
+
+TEST(FossilBackendTest, TheTimeLimitEndsEveryWaitForTheLine) {
+  for (bool drain : {false, true}) {
+    FossilDoor d;
+    ASSERT_TRUE(OpenChannel(d.door, 2));
+    auto now = d.clock.Now();
+    d.door.session.Start = StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
+                                     static_cast<int16_t>(now.second)};
+    d.door.session.TimeLimit = 1;
+    d.door.session.StatusLineOn = true;
+    d.clock.Advance(59000);
+    d.line.set_can_send(false);
+    int64_t before = d.clock.MonotonicMs();
+    try {
+      // A line that takes nothing holds back even the first byte; the drain
+      // waits for output that never leaves.
+      if (drain) {
+        d.line.held = true;
+        DrainOutput(d.door);
+      } else {
+        SendRemote(d.door, "text");
+      }
+      FAIL() << "returned, drain " << drain;
+    } catch (const platform::ProgramExit& e) {
+      EXPECT_EQ(e.code, 0);
+    }
+    int64_t waited = d.clock.MonotonicMs() - before;
+    EXPECT_GE(waited, 1000) << drain;
+    EXPECT_LE(waited, 1000 + kEndingGraceMs + 100) << drain;
+  }
 }
 
 }  // namespace

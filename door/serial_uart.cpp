@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "door/door.h"
+#include "door/session_control.h"
 #include "platform/exit.h"
 
 namespace zw::door {
@@ -131,6 +132,7 @@ void UartBackend::QueueByte(int port, uint8_t byte) {
   auto& pc = *pc_;
   while (p->status & kOutputFull) {
     if (!(pc.In(static_cast<uint16_t>(p->base + kModemStatus)) & kDcd)) platform::EndProgram(0);
+    CheckTimeWhileWaiting(door_);
     pc.Pause(1);
   }
   InterruptsOff off(pc);
@@ -285,6 +287,8 @@ void UartBackend::SendByte(uint8_t byte) {
     uint8_t lsr = pc.In(static_cast<uint16_t>(p->base + kLineStatus));
     if ((msr & kCts) && (lsr & kTransmitterEmpty)) break;
     if (!(msr & kDcd)) platform::EndProgram(0);
+    // A caller who stops reading would otherwise hold the node for ever.
+    CheckTimeWhileWaiting(door_);
     pc.Pause(1);
   }
   QueueByte(port, byte);
@@ -310,6 +314,7 @@ void UartBackend::DrainOutput() {
     bool empty = p->status & kOutputEmpty;
     if (empty && !(pc.In(static_cast<uint16_t>(p->base + kInterruptEnable)) & kTransmitInterrupt)) break;
     if (!(pc.In(static_cast<uint16_t>(p->base + kModemStatus)) & kDcd)) platform::EndProgram(0);
+    CheckTimeWhileWaiting(door_);
     pc.Pause(1);
   }
   pc.FlushLine(kDrainLineMs);

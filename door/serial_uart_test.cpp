@@ -4,7 +4,11 @@
 
 #include <functional>
 
+#include "platform/exit.h"
+
+#include "door/console.h"
 #include "door/door.h"
+#include "door/session_control.h"
 #include "tests/support/test_door.h"
 
 namespace zw::door {
@@ -190,6 +194,35 @@ TEST(UartBackendTest, CarrierLostWhileSendWaitsEndsTheProgram) {
     EXPECT_EQ(e.code, 0);
   }
   EXPECT_EQ(d.line.output(), "");
+}
+
+// A caller who stops reading: at the time limit every wait for the line
+// ends the call, the ending's own empty line given a moment to leave.
+TEST(UartBackendTest, TheTimeLimitEndsEveryWaitForTheLine) {
+  for (bool drain : {false, true}) {
+    UartDoor d;
+    ASSERT_TRUE(d.Open(1));
+    SetSpeed(d.door, 2400);
+    auto now = d.clock.Now();
+    d.door.session.Start = StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
+                                     static_cast<int16_t>(now.second)};
+    d.door.session.TimeLimit = 1;
+    d.door.session.StatusLineOn = true;
+    d.clock.Advance(59000);
+    d.line.set_can_send(false);
+    if (drain) d.uart->QueueByte(1, 'q');
+    int64_t before = d.clock.MonotonicMs();
+    try {
+      drain ? DrainOutput(d.door) : SendRemote(d.door, "text");
+      FAIL() << "returned, drain " << drain;
+    } catch (const platform::ProgramExit& e) {
+      EXPECT_EQ(e.code, 0);
+    }
+    int64_t waited = d.clock.MonotonicMs() - before;
+    EXPECT_GE(waited, 1000) << drain;
+    EXPECT_LE(waited, 1000 + kEndingGraceMs + 100) << drain;
+    EXPECT_TRUE(d.Shows("0:0")) << "the status line's last word";
+  }
 }
 
 TEST(UartBackendTest, CarrierFollowsDcd) {

@@ -64,6 +64,8 @@ void UpdateStatusLine(Door& door) {
 }
 
 void TimeUsedUp(Door& door) {
+  door.status.EndingForTime = true;
+  door.status.EndingDeadlineMs = door.machine.clock.MonotonicMs() + kEndingGraceMs;
   PrintLine(door, "");
   platform::EndProgram(0);
 }
@@ -139,6 +141,15 @@ int KeyWaitMs(Door& door) {
   // hundredths, so 10 ms more covers the part it does not.
   int intoSecond = door.machine.clock.Now().hundredths * 10;
   return std::clamp(1000 - intoSecond + 10, 1, kLongestKeyWaitMs);
+}
+
+void CheckTimeWhileWaiting(Door& door) {
+  if (door.status.EndingForTime) {
+    // The ending's own empty line may be what cannot leave.
+    if (door.machine.clock.MonotonicMs() >= door.status.EndingDeadlineMs) platform::EndProgram(0);
+    return;
+  }
+  if (door.session.StatusLineOn && MinutesLeft(door) < 1) UpdateStatusLine(door);
 }
 
 void CarrierLost(Door& door) {

@@ -16,7 +16,14 @@ struct StatusState {
   int StartTextMode = platform::TextScreen::kColourTextMode;
   // The elapsed seconds the status line shows, so a wait knows when it is due.
   int32_t ShownElapsed = -1;
+  // Set once the time is used up: what the ending still sends gets until
+  // the deadline to leave, then every wait for the line ends the call.
+  bool EndingForTime = false;
+  int64_t EndingDeadlineMs = 0;
 };
+
+// How long the end of a call that ran out of time waits for its last bytes.
+inline constexpr int kEndingGraceMs = 2000;
 
 // The start values, with the local text mode as it is now.
 void ResetStatusState(Door& door);
@@ -40,6 +47,9 @@ bool StatusLineDue(Door& door);
 // with it the time limit), at most kLongestKeyWaitMs.
 int KeyWaitMs(Door& door);
 inline constexpr int kLongestKeyWaitMs = 1000;
+// For every loop that waits for the line to take or deliver bytes: a call
+// whose time is used up ends there, as it does in a wait for a key.
+void CheckTimeWhileWaiting(Door& door);
 [[noreturn]] void CarrierLost(Door& door);
 void DrawLocalScreenOffNotice(Door& door);
 void InstallExitHandler(Door& door);

@@ -61,7 +61,7 @@ void FossilDriver::Call(FossilRegisters& regs) {
       initialised_ = true;
       dtr_ = true;
       regs.ax = kSignature;
-      regs.bx = 0x050A;  // revision 5, functions up to 0Ah
+      regs.bx = 0x050B;  // revision 5, functions up to 0Bh
       break;
     case 0x05:
       initialised_ = false;  // DTR is left as it is
@@ -84,6 +84,14 @@ void FossilDriver::Call(FossilRegisters& regs) {
       if (line) {
         while (line->TakeByte() >= 0) {
         }
+      }
+      break;
+    case 0x0B:  // transmit no wait: AX 1 when the byte was taken
+      if (line && line->Carrier() && line->CanSend() && line->Cts()) {
+        line->Send(regs.al());
+        regs.ax = 1;
+      } else {
+        regs.ax = 0;
       }
       break;
     default:

@@ -1,5 +1,5 @@
 // An emulated FOSSIL serial driver (software interrupt 14h, functions
-// 00h-0Ah) over the caller's line. Port numbers count from 0 in DX; only
+// 00h-0Bh) over the caller's line. Port numbers count from 0 in DX; only
 // the wired port has a line behind it.
 #pragma once
 #include <cstdint>
