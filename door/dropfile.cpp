@@ -8,6 +8,7 @@
 #include "text/case.h"
 #include "text/line_editor.h"
 #include "text/lines.h"
+#include "text/printable.h"
 
 namespace zw::door {
 
@@ -144,9 +145,11 @@ void ReadDropFile(Door& door) {
   } else {
     LocalLogon(door);
   }
-  // The fields hold 30 characters, as the readers' names are stored.
-  s.FirstName = text::UpperCase(s.FirstName).substr(0, 30);
-  s.LastName = text::UpperCase(s.LastName).substr(0, 30);
+  // The fields hold 30 characters, as the readers' names are stored. The
+  // name goes into the records and onto other callers' screens: no escape
+  // sequence in it may act there.
+  s.FirstName = text::Printable(text::UpperCase(s.FirstName).substr(0, 30));
+  s.LastName = text::Printable(text::UpperCase(s.LastName).substr(0, 30));
   if (s.NodeNumber == 0) s.NodeNumber = 1;
   if (static_cast<int32_t>(s.TimeLimit) > static_cast<int32_t>(s.MaxMinutes)) {
     s.TimeLimit = static_cast<int16_t>(s.MaxMinutes);

@@ -97,6 +97,29 @@ TEST(DoorSys, NamesAreUpperCaseAndCutTo30) {
   EXPECT_EQ(run.s.LastName, std::string(30, 'B'));
 }
 
+TEST(ReadDropFile, ControlBytesInTheNameAreStoredAsPoints) {
+  struct Case {
+    std::string name, first, last;
+  } cases[] = {
+      {"\x1b[2Jjoe bloggs", ".[2JJOE", "BLOGGS"},
+      {"ann\x07 o\x7f\x1b[1;1H", "ANN.", "O..[1;1H"},
+      {"tab\there x", "TAB.HERE", "X"},
+      // a name that was clean, code page 437 letters included, stays byte for byte
+      {"J\x94rg M\x81ller-Smith", "J\x94RG", "M\x81LLER-SMITH"},
+  };
+  for (const Case& c : cases) {
+    for (BbsKind kind : {BbsKind::DoorSys, BbsKind::Door32}) {
+      DropRun run(kind);
+      std::vector<std::string> file = kind == BbsKind::DoorSys
+                                          ? Edited(kDoorSys, {{10, c.name}})
+                                          : std::vector<std::string>{"2", "5", "38400", "BBS", "1", c.name, "x", "50", "60", "1", "1"};
+      run.File(DropFormatOf(run.s)->fileName, DosLines(file)).Read();
+      EXPECT_EQ(run.s.FirstName, c.first) << c.name;
+      EXPECT_EQ(run.s.LastName, c.last) << c.name;
+    }
+  }
+}
+
 const std::vector<std::string> kDorinfo = {
     "THE CROSSWORD PIT", "TOLV", "MERKA", "COM2", "19200 BAUD,N,8,1", " 0", "MARY", "SMITH", "LINCOLN, NE",
     "1", " 100", " 45", "-1"};
@@ -436,6 +459,7 @@ TEST(ReadDropFile, HostileBytesNeverHurt) {
       EXPECT_TRUE(run.code == -1 || run.code == 0);
       EXPECT_LE(run.s.FirstName.size(), 30u);
       EXPECT_LE(run.s.LastName.size(), 30u);
+      for (char c : run.s.FirstName + run.s.LastName) EXPECT_TRUE(c < 0 || (c >= 32 && c != 127)) << static_cast<int>(c);
       EXPECT_LE(run.s.SysopFirstName.size(), 30u);
       EXPECT_LE(run.s.TimeLimit, 999);
       EXPECT_NE(run.s.NodeNumber, 0);
