@@ -103,19 +103,6 @@ void MakePrintable(std::string& text) {
     if (b < 32 || b == 127) c = '.';
   }
 }
-
-// Removed however the upload ends, a lost carrier or the time limit included.
-struct TransferDirectory {
-  std::string path;
-  explicit TransferDirectory(std::string p) : path(std::move(p)) {}
-  TransferDirectory(const TransferDirectory&) = delete;
-  TransferDirectory& operator=(const TransferDirectory&) = delete;
-  ~TransferDirectory() { Remove(); }
-  void Remove() {
-    if (!path.empty()) platform::RemoveTree(path);
-    path.clear();
-  }
-};
 }  // namespace
 
 void UploadPuzzle(Game& game) {
@@ -125,8 +112,9 @@ void UploadPuzzle(Game& game) {
   door::ReportActivity(d, "uploading a puzzle (" + ProtocolName(*protocol) + ")");
   // The receiving program runs in a directory of its own, so whatever name
   // a sender offers, nothing lands among the puzzles.
-  TransferDirectory transfer(platform::MakeTransferDirectory(platform::CurrentDirectory().value_or(".")));
-  const std::string directory = transfer.path;
+  // Removed however the upload ends, a lost carrier or the time limit included.
+  platform::TransferDirectory transfer(platform::CurrentDirectory().value_or("."));
+  const std::string directory = transfer.path();
   std::string received = directory + "/" + RandomLetters(game, 8) + "." + RandomLetters(game, 3);
   if (!directory.empty()) door::PrepareTransfer(d);
   door::PrintText(d, "Ready to Receive...");
