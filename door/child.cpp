@@ -1,5 +1,7 @@
 #include "door/child.h"
 
+#include <optional>
+
 #include "door/channel.h"
 #include "door/door.h"
 #include "door/session_control.h"
@@ -11,6 +13,84 @@
 #include "platform/terminal.h"
 
 namespace zw::door {
+namespace {
+
+// How often the limits are looked at while a program runs; the waits call
+// the watch far more often.
+constexpr int64_t kTimeLookMs = 250;
+constexpr int64_t kSizeLookMs = 100;
+constexpr int64_t kActivityLookMs = 1000;
+
+// What ends a transfer before its program does. Bytes pass when the
+// program reads (what the caller sent, the file it sends as the caller
+// takes it) or, through the door's relay, when the caller sends; what the
+// program only repeats to a caller who answers nothing does not count.
+class TransferWatch {
+ public:
+  TransferWatch(Door& door, const std::string& directory, uint64_t maxBytes)
+      : door_(door), directory_(directory), maxBytes_(maxBytes) {
+    lastActivityMs_ = Now();
+  }
+  void Watch(int pid) { pid_ = pid; }
+  platform::RelayTraffic* traffic() { return &traffic_; }
+  bool timeUp() const { return timeUp_; }
+  ProgramEnd end() const { return end_; }
+
+  // True when the program must be stopped.
+  bool operator()() {
+    if (platform::HangupRequested()) return Stop(ProgramEnd::HungUp);
+    int64_t now = Now();
+    if (now >= nextTimeLook_) {
+      nextTimeLook_ = now + kTimeLookMs;
+      if (door_.session.StatusLineOn && MinutesLeft(door_) < 1) {
+        timeUp_ = true;
+        return Stop(ProgramEnd::HungUp);
+      }
+    }
+    if (maxBytes_ > 0 && now >= nextSizeLook_) {
+      nextSizeLook_ = now + kSizeLookMs;
+      if (platform::TreeBytes(directory_) > maxBytes_) return Stop(ProgramEnd::TooLarge);
+    }
+    if (now >= nextActivityLook_) {
+      nextActivityLook_ = now + kActivityLookMs;
+      if (Moved()) lastActivityMs_ = now;
+      int idle = door_.session.TransferIdleSeconds;
+      if (idle > 0 && now - lastActivityMs_ >= static_cast<int64_t>(idle) * 1000) {
+        return Stop(ProgramEnd::Idle);
+      }
+    }
+    return false;
+  }
+
+ private:
+  int64_t Now() { return door_.machine.clock.MonotonicMs(); }
+  bool Stop(ProgramEnd end) {
+    end_ = end;
+    return true;
+  }
+  bool Moved() {
+    std::optional<uint64_t> read = pid_ > 0 ? platform::ChildReadBytes(pid_) : std::nullopt;
+    // Without the system's count, what the relay passed either way is all there is.
+    uint64_t relayed = traffic_.fromLine + (read ? 0 : traffic_.toLine);
+    bool moved = read != lastRead_ || relayed != lastRelayed_;
+    lastRead_ = read;
+    lastRelayed_ = relayed;
+    return moved;
+  }
+
+  Door& door_;
+  std::string directory_;
+  uint64_t maxBytes_;
+  int pid_ = -1;
+  platform::RelayTraffic traffic_;
+  std::optional<uint64_t> lastRead_;
+  uint64_t lastRelayed_ = 0;
+  int64_t lastActivityMs_ = 0, nextTimeLook_ = 0, nextSizeLook_ = 0, nextActivityLook_ = 0;
+  bool timeUp_ = false;
+  ProgramEnd end_ = ProgramEnd::Ended;
+};
+
+}  // namespace
 
 void PrepareTransfer(Door& door) {
   if (door.session.LocalOnly || !door.line) return;
@@ -18,11 +98,14 @@ void PrepareTransfer(Door& door) {
   door.line->PrepareHandover();
 }
 
-int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std::string& directory) {
+ProgramRun RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std::string& directory,
+                            uint64_t maxBytes) {
   FlushOutput(door);
   platform::ChildSpec spec;
   spec.argv = argv;
   spec.directory = directory;
+  // One byte more than an upload may hold: a file that reaches it is too large.
+  spec.maxFileBytes = maxBytes > 0 ? maxBytes + 1 : 0;
   // The program's messages go to the sysop's standard error, never to the caller.
   spec.error = door.machine.log ? platform::kStandardError : -1;
   bool remote = !door.session.LocalOnly && door.line;
@@ -41,28 +124,33 @@ int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std
     }
   }
   if (door.machine.terminal) door.machine.terminal->Suspend();
-  // SIGHUP or SIGTERM ends the call: the program is ended with it instead
-  // of keeping the door waiting until it gives up on its own.
-  auto hangUp = [] { return platform::HangupRequested(); };
+  TransferWatch watch(door, directory, maxBytes);
+  auto stop = [&watch] { return watch(); };
   int pid = platform::StartChild(spec);
-  int code = -1;
+  watch.Watch(pid);
+  ProgramRun run;
   // The watchers go on seeing the node while the door waits.
   platform::PollSource* sources[] = {WatchSource(door)};
   if (pair.isOpen()) {
     pair.CloseChildEnd();
     if (pid >= 0) {
-      code = platform::RelayTelnetChild(pid, pair.doorEnd(), handover.input, handover.output, pending,
-                                        *handover.session, hangUp, sources);
+      run.code = platform::RelayTelnetChild(pid, pair.doorEnd(), handover.input, handover.output, pending,
+                                            *handover.session, stop, sources, watch.traffic());
     }
     pair.Close();
   } else if (pid >= 0) {
-    code = platform::WaitChildUnless(pid, hangUp, sources);
+    run.code = platform::WaitChildUnless(pid, stop, sources);
   }
+  run.end = watch.end();
   if (remote) door.line->EndHandover();
   if (door.machine.terminal) door.machine.terminal->Resume();
+  if (watch.timeUp()) {
+    UpdateStatusLine(door);  // ends the call, as at a wait for a key
+    platform::EndProgram(0);
+  }
   // A transfer is no idleness: the inactivity limit counts from its end.
   StartIdleCount(door);
-  return code;
+  return run;
 }
 
 }  // namespace zw::door

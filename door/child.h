@@ -1,6 +1,9 @@
 // Running an external program (a file-transfer program) on the caller's
 // line: the door hands the line over, waits, and takes it back untouched.
+// The call's limits hold meanwhile: a hang-up, the time limit, a transfer
+// through which nothing passes, an upload past its largest size.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,24 @@ struct Door;
 // told to start his own (a telnet line agrees on BINARY). RunProgramOnLine
 // must follow.
 void PrepareTransfer(Door& door);
-// argv[0] is the program's path. Returns the program's exit code, or -1
-// when it could not be started or did not end normally.
-int RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std::string& directory);
+// Why the program stopped; a call whose time ran out ends instead, as a
+// time-out does.
+enum class ProgramEnd {
+  Ended,     // by itself
+  HungUp,    // the caller hung up (SIGHUP or SIGTERM): the call is ending
+  Idle,      // nothing passed either way for TransferIdleSeconds
+  TooLarge,  // its directory came to hold more than it may
+};
+
+struct ProgramRun {
+  int code = -1;  // the program's exit code, or -1 when it did not end by itself
+  ProgramEnd end = ProgramEnd::Ended;
+};
+
+// argv[0] is the program's path; it runs in directory. With maxBytes (an
+// upload), no file it writes grows past that, and the program is stopped
+// once the directory holds more.
+ProgramRun RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std::string& directory,
+                            uint64_t maxBytes = 0);
 
 }  // namespace zw::door

@@ -46,7 +46,7 @@ TEST(RunProgramOnLine, TheProgramHasTheLineAndTheDoorGetsItBackNonBlocking) {
   SocketDoor t;
   // The caller's telnet program agrees to BINARY both ways for the transfer.
   ASSERT_EQ(send(t.caller, "\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06", 9, 0), 9);
-  int code = RunProgramOnLine(t.door, {"/bin/sh", "-c", "printf 'sent\\r'; exit 3"}, dir.path());
+  int code = RunProgramOnLine(t.door, {"/bin/sh", "-c", "printf 'sent\\r'; exit 3"}, dir.path()).code;
   EXPECT_EQ(code, 3);
   EXPECT_EQ(t.Received(), std::string("\xff\xfb\x00\xff\xfd\x00\xff\xfd\x06sent\r", 14));
   // Blocking, the next read of the line would wait for the caller's next key.

@@ -21,6 +21,16 @@ namespace {
   platform::EndProgram(0);
 }
 
+// A whole number from 1 to most, digits only: a limit that reads wrong is
+// refused rather than taken for another.
+int64_t PositiveNumber(Door& door, const std::string& file, int lineNumber, std::string_view line,
+                       const std::string& value, int64_t most) {
+  bool digits = !value.empty() && value.size() <= 10 && value.find_first_not_of("0123456789") == std::string::npos;
+  int64_t n = digits ? std::stoll(value) : 0;
+  if (n < 1 || n > most) InvalidParameter(door, file, lineNumber, line);
+  return n;
+}
+
 }  // namespace
 
 bool SkipConfigLine(std::string_view line) {
@@ -135,6 +145,10 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
     } else if (key == "NODEDIR") {
       if (c.restUncut.empty()) InvalidParameter(door, name, lineNumber, line);
       s.NodeDirectory = c.restUncut;
+    } else if (key == "TRANSFERIDLE") {
+      s.TransferIdleSeconds = static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.value, 86400));
+    } else if (key == "UPLOADMAXKB") {
+      s.UploadMaxBytes = static_cast<uint64_t>(PositiveNumber(door, name, lineNumber, line, c.value, 1 << 30)) * 1024;
     }
   }
   file.Close();

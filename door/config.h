@@ -1,12 +1,18 @@
 // The door configuration file: a key and its values a line, read once at
 // start-up after the switches, which its keys override.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zw::door {
 
 struct Door;
+
+// TRANSFERIDLE and UPLOADMAXKB when not given: a minute, and a megabyte,
+// far above any puzzle in any format.
+inline constexpr int kDefaultTransferIdleSeconds = 60;
+inline constexpr uint64_t kDefaultUploadMaxBytes = 1024 * 1024;
 
 // How one configuration line is taken apart; only the blank separates words.
 struct ConfigLine {

@@ -102,8 +102,28 @@ TEST(ReadDoorConfig, TelnetCharsetAndIdleKeys) {
   }
 }
 
+TEST(ReadDoorConfig, TransferLimits) {
+  struct Case {
+    const char* file;
+    int idle;
+    uint64_t upload;
+  } cases[] = {
+      {"", 60, 1024 * 1024},
+      {"TRANSFERIDLE 15\r\nUPLOADMAXKB 64\r\n", 15, 64 * 1024},
+      {"transferidle 86400\r\nuploadmaxkb 1073741824\r\n", 86400, 1024ull << 30},
+  };
+  for (const Case& c : cases) {
+    Started s(c.file);
+    ASSERT_EQ(s.code, -1) << c.file;
+    EXPECT_EQ(s.s().TransferIdleSeconds, c.idle) << c.file;
+    EXPECT_EQ(s.s().UploadMaxBytes, c.upload) << c.file;
+  }
+}
+
 TEST(ReadDoorConfig, BadValuesEndWithInvalidParameter) {
-  for (const char* line : {"BBSTYPE door.sys", "STATUS YES", "TELNET maybe", "BBSTYPE", "CHARSET LATIN1", "CHARSET"}) {
+  for (const char* line : {"BBSTYPE door.sys", "STATUS YES", "TELNET maybe", "BBSTYPE", "CHARSET LATIN1", "CHARSET",
+                           "TRANSFERIDLE 0", "TRANSFERIDLE", "TRANSFERIDLE 86401", "UPLOADMAXKB 1M", "UPLOADMAXKB -5",
+                           "UPLOADMAXKB 99999999999"}) {
     Started s(std::string(line) + "\r\n");
     EXPECT_EQ(s.code, 0) << line;
     EXPECT_TRUE(s.Shows("ERROR: Invalid parameter")) << line;

@@ -80,6 +80,10 @@ struct DoorSession {
   bool Utf8Terminal = false;  // what the caller gets: UTF8, or what AUTO found
   uint16_t IdleMinutes = 0;   // IDLE: a call without a key this long ends; 0 none
   std::string NodeDirectory;  // NODEDIR: where the node's socket for watchers goes
+  // TRANSFERIDLE: a transfer through which nothing has passed for this long ends
+  int TransferIdleSeconds = 0;
+  // UPLOADMAXKB: the largest upload, in bytes
+  uint64_t UploadMaxBytes = 0;
 };
 
 }  // namespace zw::door

@@ -45,6 +45,8 @@ void SetDefaultSettings(DoorSession& s) {
   s.Utf8Terminal = false;
   s.IdleMinutes = 0;
   s.NodeDirectory = ".zarnword-nodes";
+  s.TransferIdleSeconds = kDefaultTransferIdleSeconds;
+  s.UploadMaxBytes = kDefaultUploadMaxBytes;
 }
 
 // Console output uses rows 1-24; row 25 is the status line's.

@@ -14,7 +14,10 @@
 namespace zw::platform {
 
 int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending,
-                     TelnetSession& session, const std::function<bool()>& stop, PollSources sources) {
+                     TelnetSession& session, const std::function<bool()>& stop, PollSources sources,
+                     RelayTraffic* traffic) {
+  RelayTraffic unused;
+  RelayTraffic& counted = traffic ? *traffic : unused;
   // What waits for the caller is bounded, so a fast program is held up by a
   // slow line instead of piling its output up in the door.
   constexpr size_t kMaxToLine = 64 * 1024;
@@ -32,7 +35,8 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
   std::vector<pollfd> fds;
   while (true) {
     if (!ended && ChildEnded(pid, status)) ended = true;
-    if (!ended && stop && stop()) {
+    if (stop && stop()) {
+      if (ended) break;
       StopChild(pid);
       return -1;
     }
@@ -80,6 +84,7 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
     if (inIndex >= 0 && (fds[inIndex].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t n = read(lineIn, buf, sizeof buf);
       if (n > 0) {
+        counted.fromLine += static_cast<uint64_t>(n);
         session.Receive(std::string_view(buf, static_cast<size_t>(n)), toChild, toLine);
       } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         lineOpen = false;  // the caller hung up: the program sees its input end
@@ -90,9 +95,14 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
       childWritable = false;  // the program takes no more; what it wrote may still come
       toChild.clear();
     }
-    if (lineOpen && !toLine.empty() && !WriteSome(lineOut, toLine)) {
-      lineOpen = false;
-      shutdown(childEnd, SHUT_WR);
+    if (lineOpen && !toLine.empty()) {
+      size_t before = toLine.size();
+      bool open = WriteSome(lineOut, toLine);
+      counted.toLine += before - toLine.size();
+      if (!open) {
+        lineOpen = false;
+        shutdown(childEnd, SHUT_WR);
+      }
     }
   }
   if (!ended) status = WaitChild(pid);
