@@ -5,8 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
+#include "platform/exit.h"
 #include "platform/fd_line.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_door.h"
@@ -14,21 +19,34 @@
 namespace zw::door {
 namespace {
 
+// The door's machine on the real clock: the limits of a transfer are
+// counted in the time its program really takes.
+struct RealTimeMachine {
+  platform::SystemClock clock;
+  platform::VideoMemory video;
+  platform::ScriptedKeyboard keyboard;
+  platform::ExitChain exits;
+  platform::Machine machine{clock, video, keyboard, exits, nullptr, {}, {}, true, true};
+};
+
 // A door whose caller is on a real socket, as /H hands it over.
-struct SocketDoor : testing::TestMachine {
+template <typename MachineBase>
+struct SocketDoorOn : MachineBase {
   int caller = -1, doorEnd = -1;
-  Door door{machine};
-  SocketDoor() {
+  Door door{MachineBase::machine};
+  explicit SocketDoorOn(bool telnet = true) {
     int fds[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     doorEnd = fds[0];
     caller = fds[1];
     std::string error;
-    door.line = platform::OpenHandleLine(doorEnd, true, error);
+    door.line = platform::OpenHandleLine(doorEnd, telnet, error);
     EXPECT_TRUE(door.line) << error;
+    door.channel.backend = std::make_unique<testing::LineBackend>(*door.line);
     door.session.LocalOnly = false;
   }
-  ~SocketDoor() {
+  ~SocketDoorOn() {
+    door.channel.backend.reset();
     door.line.reset();
     close(doorEnd);
     close(caller);
@@ -40,6 +58,8 @@ struct SocketDoor : testing::TestMachine {
     return got;
   }
 };
+using SocketDoor = SocketDoorOn<testing::TestMachine>;
+using RealTimeDoor = SocketDoorOn<RealTimeMachine>;
 
 TEST(RunProgramOnLine, TheProgramHasTheLineAndTheDoorGetsItBackNonBlocking) {
   testing::TempDir dir;
@@ -62,6 +82,99 @@ TEST(RunProgramOnLine, TheProgramHasTheLineAndTheDoorGetsItBackNonBlocking) {
   EXPECT_EQ(t.door.line->TakeByte(), 'k');
   t.door.line->Flush(100);
   EXPECT_EQ(t.Received(), std::string("\xff\xfc\x00\xff\xfe\x00", 6)) << "BINARY ends with the transfer";
+}
+
+
+using Seconds = std::chrono::duration<double>;
+
+// The process the shell wrote into the file, once it is there.
+int PidIn(const std::string& path) {
+  int pid = 0;
+  for (int i = 0; i < 300 && pid <= 0; ++i) {
+    std::ifstream(path) >> pid;
+    if (pid <= 0) usleep(10000);
+  }
+  return pid;
+}
+
+bool Running(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  return stat && close != std::string::npos && text.compare(close + 2, 1, "Z") != 0;
+}
+
+// Through the door's relay (a telnet line) and on the line itself.
+TEST(RunProgramOnLine, ATransferThroughWhichNothingPassesEnds) {
+  for (bool telnet : {true, false}) {
+    testing::TempDir dir;
+    RealTimeDoor t(telnet);
+    t.door.session.TransferIdleSeconds = 1;
+    auto started = std::chrono::steady_clock::now();
+    ProgramRun run = RunProgramOnLine(t.door, {"/bin/sh", "-c", "echo $$ > pid; exec sleep 30"}, dir.path());
+    double took = Seconds(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(run.end, ProgramEnd::Idle) << telnet;
+    EXPECT_EQ(run.code, -1) << telnet;
+    EXPECT_GE(took, 1.0) << telnet;
+    EXPECT_LT(took, 5.0) << telnet;
+    EXPECT_FALSE(Running(PidIn(dir.path() + "/pid"))) << telnet;
+  }
+}
+
+TEST(RunProgramOnLine, ACallerWhoKeepsSendingIsNoIdleTransfer) {
+  for (bool telnet : {true, false}) {
+    testing::TempDir dir;
+    RealTimeDoor t(telnet);
+    t.door.session.TransferIdleSeconds = 1;
+    // One byte every 400 ms: the five take longer than the idle limit.
+    std::thread caller([&t] {
+      for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (send(t.caller, "k", 1, MSG_NOSIGNAL) != 1) return;
+      }
+    });
+    ProgramRun run = RunProgramOnLine(t.door, {"/bin/sh", "-c", "head -c 5 > got"}, dir.path());
+    caller.join();
+    EXPECT_EQ(run.end, ProgramEnd::Ended) << telnet;
+    EXPECT_EQ(run.code, 0) << telnet;
+    EXPECT_EQ(dir.Read("got"), "kkkkk") << telnet;
+  }
+}
+
+TEST(RunProgramOnLine, AnUploadThatHoldsMoreThanItMayIsStopped) {
+  testing::TempDir dir;
+  RealTimeDoor t;
+  // One file cut at the limit, then many small ones that together pass it.
+  ProgramRun run = RunProgramOnLine(
+      t.door,
+      {"/bin/sh", "-c",
+       "echo $$ > pid; head -c 100000 /dev/zero > big; i=0; while [ $i -lt 500 ]; do head -c 300 /dev/zero > s$i; i=$((i+1)); "
+       "sleep 0.01; done; sleep 30"},
+      dir.path(), 1000);
+  EXPECT_EQ(run.end, ProgramEnd::TooLarge);
+  EXPECT_EQ(std::filesystem::file_size(dir.path() + "/big"), 1001u) << "one byte past the limit shows it";
+  EXPECT_FALSE(Running(PidIn(dir.path() + "/pid")));
+}
+
+// The time limit ends the program and then the call, as a time-out does.
+TEST(RunProgramOnLine, TheTimeLimitEndsTheProgramAndTheCall) {
+  testing::TempDir dir;
+  RealTimeDoor t;
+  t.door.session.StatusLineOn = true;
+  t.door.session.TimeLimit = 0;
+  auto started = std::chrono::steady_clock::now();
+  int code = -1;
+  try {
+    RunProgramOnLine(t.door, {"/bin/sh", "-c", "echo $$ > pid; sleep 30 & echo $! > left; wait"}, dir.path());
+  } catch (const platform::ProgramExit& e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_LT(Seconds(std::chrono::steady_clock::now() - started).count(), 5.0);
+  EXPECT_FALSE(Running(PidIn(dir.path() + "/pid")));
+  EXPECT_FALSE(Running(PidIn(dir.path() + "/left")));
+  t.door.line->Flush(1000);
+  EXPECT_EQ(t.Received(), "\r\n") << "the time-out's empty line";
 }
 
 }  // namespace
