@@ -147,6 +147,9 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
       s.NodeDirectory = c.restUncut;
     } else if (key == "TRANSFERIDLE") {
       s.TransferIdleSeconds = static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.value, 86400));
+    } else if (key == "UPLOADSPERDAY") {
+      // 0 is a limit too: no uploads at all.
+      s.UploadsPerDay = c.value == "0" ? 0 : static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.value, 65535));
     } else if (key == "UPLOADMAXKB") {
       s.UploadMaxBytes = static_cast<uint64_t>(PositiveNumber(door, name, lineNumber, line, c.value, 1 << 30)) * 1024;
     }

@@ -107,23 +107,26 @@ TEST(ReadDoorConfig, TransferLimits) {
     const char* file;
     int idle;
     uint64_t upload;
+    int perDay;
   } cases[] = {
-      {"", 60, 1024 * 1024},
-      {"TRANSFERIDLE 15\r\nUPLOADMAXKB 64\r\n", 15, 64 * 1024},
-      {"transferidle 86400\r\nuploadmaxkb 1073741824\r\n", 86400, 1024ull << 30},
+      {"", 60, 1024 * 1024, -1},
+      {"TRANSFERIDLE 15\r\nUPLOADMAXKB 64\r\nUPLOADSPERDAY 10\r\n", 15, 64 * 1024, 10},
+      {"transferidle 86400\r\nuploadmaxkb 1073741824\r\nuploadsperday 0\r\n", 86400, 1024ull << 30, 0},
+      {"; UPLOADSPERDAY 3\r\n", 60, 1024 * 1024, -1},
   };
   for (const Case& c : cases) {
     Started s(c.file);
     ASSERT_EQ(s.code, -1) << c.file;
     EXPECT_EQ(s.s().TransferIdleSeconds, c.idle) << c.file;
     EXPECT_EQ(s.s().UploadMaxBytes, c.upload) << c.file;
+    EXPECT_EQ(s.s().UploadsPerDay, c.perDay) << c.file;
   }
 }
 
 TEST(ReadDoorConfig, BadValuesEndWithInvalidParameter) {
   for (const char* line : {"BBSTYPE door.sys", "STATUS YES", "TELNET maybe", "BBSTYPE", "CHARSET LATIN1", "CHARSET",
                            "TRANSFERIDLE 0", "TRANSFERIDLE", "TRANSFERIDLE 86401", "UPLOADMAXKB 1M", "UPLOADMAXKB -5",
-                           "UPLOADMAXKB 99999999999"}) {
+                           "UPLOADMAXKB 99999999999", "UPLOADSPERDAY ten", "UPLOADSPERDAY 65536"}) {
     Started s(std::string(line) + "\r\n");
     EXPECT_EQ(s.code, 0) << line;
     EXPECT_TRUE(s.Shows("ERROR: Invalid parameter")) << line;

@@ -84,6 +84,8 @@ struct DoorSession {
   int TransferIdleSeconds = 0;
   // UPLOADMAXKB: the largest upload, in bytes
   uint64_t UploadMaxBytes = 0;
+  // UPLOADSPERDAY: the puzzles a caller may upload in a day; -1 for no limit
+  int UploadsPerDay = -1;
 };
 
 }  // namespace zw::door

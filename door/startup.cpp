@@ -47,6 +47,7 @@ void SetDefaultSettings(DoorSession& s) {
   s.NodeDirectory = ".zarnword-nodes";
   s.TransferIdleSeconds = kDefaultTransferIdleSeconds;
   s.UploadMaxBytes = kDefaultUploadMaxBytes;
+  s.UploadsPerDay = -1;
 }
 
 // Console output uses rows 1-24; row 25 is the status line's.

@@ -156,6 +156,10 @@ PlayerBytes EncodePlayerRecord(const PlayerRecord& r) {
   Put16(&b[47], r.correctAnswers);
   Put16(&b[49], r.wrongAnswers);
   Put32(&b[51], static_cast<uint32_t>(r.points));
+  Put16(&b[55], r.uploadYear);
+  Put16(&b[57], r.uploadMonth);
+  Put16(&b[59], r.uploadDay);
+  Put16(&b[61], r.uploadsThatDay);
   return b;
 }
 
@@ -175,6 +179,10 @@ PlayerRecord DecodePlayerRecord(const uint8_t* b) {
   r.correctAnswers = Get16(b + 47);
   r.wrongAnswers = Get16(b + 49);
   r.points = static_cast<int32_t>(Get32(b + 51));
+  r.uploadYear = Get16(b + 55);
+  r.uploadMonth = Get16(b + 57);
+  r.uploadDay = Get16(b + 59);
+  r.uploadsThatDay = Get16(b + 61);
   return r;
 }
 
@@ -215,6 +223,19 @@ void StorePlayerRecord(Game& game) {
   const StoreResult result = MergePlayerRecord(game);
   if (result == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);
   if (result == StoreResult::NoLock) TellNothingSaved(game, platform::NodeLock::Result::Failed);
+}
+
+int UploadsOn(const PlayerRecord& r, const platform::DateTime& day) {
+  bool same = r.uploadYear == day.year && r.uploadMonth == day.month && r.uploadDay == day.day;
+  return same ? r.uploadsThatDay : 0;
+}
+
+void CountUpload(PlayerRecord& r, const platform::DateTime& day) {
+  int count = UploadsOn(r, day);
+  r.uploadYear = static_cast<uint16_t>(day.year);
+  r.uploadMonth = static_cast<uint16_t>(day.month);
+  r.uploadDay = static_cast<uint16_t>(day.day);
+  r.uploadsThatDay = static_cast<uint16_t>(std::min(count + 1, 65535));
 }
 
 }  // namespace zw::game

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
+
 namespace zw::game {
 
 struct Game;
@@ -20,11 +22,17 @@ struct PlayerRecord {
   uint16_t correctAnswers = 0;
   uint16_t wrongAnswers = 0;
   int32_t points = 0;
+  // In the first reserved bytes (55-62): the day of the caller's last upload
+  // and how many he stored that day, counted only under a daily limit
+  // (UPLOADSPERDAY). All zero for a caller who never uploaded under one, so
+  // such a record stays as the game always wrote it.
+  uint16_t uploadYear = 0, uploadMonth = 0, uploadDay = 0;
+  uint16_t uploadsThatDay = 0;
 };
 
 using PlayerBytes = std::array<uint8_t, kPlayerRecordSize>;
 
-// The reserved bytes are written as zeros.
+// The reserved bytes after the uploads are written as zeros.
 PlayerBytes EncodePlayerRecord(const PlayerRecord& record);
 PlayerRecord DecodePlayerRecord(const uint8_t* bytes);
 // The record's name without decoding the rest (a length above 36 reads as 36).
@@ -51,6 +59,10 @@ void OpenPlayerRecord(Game& game);
 // Adds this call's changes to the caller's record; says so when the node
 // lock could not be had.
 void StorePlayerRecord(Game& game);
+// The uploads the record counts for this day.
+int UploadsOn(const PlayerRecord& record, const platform::DateTime& day);
+// Counts one more upload on that day.
+void CountUpload(PlayerRecord& record, const platform::DateTime& day);
 
 enum class StoreResult { Stored, NotUsable, Busy, NoLock, Failed };
 // StorePlayerRecord without the screen: under the node lock, adds the points,

@@ -6,15 +6,19 @@
 #include "door/startup.h"
 #include "door/console.h"
 #include "door/detect.h"
+#include "door/door_error.h"
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/menu.h"
 #include "game/players.h"
 #include "game/settings.h"
 #include "game/title.h"
+#include "game/transfer.h"
 #include "platform/descriptors.h"
+#include "platform/directory.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
+#include "platform/process.h"
 
 namespace zw::game {
 
@@ -70,6 +74,20 @@ void SeedRandomFromTimeOfDay(Game& game) {
   game.random.seed(static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 + now.hundredths));
 }
 
+// An upload's directory outlives a door that was killed; no running door
+// holds it any more.
+void RemoveAbandonedUploads() {
+  platform::RemoveAbandonedTransferDirectories(platform::CurrentDirectory().value_or("."));
+}
+
+// Once the names run out, uploads are refused: the sysop hears of it first.
+void WarnWhenUploadNamesRunLow(Door& d) {
+  int free = FreeUploadNames();
+  if (free >= kFewUploadNames) return;
+  StartupLine(d, "Only " + std::to_string(free) + " of " + std::to_string(kUploadNames) +
+                     " upload names are left (ZWPUZZLE.AAA to ZWPUZZLE.YYY, open or solved).");
+}
+
 // Keys pressed during the title must not choose in the menu.
 void DiscardTypedAhead(Door& d) {
   while (KeyWaiting(d)) WaitKey(d);
@@ -86,6 +104,8 @@ void RunStartup(Game& game, const std::vector<std::string>& args) {
   StartDoor(d, game.ConfigName);  // from here on the caller's line belongs to the door
   game.CallerName = d.session.FirstName + " " + d.session.LastName;
   ReadGameSettings(game);
+  RemoveAbandonedUploads();
+  WarnWhenUploadNamesRunLow(d);
   RequireAnsi(game);
   TitleScreen(game);
   WaitKey(d);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -72,6 +73,29 @@ TEST(GameStart, ALocalCallFromLogonToQuit) {
   EXPECT_LT(m.clock.slept(), 10000);  // ended by the caller, not by the time limit
   EXPECT_TRUE(m.Shows("High scores"));
   EXPECT_TRUE(testing::ReadFile("Zarnword.Usr").size() == 555);
+}
+
+// A door killed during an upload leaves its directory; a running one's is kept.
+TEST(GameStart, AbandonedUploadsGoAndTheSysopHearsWhenUploadNamesRunLow) {
+  for (int taken : {15600, 15525}) {
+    testing::TempDir dir;
+    testing::WriteFile("door.cfg", "BBSTYPE LOCAL\r\n");
+    std::filesystem::create_directory(".zw-transfer-abc123");
+    testing::WriteFile(".zw-transfer-abc123/HALFWAY.PUZ", "x");
+    for (int i = 0; i < taken; ++i) {
+      std::string letters = {static_cast<char>('A' + i / 625), static_cast<char>('A' + i / 25 % 25),
+                             static_cast<char>('A' + i % 25)};
+      testing::WriteFile((i % 2 ? "ZWPUZZLE." : "SVPUZZLE.") + letters, "");
+    }
+    testing::TestMachine m;
+    m.Headless();
+    for (const char* keys : {"\r", " ", "q", "k"}) m.keyboard.TypeWhenIdle(keys);
+    EXPECT_EQ(RunWith(m, {"door.cfg"}), 0);
+    EXPECT_FALSE(std::filesystem::exists(".zw-transfer-abc123"));
+    const std::string warning = "Only 25 of 15625 upload names are left (ZWPUZZLE.AAA to ZWPUZZLE.YYY, open or solved).";
+    bool warned = std::find(m.logged.begin(), m.logged.end(), warning) != m.logged.end();
+    EXPECT_EQ(warned, taken == 15600) << taken;
+  }
 }
 
 // Local keys handed out one chunk each time the door waits; before chunk

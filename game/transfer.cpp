@@ -1,5 +1,7 @@
 #include "game/transfer.h"
 
+#include <optional>
+#include <set>
 #include <string>
 
 #include "door/child.h"
@@ -8,6 +10,7 @@
 #include "door/watch.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/players.h"
 #include "game/protocols.h"
 #include "game/puzzle_file.h"
 #include "platform/directory.h"
@@ -15,6 +18,8 @@
 #include "platform/process.h"
 #include "puzzle/codec.h"
 #include "puzzle/text.h"
+#include "text/case.h"
+#include "text/printable.h"
 
 namespace zw::game {
 namespace {
@@ -51,11 +56,13 @@ std::string ProtocolName(const TransferProtocol& p) {
 
 }  // namespace
 
-void RunProgramOnCallerLine(Game& game, const std::vector<std::string>& argv, const std::string& directory) {
-  door::RunProgramOnLine(game.door, argv, directory);
+void RunProgramOnCallerLine(Game& game, const std::vector<std::string>& argv, const std::string& directory,
+                            uint64_t maxBytes) {
+  door::RunProgramOnLine(game.door, argv, directory, maxBytes);
 }
 
-void RunTransfer(Game& game, const std::string& command, const std::string& fileName, const std::string& directory) {
+void RunTransfer(Game& game, const std::string& command, const std::string& fileName, const std::string& directory,
+                 uint64_t maxBytes) {
   door::Door& d = game.door;
   const auto& s = d.session;
   // A local call has no port: the command then gets 0000 and 0.
@@ -68,7 +75,7 @@ void RunTransfer(Game& game, const std::string& command, const std::string& file
   // The protocol's command sees the file, port, interrupt line and the
   // caller's name as $1 to $4, never as shell text.
   game.transfer.runProgram(game, {"/bin/sh", "-c", command, "zarnword", fileName, port, irq, game.CallerName},
-                           directory);
+                           directory, maxBytes);
   door::RestoreLocalScreen(d);
 }
 
@@ -93,20 +100,56 @@ void DownloadMaker(Game& game) {
   RunTransfer(game, protocol->command, archive ? *archive : "zarnasst.zip", platform::CurrentDirectory().value_or("."));
 }
 
-namespace {
-// A caller's puzzle is shown to every other caller: control bytes in it
-// (an escape sequence could clear their screens or make their terminals
-// answer with keys) become points.
-void MakePrintable(std::string& text) {
-  for (char& c : text) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 32 || b == 127) c = '.';
+int FreeUploadNames() {
+  std::set<std::string> taken;
+  for (const char* pattern : {"ZWPUZZLE.*", "SVPUZZLE.*"}) {
+    for (const std::string& name : platform::FindFiles(pattern)) {
+      std::string extension = text::UpperCase(name.substr(9));
+      if (extension.size() == 3 && extension.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXY") == std::string::npos) {
+        taken.insert(extension);
+      }
+    }
   }
+  return kUploadNames - static_cast<int>(taken.size());
 }
+
+namespace {
+
+// One line in the refusal colour; the caller goes back to the menu after a key.
+void RefuseUpload(Game& game, const std::string& why) {
+  door::Door& d = game.door;
+  door::ClearScreen(d);
+  door::SetColour(d, colour::kUploadRefused);
+  door::PrintLine(d, why);
+  door::PrintLine(d, " ");
+  door::SetColour(d, colour::kUploadKeyPrompt);
+  door::PrintText(d, "<< Hit a key to continue >>");
+  door::WaitKey(d);
+}
+
+// Why this caller may not upload now, or nothing.
+std::optional<std::string> UploadRefused(Game& game) {
+  const int perDay = game.door.session.UploadsPerDay;
+  if (perDay == 0) return std::string("This door takes no uploads.");
+  if (perDay > 0 && UploadsOn(game.CurrentPlayer, game.door.machine.clock.Now()) >= perDay) {
+    return "You have uploaded " + std::to_string(perDay) + (perDay == 1 ? " puzzle" : " puzzles") +
+           " today, as many as a caller may. Please try again tomorrow.";
+  }
+  // A puzzle would be received, checked and then never stored.
+  if (FreeUploadNames() == 0) return std::string("There is no room for another puzzle. Please tell your sysop.");
+  return std::nullopt;
+}
+
+std::string Kilobytes(uint64_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KB"; }
+
 }  // namespace
 
 void UploadPuzzle(Game& game) {
   door::Door& d = game.door;
+  if (auto why = UploadRefused(game)) {
+    RefuseUpload(game, *why);
+    return;
+  }
   auto protocol = ChooseProtocol(game, "Protocol.DAT", "uploads");
   if (!protocol) return;
   door::ReportActivity(d, "uploading a puzzle (" + ProtocolName(*protocol) + ")");
@@ -118,9 +161,16 @@ void UploadPuzzle(Game& game) {
   std::string received = directory + "/" + RandomLetters(game, 8) + "." + RandomLetters(game, 3);
   if (!directory.empty()) door::PrepareTransfer(d);
   door::PrintText(d, "Ready to Receive...");
-  if (!directory.empty()) RunTransfer(game, protocol->command, received, directory);
+  const uint64_t maxBytes = d.session.UploadMaxBytes;
+  if (!directory.empty()) RunTransfer(game, protocol->command, received, directory, maxBytes);
   door::ClearScreen(d);
-  if (directory.empty() || !platform::FileExists(received)) {
+  // Checked again here: whatever the program wrote, more than the limit is never read.
+  if (!directory.empty() && maxBytes > 0 && platform::TreeBytes(directory) > maxBytes) {
+    door::SetColour(d, colour::kUploadRefused);
+    door::PrintLine(d, "Upload refused: it is larger than " + Kilobytes(maxBytes) + ", the most this door takes.");
+    door::PrintLine(d, " ");
+    door::SetColour(d, colour::kUploadKeyPrompt);
+  } else if (directory.empty() || !platform::FileExists(received)) {
     door::SetColour(d, colour::kUploadMissing);
     door::PrintLine(d, "Upload not received. Aborting!");
     door::PrintLine(d, " ");
@@ -128,16 +178,23 @@ void UploadPuzzle(Game& game) {
   } else if (std::optional<LoadedPuzzle> checked = ReadUploadedPuzzle(game, received)) {
     puzzle::Puzzle& upload = checked->puzzle;
     upload.author = game.CallerName.substr(0, 80);
-    MakePrintable(upload.title);
+    // A caller's puzzle is shown to every other caller: control bytes in it
+    // (an escape sequence could clear their screens or make their terminals
+    // answer with keys) become points.
+    upload.title = text::Printable(upload.title);
     for (auto* words : {&upload.across, &upload.down}) {
       for (auto& w : *words) {
         w.solved = false;
-        MakePrintable(w.answer);
-        MakePrintable(w.clue);
+        w.answer = text::Printable(w.answer);
+        w.clue = text::Printable(w.clue);
       }
     }
     std::string stored;
     bool saved = StoreUpload(game, upload, stored);
+    if (saved && d.session.UploadsPerDay >= 0) {
+      CountUpload(game.CurrentPlayer, d.machine.clock.Now());
+      StorePlayerRecord(game);
+    }
     door::SetColour(d, colour::kUploadThanks);
     door::PrintText(d, "Thank you! ");
     door::SetColour(d, colour::kUploadAccepted);

@@ -106,14 +106,17 @@ struct Upload : GameFixture {
   std::vector<std::string> argv;
   std::string directory;
   std::string received;  // what the "program" leaves, if anything
+  uint64_t maxBytes = 0;
 
-  explicit Upload(std::string bytes, const std::string& typed = "k", const std::function<void()>& before = {})
+  explicit Upload(std::string bytes, const std::string& typed = "k", const std::function<void(Upload&)>& before = {})
       : received(std::move(bytes)) {
-    if (before) before();
+    if (before) before(*this);
     door.session.PortBase[0] = 0x3F8;
     door.session.PortIrq[0] = 4;
     WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
-    game.transfer.runProgram = [this](Game&, const std::vector<std::string>& args, const std::string& workDir) {
+    game.transfer.runProgram = [this](Game&, const std::vector<std::string>& args, const std::string& workDir,
+                                      uint64_t max) {
+      maxBytes = max;
       argv = args;
       directory = workDir;
       if (!received.empty()) WriteFile(args[4], received);
@@ -174,6 +177,98 @@ TEST(Upload, ControlBytesInACallersPuzzleNeverReachOtherCallers) {
             "---------------------------------------------------- DOWN\r\n"
             "1,1 COW\r\nDairy animal\r\n\r\n"
             "---------------------------------------------------- END\r\n");
+}
+
+// The fixture's runner stands for the program the file-size limit stops:
+// what it leaves is checked again before it is read.
+TEST(Upload, MoreThanTheLimitIsRefusedWithoutBeingRead) {
+  struct Case {
+    size_t bytes;  // of the received file (a valid puzzle, its clue padded), beside the sender's one byte
+    bool stored;
+  } cases[] = {{1023, true}, {1024, false}, {200000, false}};
+  for (const Case& c : cases) {
+    std::string puzzle = kPuzzle;
+    puzzle.insert(puzzle.find("Feline") + 6, std::string(c.bytes - puzzle.size(), 'e'));
+    Upload u(puzzle, "k", [](Upload& self) { self.door.session.UploadMaxBytes = 1024; });
+    EXPECT_EQ(u.maxBytes, 1024u);
+    std::string sent = u.Sent();
+    bool refused = sent.find("Upload refused: it is larger than 1 KB, the most this door takes.") != std::string::npos;
+    EXPECT_EQ(refused, !c.stored) << c.bytes;
+    EXPECT_EQ(u.Puzzles().size(), c.stored ? 2u : 1u) << c.bytes;
+    EXPECT_FALSE(fs::exists(u.directory)) << c.bytes;
+  }
+}
+
+TEST(Upload, ADailyLimitCountsStoredUploadsInTheRecord) {
+  struct Case {
+    int perDay;
+    std::string lastUpload;  // the record's upload day, or empty
+    int before;              // uploads counted on that day
+    bool allowed;
+    int after;  // counted today once done
+  } cases[] = {
+      {-1, "", 0, true, 0},              // no limit: nothing is counted, the record stays as it was
+      {2, "", 0, true, 1},
+      {2, "today", 1, true, 2},
+      {2, "today", 2, false, 2},
+      {2, "yesterday", 5, true, 1},      // a new day starts from none
+      {0, "", 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    Upload u(kPuzzle, "k", [&c](Upload& self) {
+      self.door.session.UploadsPerDay = c.perDay;
+      self.game.CallerName = "JOHN DOE";
+      OpenPlayerRecord(self.game);
+      PlayerRecord& r = self.game.CurrentPlayer;
+      if (!c.lastUpload.empty()) {
+        auto day = self.clock.Now();
+        if (c.lastUpload == "yesterday") day.day -= 1;
+        r.uploadYear = static_cast<uint16_t>(day.year);
+        r.uploadMonth = static_cast<uint16_t>(day.month);
+        r.uploadDay = static_cast<uint16_t>(day.day);
+        r.uploadsThatDay = static_cast<uint16_t>(c.before);
+      }
+      StorePlayerRecord(self.game);
+    });
+    std::string sent = u.Sent();
+    std::string refusal = c.perDay == 0 ? "This door takes no uploads."
+                                        : "You have uploaded " + std::to_string(c.perDay) +
+                                              " puzzles today, as many as a caller may. Please try again tomorrow.";
+    EXPECT_EQ(sent.find(refusal) != std::string::npos, !c.allowed) << c.perDay << c.lastUpload;
+    EXPECT_EQ(u.argv.empty(), !c.allowed) << "a refused caller picks no protocol";
+    std::string record = ReadFile("Zarnword.Usr");
+    ASSERT_EQ(record.size(), 555u);
+    PlayerRecord stored = DecodePlayerRecord(reinterpret_cast<const uint8_t*>(record.data()));
+    EXPECT_EQ(UploadsOn(stored, u.clock.Now()), c.after) << c.perDay << c.lastUpload;
+    if (c.perDay < 0) {
+      EXPECT_EQ(record.substr(55), std::string(500, '\0'));
+    }
+  }
+}
+
+TEST(Upload, WithEveryNameTakenTheCallerIsToldBeforeSendingAnything) {
+  GameFixture f;
+  for (int i = 0; i < kUploadNames; ++i) {
+    std::string letters = {static_cast<char>('A' + i / 625), static_cast<char>('A' + i / 25 % 25),
+                           static_cast<char>('A' + i % 25)};
+    WriteFile((i % 3 ? "ZWPUZZLE." : "SVPuzzle.") + letters, "");
+  }
+  EXPECT_EQ(FreeUploadNames(), 0);
+  fs::remove("ZWPUZZLE.AAB");
+  WriteFile("ZWPUZZLE.AAZ", "");  // Z is never drawn
+  WriteFile("ZWPUZZLE.AB", "");
+  EXPECT_EQ(FreeUploadNames(), 1);
+  WriteFile("zwpuzzle.aab", "");
+  EXPECT_EQ(FreeUploadNames(), 0);
+  WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
+  bool ran = false;
+  f.game.transfer.runProgram = [&ran](Game&, const std::vector<std::string>&, const std::string&, uint64_t) {
+    ran = true;
+  };
+  f.Type("k");
+  UploadPuzzle(f.game);
+  EXPECT_FALSE(ran);
+  EXPECT_NE(f.Sent().find("There is no room for another puzzle. Please tell your sysop."), std::string::npos);
 }
 
 TEST(Upload, NoFileMeansNotReceived) {
@@ -261,7 +356,7 @@ TEST(Upload, NeitherAnOpenNorASolvedPuzzleIsEverReplaced) {
   letters(8);
   letters(3);  // the received file's name
   std::string first = letters(3), second = letters(3);
-  Upload u(kPuzzle, "k", [&] {
+  Upload u(kPuzzle, "k", [&](Upload&) {
     WriteFile("ZWPUZZLE." + first, "open puzzle");
     WriteFile("svpuzzle." + second, "solved puzzle");
   });
@@ -303,7 +398,7 @@ TEST(Transfer, AProgramThatCannotBeStartedLeavesNoUpload) {
 TEST(Upload, ACallerWhoHangsUpDuringTheTransferLeavesNoDirectoryBehind) {
   GameFixture f;
   WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
-  f.game.transfer.runProgram = [&f](Game&, const std::vector<std::string>& args, const std::string&) {
+  f.game.transfer.runProgram = [&f](Game&, const std::vector<std::string>& args, const std::string&, uint64_t) {
     WriteFile(args[4], "half a puzzle");
     f.keys->set_carrier(false);
   };
