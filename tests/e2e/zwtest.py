@@ -632,7 +632,8 @@ RECORD = 555
 def player_records(data):
     """The player record file as (name, year, month, day, weekday, guesses,
     correct, wrong, points) tuples; raises AssertionError for a cut or mixed
-    record (the game writes zeros after the name and in the reserved part)."""
+    record (the game writes zeros after the name and in the reserved part
+    after the day's uploads)."""
     check(len(data) % RECORD == 0, "%d bytes: not a whole number of records" % len(data))
     out = []
     for at in range(0, len(data), RECORD):
@@ -640,7 +641,10 @@ def player_records(data):
         length = r[0]
         check(length <= 36, "name length %d at %d" % (length, at))
         check(r[1 + length:37] == bytes(36 - length), "bytes after the name at %d: %r" % (at, r[:37]))
-        check(r[55:] == bytes(500), "reserved bytes at %d" % at)
+        check(r[63:] == bytes(492), "reserved bytes at %d" % at)
+        upload = struct.unpack("<HHHH", r[55:63])
+        check(upload == (0, 0, 0, 0) or (1 <= upload[1] <= 12 and 1 <= upload[2] <= 31 and upload[3] >= 1),
+              "the day's uploads %r at %d" % (upload, at))
         year, month, day, weekday, guesses, correct, wrong, points = struct.unpack("<HHHHhHHi", r[37:55])
         check(1 <= month <= 12 and 1 <= day <= 31 and weekday <= 6 and year >= 2000,
               "date %r at %d" % ((year, month, day, weekday), at))
