@@ -1,11 +1,14 @@
 // The game's large-directory figures: the chooser over 10,000 puzzle files,
-// the high scores over 100,000 player records (55.5 MB), and finding the
-// last of those records at start-up. Run one at a time (--benchmark_filter)
+// the high scores over 100,000 player records (55.5 MB), 200 views of them
+// over 20,000 records against one, and finding the last of those records at
+// start-up. Run one at a time (--benchmark_filter)
 // to read each one's peak memory.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "game/chooser.h"
 #include "game/game.h"
@@ -68,12 +71,32 @@ void BM_ShowHighScores100000Records(benchmark::State& state) {
   GameFixture f;
   WriteRecords(100000);
   for (auto _ : state) {
+    f.game.highScores.Reset();  // a view in a call that has not read the records yet
     f.Type(" ");
     zw::game::ShowHighScores(f.game);
     f.Sent();
   }
 }
 BENCHMARK(BM_ShowHighScores100000Records)->Unit(benchmark::kMillisecond);
+
+// A caller pressing V and a key again and again: the views of one call over
+// 20,000 records, side by side with the call's first view alone (CPU time).
+void BM_ScoreViewsOver20000Records(benchmark::State& state) {
+  GameFixture f;
+  WriteRecords(20000);
+  // A file changed within the last second proves nothing by its times.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  const int views = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    f.game.highScores.Reset();
+    for (int i = 0; i < views; ++i) {
+      f.Type(" ");
+      zw::game::ShowHighScores(f.game);
+      f.Sent();
+    }
+  }
+}
+BENCHMARK(BM_ScoreViewsOver20000Records)->Arg(1)->Arg(200)->ArgName("views")->Unit(benchmark::kMillisecond);
 
 void BM_OpenPlayerRecordFindsTheLast(benchmark::State& state) {
   GameFixture f;

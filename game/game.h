@@ -5,6 +5,7 @@
 #include <string>
 
 #include "door/door.h"
+#include "game/highscores.h"
 #include "game/players.h"
 #include "game/settings.h"
 #include "game/transfer.h"
@@ -29,6 +30,7 @@ struct Game {
   TransferState transfer;
   // Held while this node reads a shared file and writes it back.
   platform::NodeLock filesLock{door.machine.clock, platform::kNodeLockName};
+  HighScoreState highScores;
 };
 
 }  // namespace zw::game

@@ -154,25 +154,59 @@ std::string PlainFile(const std::vector<std::string>& lines) {
 
 }  // namespace
 
+namespace {
+
+// The tables read last still show the record file: nothing was written to
+// it since, and the look then was not in the same second as a change.
+bool TablesCurrent(const HighScoreState& state) {
+  return state.known && platform::StampOf(PlayerFileName()) == state.records &&
+         (!state.records || state.records->settled);
+}
+
+// The record file is read again only when it has changed since: a flood of
+// views costs a look at it each.
+void RefreshTables(HighScoreState& state) {
+  if (TablesCurrent(state)) return;
+  std::optional<platform::FileStamp> stamp = platform::StampOf(PlayerFileName());
+  BestTen byRatio(RatioBefore), byPoints(PointsBefore);
+  state.known = true;
+  // Taken before the read: a change made while it reads shows at the next view.
+  state.records = stamp;
+  state.read = ReadTables(byRatio, byPoints);
+  state.lines = TableLines(byRatio, byPoints);
+  state.written = false;
+}
+
+// Files that already hold the tables (written by this node or another) are
+// left as they are.
+bool WriteDisplayFiles(const std::vector<std::string>& lines) {
+  const std::string ansi = AnsiFile(lines), plain = PlainFile(lines);
+  if (platform::ReadFileBytes("Zarnhigh.ans", ansi.size() + 1) == ansi &&
+      platform::ReadFileBytes("ZarnHigh.asc", plain.size() + 1) == plain) {
+    return true;
+  }
+  return platform::ReplaceFile("Zarnhigh.ans", ansi) && platform::ReplaceFile("ZarnHigh.asc", plain);
+}
+
+}  // namespace
+
 void ShowHighScores(Game& game) {
   Door& d = game.door;
   door::ReportActivity(d, "viewing the high scores");
-  BestTen byRatio(RatioBefore), byPoints(PointsBefore);
-  bool read = false, written = false;
-  std::vector<std::string> lines;
-  platform::NodeLock::Result lock;
-  {
+  HighScoreState& state = game.highScores;
+  bool written = true;
+  platform::NodeLock::Result lock = platform::NodeLock::Result::Held;
+  if (!TablesCurrent(state) || (state.read && !state.written)) {
     // Under the lock, so the files show the records as they are now and no
     // two nodes' tables interleave; without it the screen shows them all the same.
     platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
     lock = hold.result();
-    read = ReadTables(byRatio, byPoints);
-    lines = TableLines(byRatio, byPoints);
+    RefreshTables(state);
     // Without the records the old display files are kept as they are.
-    written = !read || !hold.held() ||
-              (platform::ReplaceFile("Zarnhigh.ans", AnsiFile(lines)) &&
-               platform::ReplaceFile("ZarnHigh.asc", PlainFile(lines)));
+    if (state.read && !state.written && hold.held()) written = state.written = WriteDisplayFiles(state.lines);
   }
+  const bool read = state.read;
+  const std::vector<std::string>& lines = state.lines;
   if (lock != platform::NodeLock::Result::Held) {
     TellNothingSaved(game, lock);
   } else if (!written) {

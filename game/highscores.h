@@ -1,12 +1,29 @@
 // The two top-ten tables from the player records, on the screen and in the
 // display files "Zarnhigh.ans" and "ZarnHigh.asc".
 #pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dosfs.h"
 
 namespace zw::game {
 
 struct Game;
 
-// Writes both files, shows the tables and waits for a key.
+// The tables as last read, so that a view costs a look at the record file
+// unless a record has changed since.
+struct HighScoreState {
+  bool known = false;
+  std::optional<platform::FileStamp> records;  // the record file they were read from
+  bool read = false;                           // it could be read
+  std::vector<std::string> lines;
+  bool written = false;  // the display files hold them
+
+  void Reset() { *this = HighScoreState{}; }
+};
+
+// Writes both files when the tables changed, shows the tables and waits for a key.
 void ShowHighScores(Game& game);
 
 }  // namespace zw::game

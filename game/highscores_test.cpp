@@ -144,5 +144,50 @@ TEST(HighScores, ANodeKeptWaitingKeepsTheOldFilesAndStillShowsTheTables) {
   EXPECT_EQ(f.Row(9).substr(0, 78), FourCallerLines()[0]);
 }
 
+ino_t InodeOf(const std::string& name) {
+  struct stat st{};
+  return stat(name.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A view shows the tables in memory; the display files are written again
+// only once a record has changed them (each write puts a new file in place).
+TEST(HighScores, AFloodOfViewsOverManyRecordsLeavesTheFilesAlone) {
+  GameFixture f;
+  std::string records;
+  for (int i = 0; i < 20000; ++i) records += Raw("Caller " + std::to_string(i), i % 50, i % 30, (i * 31) % 100000);
+  WriteFile("Zarnword.Usr", records);
+  f.Type(" ");
+  ShowHighScores(f.game);
+  const std::string ans = ReadFile("Zarnhigh.ans"), asc = ReadFile("ZarnHigh.asc");
+  const ino_t ansInode = InodeOf("Zarnhigh.ans"), ascInode = InodeOf("ZarnHigh.asc");
+  for (int view = 0; view < 200; ++view) {
+    f.Type(" ");
+    ShowHighScores(f.game);
+  }
+  EXPECT_TRUE(f.AllKeysTaken());
+  EXPECT_EQ(ReadFile("Zarnhigh.ans"), ans);
+  EXPECT_EQ(ReadFile("ZarnHigh.asc"), asc);
+  EXPECT_EQ(InodeOf("Zarnhigh.ans"), ansInode);
+  EXPECT_EQ(InodeOf("ZarnHigh.asc"), ascInode);
+
+  // Another node's write that leaves the tables as they were (a caller's
+  // new day) changes nothing; one that changes them shows at the next view.
+  platform::RecordFile file;
+  ASSERT_EQ(file.Open("Zarnword.Usr", true), platform::RecordFile::OpenResult::Opened);
+  const char day[] = {7, 0};
+  ASSERT_TRUE(file.WriteAt(555 * 12 + 41, day, 2));
+  f.Type(" ");
+  ShowHighScores(f.game);
+  EXPECT_EQ(InodeOf("ZarnHigh.asc"), ascInode);
+  const std::string leader = Raw("Abe Leader", 60, 0, 999999);
+  ASSERT_TRUE(file.WriteAt(555 * 77, leader.data(), leader.size()));
+  file.Close();
+  f.Type(" ");
+  ShowHighScores(f.game);
+  EXPECT_NE(InodeOf("ZarnHigh.asc"), ascInode);
+  EXPECT_NE(ReadFile("ZarnHigh.asc").find(" 1) Abe Leader"), std::string::npos);
+  EXPECT_EQ(f.Row(9).substr(0, 14), " 1) Abe Leader");
+}
+
 }  // namespace
 }  // namespace zw::game

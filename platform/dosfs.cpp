@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -134,6 +135,23 @@ std::string ShownPath(std::string_view dosPath) {
   auto path = ResolveExisting(dosPath);
   if (!path) return std::string(dosPath);
   return !path->empty() && path->front() == '/' ? *path : Join(CurrentDirectory(), *path);
+}
+
+std::optional<FileStamp> StampOf(std::string_view dosPath) {
+  auto path = ResolveExisting(dosPath);
+  struct stat st{};
+  if (!path || stat(path->c_str(), &st) != 0) return std::nullopt;
+  FileStamp stamp;
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<uint64_t>(st.st_size);
+  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  constexpr int64_t kSettledNs = 1000000000;
+  stamp.settled = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - stamp.changedNs > kSettledNs;
+  return stamp;
 }
 
 bool FileExists(std::string_view dosPath) {

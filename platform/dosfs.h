@@ -25,6 +25,23 @@ std::string WhyNotReadable(std::string_view dosPath);
 std::string ShownPath(std::string_view dosPath);
 
 bool FileExists(std::string_view dosPath);
+
+// What tells one state of a file from the next: which file it is, its size
+// and the times of its last change. Equal stamps: nothing was written between.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  // The last change was a while before the look: a write right after it
+  // would show in the times. A change in the same tick as the look might
+  // not, so such a stamp proves nothing.
+  bool settled = false;
+  bool operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs &&
+           changedNs == o.changedNs;
+  }
+};
+// Nothing when there is no such file.
+std::optional<FileStamp> StampOf(std::string_view dosPath);
 bool EraseFile(std::string_view dosPath);
 
 // At most eight characters, a point, at most three: the only names a
