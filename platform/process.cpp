@@ -159,7 +159,7 @@ void CopyOut(int from, int to) {
   if (errorPipe >= 0) dup2(errorPipe, 2);
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGCHLD}) SetSignal(sig, SIG_DFL);
   if (spec.maxFileBytes > 0) {
-    SetSignal(SIGXFSZ, SIG_IGN);
+    SetSignal(SIGXFSZ, SIG_DFL);
     rlimit limit{static_cast<rlim_t>(spec.maxFileBytes), static_cast<rlim_t>(spec.maxFileBytes)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }

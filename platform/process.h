@@ -18,8 +18,8 @@ struct ChildSpec {
   std::string directory;          // where it runs; empty: here
   int input = -1, output = -1, error = 2;  // -1: /dev/null
   // No file the program writes may grow past this many bytes (0: no limit).
-  // A write past it fails instead of killing the program, so a receiver
-  // can still cancel the transfer with its sender.
+  // A process that writes past it is killed by the system (SIGXFSZ); what
+  // it wrote stays, so the door can tell why the transfer failed.
   uint64_t maxFileBytes = 0;
 };
 
