@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "door/channel.h"
+#include "door/console.h"
 #include "door/door.h"
 #include "door/session_control.h"
 #include "door/wait.h"
@@ -90,6 +91,29 @@ class TransferWatch {
   ProgramEnd end_ = ProgramEnd::Ended;
 };
 
+// What a ZMODEM or XMODEM receiver sends to abort: eight CAN, ten BS.
+constexpr const char* kCancel = "\x18\x18\x18\x18\x18\x18\x18\x18\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08";
+// How long the caller's program may go on sending after it was told to stop.
+constexpr int kQuietMs = 500, kMostDiscardMs = 5000;
+
+// A transfer the caller's program still believes in: told to stop, it
+// would otherwise pour the rest of its file into the menu as keys.
+void CancelOnLine(Door& door) {
+  if (door.session.LocalOnly || !door.line || !CarrierDetected(door)) return;
+  SendRemote(door, kCancel);
+  auto& clock = door.machine.clock;
+  const int64_t start = clock.MonotonicMs();
+  int64_t lastByte = start;
+  while (clock.MonotonicMs() - lastByte < kQuietMs && clock.MonotonicMs() - start < kMostDiscardMs) {
+    IdleWait(door, kQuietMs / 5);
+    while (ByteWaiting(door)) {
+      ReceiveByte(door);
+      lastByte = clock.MonotonicMs();
+    }
+    if (!CarrierDetected(door)) return;
+  }
+}
+
 }  // namespace
 
 void PrepareTransfer(Door& door) {
@@ -148,6 +172,11 @@ ProgramRun RunProgramOnLine(Door& door, const std::vector<std::string>& argv, co
     UpdateStatusLine(door);  // ends the call, as at a wait for a key
     platform::EndProgram(0);
   }
+  // The file-size limit may have stopped the program before the watch saw it.
+  if (maxBytes > 0 && run.end == ProgramEnd::Ended && platform::TreeBytes(directory) > maxBytes) {
+    run.end = ProgramEnd::TooLarge;
+  }
+  if (run.end == ProgramEnd::TooLarge || run.end == ProgramEnd::Idle) CancelOnLine(door);
   // A transfer is no idleness: the inactivity limit counts from its end.
   StartIdleCount(door);
   return run;

@@ -31,7 +31,9 @@ struct ProgramRun {
 
 // argv[0] is the program's path; it runs in directory. With maxBytes (an
 // upload), no file it writes grows past that, and the program is stopped
-// once the directory holds more.
+// once the directory holds more. A transfer ended for either limit is
+// cancelled on the line as a receiver cancels one, and what the caller's
+// program still sends is not taken for keys.
 ProgramRun RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std::string& directory,
                             uint64_t maxBytes = 0);
 

@@ -178,7 +178,14 @@ void RunExitHandler(Door& door) {
     }
     if (!door.session.FossilPreset) CloseChannel(door);
   }
-  if (door.line) door.line->Release();
+  if (door.line) {
+    // Past the time-out's grace the caller has taken nothing for seconds:
+    // what is left would only hold the node longer.
+    if (door.status.EndingForTime && door.machine.clock.MonotonicMs() >= door.status.EndingDeadlineMs) {
+      door.line->PurgeOutput();
+    }
+    door.line->Release();
+  }
   if (door.screen.TextMode() != door.status.StartTextMode) door.screen.SetTextMode(door.status.StartTextMode);
   door.screen.ShowCursor();
   door.machine.FlushScreen();

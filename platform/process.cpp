@@ -210,9 +210,13 @@ void CopyOut(int from, int to) {
   sigemptyset(&watched);
   sigaddset(&watched, SIGCHLD);
   sigaddset(&watched, SIGUSR1);
-  sigprocmask(SIG_BLOCK, &watched, nullptr);
   int signals = signalfd(-1, &watched, SFD_NONBLOCK | SFD_CLOEXEC);
-  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE}) SetSignal(sig, SIG_IGN);
+  // Stop signals are for the program, never for the watchdog. Blocked, not
+  // ignored: one that reaches the program before it is ready to take it
+  // waits for it instead of being lost.
+  sigset_t blocked = watched;
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE}) sigaddset(&blocked, sig);
+  sigprocmask(SIG_SETMASK, &blocked, nullptr);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   prctl(PR_SET_PDEATHSIG, SIGUSR1);
   if (getppid() != door) _exit(127);
@@ -283,8 +287,13 @@ int StartChild(const ChildSpec& spec) {
   // watchdog, which has no limit, passes the program's messages on.
   bool relayError = spec.maxFileBytes > 0 && IsRegularFile(spec.error);
   int door = static_cast<int>(getpid());
+  // The watchdog starts with them blocked, so the door's own handlers never run in it.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   pid_t pid = fork();
   if (pid == 0) RunWatchdog(spec, argv.data(), door, relayError);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   return pid < 0 ? -1 : pid;
 }
 
@@ -311,8 +320,9 @@ int WaitChild(int pid) {
 
 void StopChild(int pid) {
   int status = 0;
-  SignalTree(pid, SIGTERM);
   for (int i = 0; i < 200; ++i) {
+    // Again now and then: a program still starting was not there to be told.
+    if (i % 10 == 0) SignalTree(pid, SIGTERM);
     if (ChildEnded(pid, status)) return;
     usleep(10000);
   }

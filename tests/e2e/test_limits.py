@@ -1,0 +1,357 @@
+"""Abused or abandoned calls end on time and leave nothing behind, each on a
+socket line of its own with MAXTIME 1 where the clock is what ends it: a
+caller who never reads, a frozen ZMODEM upload, a caller who trickles bytes,
+an upload command that never ends. Beside them: a transfer through which
+nothing passes, a 50 MB upload against the 1 MB cap, the daily upload limit,
+SIGKILL during an upload, and a drop file name with an escape sequence. The
+scenarios run at the same time, so the minute each waits is spent once."""
+import os
+import signal
+import socket
+import subprocess
+import sys
+import threading
+import time
+import traceback
+
+from zwtest import (check, door_copy, door_sys, player_records, quit_call, scratch, set_config,
+                    socket_caller)
+
+LIMIT = 60  # MAXTIME 1
+GRACE = 10  # what "a few seconds" may take on a loaded machine
+
+PUZZLE = (b"Caller's own\r\n3\r\n3\r\nWhoever\r\n"
+          b"---------------------------------------------------- ACROSS\r\n"
+          b"1,1 CAT\r\nFeline\r\n\r\n"
+          b"---------------------------------------------------- DOWN\r\n"
+          b"1,1 COW\r\nDairy animal\r\n\r\n"
+          b"---------------------------------------------------- END\r\n")
+
+CAT_PROTOCOL = "Cat".ljust(33) + " " + 'cat > "$1"'
+
+
+def start(keys=None, telnet=True, name="JANE CALLER", extra=None):
+    door = door_copy(dict({"DOOR.SYS": door_sys(name=name)}, **(extra or {})))
+    config = {"BBSTYPE": "DOORSYS", "TELNET": "ON" if telnet else "OFF"}
+    config.update(keys or {})
+    set_config(door, config)
+    started = time.time()
+    p, c = socket_caller(door, telnet=telnet)
+    c.wait_raw(b"\x1b[!")
+    c.send(b"RIPSCRIP015400")  # a quick answer keeps the start short
+    c.wait_for("Version 1.40", timeout=20)
+    c.send(b" ")
+    c.wait_for("Choice:")
+    return door, p, c, started
+
+
+def transfer_dirs(door):
+    return [n for n in os.listdir(door) if n.startswith(".zw-")]
+
+
+def programs_in(door):
+    """Processes whose working directory is in the door directory (a transfer
+    program runs in its upload's directory)."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit() or int(pid) == os.getpid():
+            continue
+        try:
+            cwd = os.readlink("/proc/%s/cwd" % pid)
+        except OSError:
+            continue
+        if cwd.startswith(door + "/"):
+            found.append(int(pid))
+    return found
+
+
+def ends_on_time(door, p, started):
+    code = p.wait_exit(timeout=LIMIT + GRACE + 20)
+    took = time.time() - started
+    check(code == 0, "exit code %r" % code)
+    check(LIMIT - 1 <= took <= LIMIT + GRACE, "ended %.1f s after the start, the limit is %d s" % (took, LIMIT))
+    check(not transfer_dirs(door), "left: %r" % transfer_dirs(door))
+    check(not programs_in(door), "programs left running: %r" % programs_in(door))
+
+
+def pick_upload(c, letter=b"a"):
+    c.raw = b""
+    c.send(b"u")
+    c.wait_for("(Q)uit:")
+    c.send(letter)
+    c.wait_raw(b"Ready to Receive...")
+
+
+def caller_program(c, argv, cwd):
+    """The caller's transfer program on the line: given the socket itself on a
+    raw line, or through a relay doing the telnet coding of IAC."""
+    if not c.telnet:
+        return subprocess.Popen(argv, cwd=cwd, stdin=c.fd, stdout=c.fd, stderr=subprocess.DEVNULL), None
+    ours, theirs = socket.socketpair()
+    child = subprocess.Popen(argv, cwd=cwd, stdin=theirs.fileno(), stdout=theirs.fileno(),
+                             stderr=subprocess.DEVNULL)
+    theirs.close()
+
+    def relay():
+        import select
+        iac = False
+        while True:
+            try:
+                r, _, _ = select.select([ours, c.fd], [], [], 0.2)
+            except (OSError, ValueError):
+                return
+            if ours in r:
+                data = ours.recv(65536)
+                if not data:
+                    return
+                os.write(c.fd, data.replace(b"\xff", b"\xff\xff"))
+            if c.fd in r:
+                data = os.read(c.fd, 65536)
+                if not data:
+                    return
+                out = bytearray()
+                for b in data:
+                    if iac:
+                        iac = False
+                        if b == 255:
+                            out.append(255)
+                    elif b == 255:
+                        iac = True
+                    else:
+                        out.append(b)
+                ours.sendall(bytes(out))
+
+    thread = threading.Thread(target=relay, daemon=True)
+    thread.start()
+    return child, ours
+
+
+def reader_stops():
+    """Keys keep coming; what the door sends is never read."""
+    door, p, c, started = start(extra={"Zarnword.HLP": b"help " * 400000})
+    try:
+        c.send(b"h", settle=0)
+        # From here on the caller never reads again.
+        while p.exit_code is None and time.time() < started + LIMIT + GRACE + 20:
+            os.write(c.fd, b" ")
+            p.pump(0.5)
+            if os.waitpid(p.pid, os.WNOHANG)[0]:
+                p.exit_code = 0
+                break
+        took = time.time() - started
+        check(LIMIT - 1 <= took <= LIMIT + GRACE, "ended %.1f s after the start" % took)
+    finally:
+        p.kill()
+
+
+def frozen_zmodem():
+    door, p, c, started = start({"TRANSFERIDLE": "600"})
+    sender = None
+    try:
+        pick_upload(c)
+        inbox = scratch({"big.puz": os.urandom(300000)})
+        sender, _ = caller_program(c, ["/usr/bin/sz", "-q", "big.puz"], inbox)
+        time.sleep(1.5)
+        sender.send_signal(signal.SIGSTOP)  # the sender freezes mid-file
+        ends_on_time(door, p, started)
+    finally:
+        if sender:
+            sender.kill()
+        p.kill()
+
+
+def trickle():
+    door, p, c, started = start({"TRANSFERIDLE": "600"})
+    try:
+        pick_upload(c)
+        while time.time() < started + LIMIT + GRACE and not c.closed:
+            os.write(c.fd, b"abcd")  # 40 bytes a second
+            c.pump(0.1)
+        ends_on_time(door, p, started)
+    finally:
+        p.kill()
+
+
+def endless_command():
+    door, p, c, started = start({"TRANSFERIDLE": "600"}, telnet=False,
+                                extra={"Protocol.DAT": CAT_PROTOCOL + "\r\n"})
+    try:
+        pick_upload(c)
+        ends_on_time(door, p, started)
+    finally:
+        p.kill()
+
+
+def idle_transfer():
+    """Nothing passes: the transfer ends, the call goes on."""
+    door, p, c, _ = start({"TRANSFERIDLE": "3"}, telnet=False)
+    try:
+        pick_upload(c)
+        since = time.time()
+        c.wait_for("Upload not received. Aborting!", timeout=20)
+        took = time.time() - since
+        check(3 <= took <= 3 + GRACE, "the transfer ended %.1f s after it started" % took)
+        check(not transfer_dirs(door) and not programs_in(door), "left: %r" % os.listdir(door))
+        c.send(b" ")
+        c.wait_for("Choice:")
+        quit_call(c, p)
+    finally:
+        p.kill()
+
+
+def big_upload():
+    door, p, c, _ = start(telnet=False)
+    sender = None
+    most = [0]
+    watching = [True]
+
+    def watch():
+        while watching[0]:
+            for d in transfer_dirs(door):
+                total = 0
+                for root, _, names in os.walk(os.path.join(door, d)):
+                    for n in names:
+                        try:
+                            total += os.path.getsize(os.path.join(root, n))
+                        except OSError:
+                            pass
+                most[0] = max(most[0], total)
+            time.sleep(0.002)
+
+    watcher = threading.Thread(target=watch, daemon=True)
+    watcher.start()
+    try:
+        pick_upload(c)
+        inbox = scratch()
+        with open(os.path.join(inbox, "huge.puz"), "wb") as f:
+            f.write(os.urandom(1 << 20) * 50)
+        sender, _ = caller_program(c, ["/usr/bin/sz", "-q", "huge.puz"], inbox)
+        c.wait_for("Upload refused: it is larger than 1024 KB, the most this door takes.", timeout=60)
+        watching[0] = False
+        watcher.join()
+        check(0 < most[0] <= (1 << 20) + 1, "the upload's directory held %d bytes" % most[0])
+        check(not transfer_dirs(door) and not programs_in(door), "left: %r" % os.listdir(door))
+        check(not [n for n in os.listdir(door) if n.startswith("ZwPuzzle.")], os.listdir(door))
+        c.send(b" ")
+        c.wait_for("Choice:")
+        quit_call(c, p)
+    finally:
+        watching[0] = False
+        if sender:
+            sender.kill()
+        p.kill()
+
+
+def daily_limit():
+    door, p, c, _ = start({"UPLOADSPERDAY": "2"}, telnet=False)
+    try:
+        for _ in range(2):
+            pick_upload(c)
+            sender, _ = caller_program(c, ["/usr/bin/sz", "-q", "mine.puz"], scratch({"mine.puz": PUZZLE}))
+            check(sender.wait(timeout=30) == 0, "sz failed")
+            c.wait_for("Your puzzle has been received and validated.")
+            c.wait_for("<< Hit a key to continue >>")
+            c.send(b" ")
+            c.wait_for("Choice:")
+        c.raw = b""
+        c.send(b"u")
+        c.expect("You have uploaded 2 puzzles today, as many as a caller may. Please try again tomorrow.")
+        check(b"Pick a transfer protocol" not in c.raw, "a refused caller is offered no protocol")
+        c.send(b" ")
+        c.wait_for("Choice:")
+        quit_call(c, p)
+        stored = [n for n in os.listdir(door) if n.startswith("ZwPuzzle.")]
+        check(len(stored) == 2, stored)
+        with open(os.path.join(door, "Zarnword.Usr"), "rb") as f:
+            data = f.read()
+        player_records(data)  # every record whole
+        import datetime
+        import struct
+        today = datetime.date.today()
+        check(struct.unpack("<HHHH", data[55:63]) == (today.year, today.month, today.day, 2), data[55:63])
+    finally:
+        p.kill()
+
+
+def killed_during_upload():
+    door, p, c, _ = start()
+    try:
+        pick_upload(c)
+        deadline = time.time() + 10
+        while not programs_in(door) and time.time() < deadline:
+            time.sleep(0.05)
+        check(programs_in(door), "no transfer program ran")
+        os.kill(p.pid, signal.SIGKILL)
+        p.wait_exit()
+        deadline = time.time() + 5
+        while programs_in(door) and time.time() < deadline:
+            time.sleep(0.05)
+        check(not programs_in(door), "programs outlived the door: %r" % programs_in(door))
+        check(transfer_dirs(door), "the directory of a killed door is left for the next start")
+    finally:
+        p.kill()
+    # The next call on the same door directory.
+    p, c = socket_caller(door)
+    try:
+        c.wait_raw(b"\x1b[!")
+        c.send(b"RIPSCRIP015400")
+        c.wait_for("Version 1.40", timeout=20)
+        check(not transfer_dirs(door), "left after the next start: %r" % transfer_dirs(door))
+        c.send(b" ")
+        c.wait_for("Choice:")
+        quit_call(c, p)
+    finally:
+        p.kill()
+
+
+def escape_in_the_name():
+    door, p, c, _ = start(name="\x1b[2Jevil caller")
+    try:
+        c.send(b"p")
+        c.wait_for("Choose a Puzzle")
+        row = next(r for r in range(6, 16) if "Breakfast" in c.row(r) or ")" in c.row(r))
+        c.send(c.row(row).split(")")[0].strip().encode())
+        c.wait_for("Clue =")
+        c.send(b"q")
+        c.wait_for("(Q)uit:")
+        c.send(b"q")
+        c.wait_for("Choice:")
+        quit_call(c, p)
+    finally:
+        p.kill()
+    with open(os.path.join(door, "Zarnword.Usr"), "rb") as f:
+        names = [r[0] for r in player_records(f.read())]
+    check(names == [".[2JEVIL CALLER"], names)
+    for name in os.listdir(door):
+        path = os.path.join(door, name)
+        if os.path.isfile(path):
+            with open(path, "rb") as f:
+                check(b"\x1b[2J" not in f.read(), "%s holds the caller's escape sequence" % name)
+
+
+SCENARIOS = [reader_stops, frozen_zmodem, trickle, endless_command, idle_transfer, big_upload, daily_limit,
+             killed_during_upload, escape_in_the_name]
+
+
+def main():
+    only = sys.argv[1:]
+    failures = []
+
+    def run(scenario):
+        try:
+            scenario()
+        except Exception:
+            failures.append((scenario.__name__, traceback.format_exc()))
+
+    threads = [threading.Thread(target=run, args=(s,)) for s in SCENARIOS if not only or s.__name__ in only]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    for name, trace in failures:
+        print("== %s\n%s" % (name, trace))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
