@@ -50,6 +50,11 @@ void FlushChannel(Door& door) {
   if (auto* b = door.channel.backend.get()) b->Flush();
 }
 
+bool PurgeInput(Door& door) {
+  auto* b = door.channel.backend.get();
+  return b && b->PurgeInput();
+}
+
 void CatchUpChannel(Door& door) {
   if (auto* b = door.channel.backend.get()) b->CatchUp();
 }

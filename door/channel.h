@@ -31,6 +31,8 @@ class ChannelBackend {
   virtual void Flush() {}
   // Takes what arrived while the program waited (a delay, a time slice).
   virtual void CatchUp() {}
+  // Drops every byte received and not yet taken; true when there was one.
+  virtual bool PurgeInput() { return false; }
 };
 
 struct SerialChannel {
@@ -54,5 +56,6 @@ void PurgeOutput(Door& door);
 void CloseChannel(Door& door);
 void FlushChannel(Door& door);
 void CatchUpChannel(Door& door);
+bool PurgeInput(Door& door);
 
 }  // namespace zw::door

@@ -93,24 +93,23 @@ class TransferWatch {
 
 // What a ZMODEM or XMODEM receiver sends to abort: eight CAN, ten BS.
 constexpr const char* kCancel = "\x18\x18\x18\x18\x18\x18\x18\x18\x08\x08\x08\x08\x08\x08\x08\x08\x08\x08";
-// How long the caller's program may go on sending after it was told to stop.
-constexpr int kQuietMs = 500, kMostDiscardMs = 5000;
+// The line is quiet again once nothing has come for this long.
+constexpr int kQuietMs = 500;
 
 // A transfer the caller's program still believes in: told to stop, it
-// would otherwise pour the rest of its file into the menu as keys.
+// would otherwise pour the rest of its file into the menu as keys. Some
+// senders look for the cancel only at the end of the file, so what comes
+// is dropped until the line is quiet, or the time limit ends the call.
 void CancelOnLine(Door& door) {
   if (door.session.LocalOnly || !door.line || !CarrierDetected(door)) return;
   SendRemote(door, kCancel);
   auto& clock = door.machine.clock;
-  const int64_t start = clock.MonotonicMs();
-  int64_t lastByte = start;
-  while (clock.MonotonicMs() - lastByte < kQuietMs && clock.MonotonicMs() - start < kMostDiscardMs) {
+  int64_t lastByte = clock.MonotonicMs();
+  while (clock.MonotonicMs() - lastByte < kQuietMs) {
     IdleWait(door, kQuietMs / 5);
-    while (ByteWaiting(door)) {
-      ReceiveByte(door);
-      lastByte = clock.MonotonicMs();
-    }
     if (!CarrierDetected(door)) return;
+    if (PurgeInput(door)) lastByte = clock.MonotonicMs();
+    CheckTimeWhileWaiting(door);
   }
 }
 

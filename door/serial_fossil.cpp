@@ -85,6 +85,12 @@ void FossilBackend::DrainOutput() {
 
 void FossilBackend::PurgeOutput() { Call(kPurgeOutput); }
 
+bool FossilBackend::PurgeInput() {
+  bool dropped = ByteWaiting();
+  Call(kPurgeInput);
+  return dropped;
+}
+
 void FossilBackend::CloseChannel() {
   if (!door_.session.FossilPreset) Call(kDeinit);
 }

@@ -22,6 +22,7 @@ class FossilBackend : public ChannelBackend {
   void PurgeOutput() override;
   void CloseChannel() override;
   void Flush() override { pc_->FlushLine(0); }
+  bool PurgeInput() override;
 
   platform::PcDevices& pc() { return *pc_; }
 

@@ -317,10 +317,21 @@ void UartBackend::DrainOutput() {
     CheckTimeWhileWaiting(door_);
     pc.Pause(1);
   }
-  pc.FlushLine(kDrainLineMs);
+  pc.FlushLine(WaitWithinGrace(door_, kDrainLineMs));
 }
 
 void UartBackend::PurgeOutput() { PurgeOutputRing(door_.channel.ChannelPort); }
+
+bool UartBackend::PurgeInput() {
+  bool dropped = ByteWaiting();
+  // What the line holds has not reached the ring yet: it goes first, byte by
+  // byte through the UART would take long.
+  if (platform::Line* line = pc_->line()) {
+    while (line->TakeByte() >= 0) dropped = true;
+  }
+  PurgeInput(door_.channel.ChannelPort);
+  return dropped;
+}
 
 void UartBackend::CloseChannel() { ClosePort(door_.channel.ChannelPort); }
 

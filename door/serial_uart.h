@@ -45,6 +45,7 @@ class UartBackend : public ChannelBackend {
   void CloseChannel() override;
   void Flush() override;
   void CatchUp() override { pc_->Service(); }
+  bool PurgeInput() override;
 
   // The driver's operations on one port (1-4).
   bool OpenPort(int port, uint16_t inSize, uint16_t outSize);

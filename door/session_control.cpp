@@ -152,6 +152,12 @@ void CheckTimeWhileWaiting(Door& door) {
   if (door.session.StatusLineOn && MinutesLeft(door) < 1) UpdateStatusLine(door);
 }
 
+int WaitWithinGrace(Door& door, int ms) {
+  if (!door.status.EndingForTime) return ms;
+  int64_t left = door.status.EndingDeadlineMs - door.machine.clock.MonotonicMs();
+  return static_cast<int>(std::clamp<int64_t>(left, 0, ms));
+}
+
 void CarrierLost(Door& door) {
   door.screen.WriteLine();
   // Headless, the BBS's log is the only place a sysop can see why the call ended.
@@ -179,9 +185,10 @@ void RunExitHandler(Door& door) {
     if (!door.session.FossilPreset) CloseChannel(door);
   }
   if (door.line) {
-    // Past the time-out's grace the caller has taken nothing for seconds:
-    // what is left would only hold the node longer.
-    if (door.status.EndingForTime && door.machine.clock.MonotonicMs() >= door.status.EndingDeadlineMs) {
+    // A call that ran out of time gives its last bytes only what is left of
+    // the grace: a caller who takes nothing would hold the node longer.
+    if (door.status.EndingForTime) {
+      door.line->Flush(WaitWithinGrace(door, kEndingGraceMs));
       door.line->PurgeOutput();
     }
     door.line->Release();

@@ -50,6 +50,8 @@ inline constexpr int kLongestKeyWaitMs = 1000;
 // For every loop that waits for the line to take or deliver bytes: a call
 // whose time is used up ends there, as it does in a wait for a key.
 void CheckTimeWhileWaiting(Door& door);
+// At most ms, and no longer than what is left of the grace once the time is used up.
+int WaitWithinGrace(Door& door, int ms);
 [[noreturn]] void CarrierLost(Door& door);
 void DrawLocalScreenOffNotice(Door& door);
 void InstallExitHandler(Door& door);

@@ -66,7 +66,7 @@ def programs_in(door):
 
 
 def ends_on_time(door, p, started):
-    code = p.wait_exit(timeout=LIMIT + GRACE + 20)
+    code = p.exit_code if p.exit_code is not None else p.wait_exit(timeout=LIMIT + GRACE + 20)
     took = time.time() - started
     check(code == 0, "exit code %r" % code)
     check(LIMIT - 1 <= took <= LIMIT + GRACE, "ended %.1f s after the start, the limit is %d s" % (took, LIMIT))
@@ -82,77 +82,98 @@ def pick_upload(c, letter=b"a"):
     c.wait_raw(b"Ready to Receive...")
 
 
-def caller_program(c, argv, cwd):
+class CallerProgram:
     """The caller's transfer program on the line: given the socket itself on a
-    raw line, or through a relay doing the telnet coding of IAC."""
-    if not c.telnet:
-        return subprocess.Popen(argv, cwd=cwd, stdin=c.fd, stdout=c.fd, stderr=subprocess.DEVNULL), None
-    ours, theirs = socket.socketpair()
-    child = subprocess.Popen(argv, cwd=cwd, stdin=theirs.fileno(), stdout=theirs.fileno(),
-                             stderr=subprocess.DEVNULL)
-    theirs.close()
+    raw line, or through a relay doing the telnet coding of IAC. The relay
+    passes at most `rate` bytes a second each way, and freeze() stops it and
+    the program, as a terminal program that hangs."""
 
-    def relay():
+    def __init__(self, c, argv, cwd, rate=None):
+        self.c, self.rate, self.frozen = c, rate, False
+        if not c.telnet:
+            self.child = subprocess.Popen(argv, cwd=cwd, stdin=c.fd, stdout=c.fd, stderr=subprocess.DEVNULL)
+            return
+        self.ours, theirs = socket.socketpair()
+        self.child = subprocess.Popen(argv, cwd=cwd, stdin=theirs.fileno(), stdout=theirs.fileno(),
+                                      stderr=subprocess.DEVNULL)
+        theirs.close()
+        threading.Thread(target=self._relay, daemon=True).start()
+
+    def freeze(self):
+        self.frozen = True
+        self.child.send_signal(signal.SIGSTOP)
+
+    def kill(self):
+        self.child.kill()
+
+    def _relay(self):
         import select
-        iac = False
+        c, iac, chunk = self.c, False, 65536 if not self.rate else max(1, self.rate // 20)
         while True:
+            if self.frozen:
+                time.sleep(0.2)
+                continue
             try:
-                r, _, _ = select.select([ours, c.fd], [], [], 0.2)
-            except (OSError, ValueError):
+                r, _, _ = select.select([self.ours, c.fd], [], [], 0.05)
+                if self.ours in r:
+                    data = self.ours.recv(chunk)
+                    if not data:
+                        return
+                    os.write(c.fd, data.replace(b"\xff", b"\xff\xff"))
+                if c.fd in r:
+                    data = os.read(c.fd, chunk)
+                    if not data:
+                        return
+                    out = bytearray()
+                    for b in data:
+                        if iac:
+                            iac = False
+                            if b == 255:
+                                out.append(255)
+                        elif b == 255:
+                            iac = True
+                        else:
+                            out.append(b)
+                    self.ours.sendall(bytes(out))
+            except OSError:
                 return
-            if ours in r:
-                data = ours.recv(65536)
-                if not data:
-                    return
-                os.write(c.fd, data.replace(b"\xff", b"\xff\xff"))
-            if c.fd in r:
-                data = os.read(c.fd, 65536)
-                if not data:
-                    return
-                out = bytearray()
-                for b in data:
-                    if iac:
-                        iac = False
-                        if b == 255:
-                            out.append(255)
-                    elif b == 255:
-                        iac = True
-                    else:
-                        out.append(b)
-                ours.sendall(bytes(out))
-
-    thread = threading.Thread(target=relay, daemon=True)
-    thread.start()
-    return child, ours
+            if self.rate:
+                time.sleep(0.05)
 
 
 def reader_stops():
     """Keys keep coming; what the door sends is never read."""
-    door, p, c, started = start(extra={"Zarnword.HLP": b"help " * 400000})
+    door, p, c, started = start({"MAXTIME": "1"}, extra={"Zarnword.HLP": b"help " * 400000})
     try:
         c.send(b"h", settle=0)
         # From here on the caller never reads again.
-        while p.exit_code is None and time.time() < started + LIMIT + GRACE + 20:
-            os.write(c.fd, b" ")
+        while time.time() < started + LIMIT + GRACE + 20:
+            try:
+                os.write(c.fd, b" ")
+            except OSError:
+                break
             p.pump(0.5)
-            if os.waitpid(p.pid, os.WNOHANG)[0]:
-                p.exit_code = 0
+            pid, status = os.waitpid(p.pid, os.WNOHANG)
+            if pid:
+                p.exit_code = os.waitstatus_to_exitcode(status)
                 break
         took = time.time() - started
+        check(p.exit_code == 0, "exit code %r" % p.exit_code)
         check(LIMIT - 1 <= took <= LIMIT + GRACE, "ended %.1f s after the start" % took)
     finally:
         p.kill()
 
 
 def frozen_zmodem():
-    door, p, c, started = start({"TRANSFERIDLE": "600"})
+    door, p, c, started = start({"MAXTIME": "1", "TRANSFERIDLE": "600"})
     sender = None
     try:
         pick_upload(c)
-        inbox = scratch({"big.puz": os.urandom(300000)})
-        sender, _ = caller_program(c, ["/usr/bin/sz", "-q", "big.puz"], inbox)
-        time.sleep(1.5)
-        sender.send_signal(signal.SIGSTOP)  # the sender freezes mid-file
+        inbox = scratch({"big.puz": os.urandom(600000)})
+        # 20 KB a second through the caller's relay: still sending when it freezes.
+        sender = CallerProgram(c, ["/usr/bin/sz", "-q", "big.puz"], inbox, rate=20000)
+        time.sleep(3)
+        sender.freeze()
         ends_on_time(door, p, started)
     finally:
         if sender:
@@ -161,19 +182,26 @@ def frozen_zmodem():
 
 
 def trickle():
-    door, p, c, started = start({"TRANSFERIDLE": "600"})
+    door, p, c, started = start({"MAXTIME": "1", "TRANSFERIDLE": "600"})
     try:
         pick_upload(c)
-        while time.time() < started + LIMIT + GRACE and not c.closed:
-            os.write(c.fd, b"abcd")  # 40 bytes a second
+        while time.time() < started + LIMIT + GRACE and p.exit_code is None:
+            try:
+                os.write(c.fd, b"abcd")  # 40 bytes a second
+            except OSError:
+                break
             c.pump(0.1)
+            p.pump(0)
+            pid, status = os.waitpid(p.pid, os.WNOHANG)
+            if pid:
+                p.exit_code = os.waitstatus_to_exitcode(status)
         ends_on_time(door, p, started)
     finally:
         p.kill()
 
 
 def endless_command():
-    door, p, c, started = start({"TRANSFERIDLE": "600"}, telnet=False,
+    door, p, c, started = start({"MAXTIME": "1", "TRANSFERIDLE": "600"}, telnet=False,
                                 extra={"Protocol.DAT": CAT_PROTOCOL + "\r\n"})
     try:
         pick_upload(c)
@@ -225,7 +253,10 @@ def big_upload():
         inbox = scratch()
         with open(os.path.join(inbox, "huge.puz"), "wb") as f:
             f.write(os.urandom(1 << 20) * 50)
-        sender, _ = caller_program(c, ["/usr/bin/sz", "-q", "huge.puz"], inbox)
+        sender = CallerProgram(c, ["/usr/bin/sz", "-q", "huge.puz"], inbox)
+        # The sender shares the caller's end of the line: nothing else reads it
+        # until the door's cancel has stopped it.
+        sender.child.wait(timeout=60)
         c.wait_for("Upload refused: it is larger than 1024 KB, the most this door takes.", timeout=60)
         watching[0] = False
         watcher.join()
@@ -247,8 +278,8 @@ def daily_limit():
     try:
         for _ in range(2):
             pick_upload(c)
-            sender, _ = caller_program(c, ["/usr/bin/sz", "-q", "mine.puz"], scratch({"mine.puz": PUZZLE}))
-            check(sender.wait(timeout=30) == 0, "sz failed")
+            sender = CallerProgram(c, ["/usr/bin/sz", "-q", "mine.puz"], scratch({"mine.puz": PUZZLE}))
+            check(sender.child.wait(timeout=30) == 0, "sz failed")
             c.wait_for("Your puzzle has been received and validated.")
             c.wait_for("<< Hit a key to continue >>")
             c.send(b" ")
@@ -305,13 +336,18 @@ def killed_during_upload():
 
 
 def escape_in_the_name():
-    door, p, c, _ = start(name="\x1b[2Jevil caller")
+    """A name from the drop file that would clear every screen it reaches."""
+    door, p, c, _ = start(name="\x1b[2Jevil caller", extra={"ZWPUZZLE.TST": PUZZLE.replace(b"Whoever", b"Sysop")})
     try:
         c.send(b"p")
         c.wait_for("Choose a Puzzle")
-        row = next(r for r in range(6, 16) if "Breakfast" in c.row(r) or ")" in c.row(r))
+        row = next(r for r in range(6, 16) if "Caller's own" in c.row(r))
         c.send(c.row(row).split(")")[0].strip().encode())
-        c.wait_for("Clue =")
+        c.wait_for("Clue = Feline")
+        c.send(b"e")
+        c.wait_for("Your answer:")
+        c.send(b"cat\r")
+        c.wait_for("Correct!")
         c.send(b"q")
         c.wait_for("(Q)uit:")
         c.send(b"q")
@@ -322,9 +358,11 @@ def escape_in_the_name():
     with open(os.path.join(door, "Zarnword.Usr"), "rb") as f:
         names = [r[0] for r in player_records(f.read())]
     check(names == [".[2JEVIL CALLER"], names)
+    with open(os.path.join(door, "ZarnHigh.asc"), "rb") as f:
+        check(b" 1) .[2JEVIL CALLER" in f.read(), "the score file names the caller with a point")
     for name in os.listdir(door):
         path = os.path.join(door, name)
-        if os.path.isfile(path):
+        if os.path.isfile(path) and name != "DOOR.SYS":
             with open(path, "rb") as f:
                 check(b"\x1b[2J" not in f.read(), "%s holds the caller's escape sequence" % name)
 
