@@ -136,6 +136,20 @@ PlayerRecord ApplyChanges(const PlayerRecord& onDisk, const PlayerRecord& before
   r.correctAnswers = AddChange(onDisk.correctAnswers, now.correctAnswers, before.correctAnswers);
   r.wrongAnswers = AddChange(onDisk.wrongAnswers, now.wrongAnswers, before.wrongAnswers);
   r.points = AddChange(onDisk.points, now.points, before.points);
+  // The uploads this call counted, on top of what another node counted that day.
+  const bool uploaded = now.uploadYear != before.uploadYear || now.uploadMonth != before.uploadMonth ||
+                        now.uploadDay != before.uploadDay || now.uploadsThatDay != before.uploadsThatDay;
+  if (uploaded) {
+    platform::DateTime day;
+    day.year = now.uploadYear;
+    day.month = now.uploadMonth;
+    day.day = now.uploadDay;
+    int count = UploadsOn(onDisk, day) + UploadsOn(now, day) - UploadsOn(before, day);
+    r.uploadYear = now.uploadYear;
+    r.uploadMonth = now.uploadMonth;
+    r.uploadDay = now.uploadDay;
+    r.uploadsThatDay = static_cast<uint16_t>(std::clamp(count, 0, 65535));
+  }
   return r;
 }
 

@@ -166,6 +166,32 @@ TEST(PlayerRecordFile, ACallerOnTwoNodesAtOnceKeepsWhatHeWonOnBoth) {
   EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, 1, 3, 3, 24));
 }
 
+TEST(PlayerRecordFile, TheDaysUploadsOfACallerOnTwoNodesAddUp) {
+  GameFixture f;
+  WriteFile("Zarnword.Usr", Raw("JOHN DOE", 2026, 12, 22, 2, 5, 1, 1, 10));
+  Game second(f.door);
+  second.CallerName = f.game.CallerName;
+  OpenPlayerRecord(f.game);
+  OpenPlayerRecord(second);
+  const platform::DateTime today = f.clock.Now();
+  CountUpload(f.game.CurrentPlayer, today);
+  StorePlayerRecord(f.game);
+  CountUpload(second.CurrentPlayer, today);
+  CountUpload(second.CurrentPlayer, today);
+  StorePlayerRecord(second);
+  std::string file = ReadFile("Zarnword.Usr");
+  EXPECT_EQ(UploadsOn(DecodePlayerRecord(reinterpret_cast<const uint8_t*>(file.data())), today), 3);
+  EXPECT_EQ(UploadsOn(second.CurrentPlayer, today), 3);
+  // A later day starts from none, whatever the record held.
+  platform::DateTime tomorrow = today;
+  tomorrow.day += 1;
+  EXPECT_EQ(UploadsOn(second.CurrentPlayer, tomorrow), 0);
+  CountUpload(second.CurrentPlayer, tomorrow);
+  EXPECT_EQ(UploadsOn(second.CurrentPlayer, tomorrow), 1);
+  // Without uploads the bytes after the answers stay zero.
+  EXPECT_EQ(file.substr(63), std::string(492, '\0'));
+}
+
 TEST(PlayerRecordFile, ANodeKeptWaitingAtStartAppendsNothingAndSaysSo) {
   GameFixture f;
   testing::OtherNodeHoldsLock other;

@@ -78,7 +78,7 @@ TEST(Download, AMissingPuzzleMakerIsSaidInOneLineAndStartsNoProgram) {
   GameFixture f;
   WriteFile("download.DAT", Line("Zmodem", "sz \"$1\"") + "\r\n");
   std::vector<std::vector<std::string>> started;
-  f.game.transfer.runProgram = [&](Game&, const std::vector<std::string>& argv, const std::string&) {
+  f.game.transfer.runProgram = [&](Game&, const std::vector<std::string>& argv, const std::string&, uint64_t) {
     started.push_back(argv);
   };
   f.Type("k");
