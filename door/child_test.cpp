@@ -45,6 +45,8 @@ struct SocketDoorOn : MachineBase {
     door.channel.backend = std::make_unique<testing::LineBackend>(*door.line);
     door.session.LocalOnly = false;
   }
+  // The caller's telnet program agrees to BINARY both ways for the transfer.
+  void AgreeToBinary() { EXPECT_EQ(send(caller, "\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06", 9, 0), 9); }
   ~SocketDoorOn() {
     door.channel.backend.reset();
     door.line.reset();
@@ -64,8 +66,7 @@ using RealTimeDoor = SocketDoorOn<RealTimeMachine>;
 TEST(RunProgramOnLine, TheProgramHasTheLineAndTheDoorGetsItBackNonBlocking) {
   testing::TempDir dir;
   SocketDoor t;
-  // The caller's telnet program agrees to BINARY both ways for the transfer.
-  ASSERT_EQ(send(t.caller, "\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06", 9, 0), 9);
+  t.AgreeToBinary();
   int code = RunProgramOnLine(t.door, {"/bin/sh", "-c", "printf 'sent\\r'; exit 3"}, dir.path()).code;
   EXPECT_EQ(code, 3);
   EXPECT_EQ(t.Received(), std::string("\xff\xfb\x00\xff\xfd\x00\xff\xfd\x06sent\r", 14));
@@ -109,6 +110,7 @@ TEST(RunProgramOnLine, ATransferThroughWhichNothingPassesEnds) {
   for (bool telnet : {true, false}) {
     testing::TempDir dir;
     RealTimeDoor t(telnet);
+    if (telnet) t.AgreeToBinary();
     t.door.session.TransferIdleSeconds = 1;
     auto started = std::chrono::steady_clock::now();
     ProgramRun run = RunProgramOnLine(t.door, {"/bin/sh", "-c", "echo $$ > pid; exec sleep 30"}, dir.path());
@@ -125,6 +127,7 @@ TEST(RunProgramOnLine, ACallerWhoKeepsSendingIsNoIdleTransfer) {
   for (bool telnet : {true, false}) {
     testing::TempDir dir;
     RealTimeDoor t(telnet);
+    if (telnet) t.AgreeToBinary();
     t.door.session.TransferIdleSeconds = 1;
     // One byte every 400 ms: the five take longer than the idle limit.
     std::thread caller([&t] {
@@ -144,6 +147,7 @@ TEST(RunProgramOnLine, ACallerWhoKeepsSendingIsNoIdleTransfer) {
 TEST(RunProgramOnLine, AnUploadThatHoldsMoreThanItMayIsStopped) {
   testing::TempDir dir;
   RealTimeDoor t;
+  t.AgreeToBinary();
   // One file cut at the limit, then many small ones that together pass it.
   ProgramRun run = RunProgramOnLine(
       t.door,
@@ -159,7 +163,7 @@ TEST(RunProgramOnLine, AnUploadThatHoldsMoreThanItMayIsStopped) {
 // The time limit ends the program and then the call, as a time-out does.
 TEST(RunProgramOnLine, TheTimeLimitEndsTheProgramAndTheCall) {
   testing::TempDir dir;
-  RealTimeDoor t;
+  RealTimeDoor t(false);
   t.door.session.StatusLineOn = true;
   t.door.session.TimeLimit = 0;
   auto started = std::chrono::steady_clock::now();

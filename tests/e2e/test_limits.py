@@ -188,9 +188,9 @@ def trickle():
         while time.time() < started + LIMIT + GRACE and p.exit_code is None:
             try:
                 os.write(c.fd, b"abcd")  # 40 bytes a second
+                c.pump(0.1)
             except OSError:
                 break
-            c.pump(0.1)
             p.pump(0)
             pid, status = os.waitpid(p.pid, os.WNOHANG)
             if pid:
