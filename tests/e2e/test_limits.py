@@ -157,6 +157,8 @@ def reader_stops():
             if pid:
                 p.exit_code = os.waitstatus_to_exitcode(status)
                 break
+        if p.exit_code is None:
+            p.wait_exit(timeout=10)  # the line went first
         took = time.time() - started
         check(p.exit_code == 0, "exit code %r" % p.exit_code)
         check(LIMIT - 1 <= took <= LIMIT + GRACE, "ended %.1f s after the start" % took)
