@@ -16,6 +16,7 @@
 #include "game/shared_files.h"
 #include "game/title.h"
 #include "platform/dosfs.h"
+#include "platform/exit.h"
 #include "puzzle/text.h"
 
 namespace zw::game {
@@ -129,6 +130,21 @@ void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+// A visit the call ends (a hang-up, the time limit, the idle limit) is saved
+// as leaving the puzzle saves it, so that neither a hang-up nor the clock
+// loses a right answer or gives a wrong one back. Nothing is said to a
+// caller who may be gone, and no key is waited for.
+void SaveVisitOnTheWayOut(Game& game, const LoadedPuzzle& visit, const std::string& fileName) noexcept {
+  try {
+    platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+    if (!hold.held()) return;
+    MergePlayerRecord(game);
+    if (!IsSolvedName(fileName)) MergeProgress(game, visit, fileName);
+  } catch (...) {
+    // the call is ending: a save that fails leaves the files as they were
+  }
+}
+
 void Play(Game& game, const PuzzleEntry& e) {
   Door& d = game.door;
   if (puzzle::UpperCase(e.author) == puzzle::UpperCase(game.CallerName)) {
@@ -144,7 +160,12 @@ void Play(Game& game, const PuzzleEntry& e) {
   std::optional<LoadedPuzzle> current = ReadPuzzleFile(game, e.fileName);
   if (!current) return;
   door::ReportActivity(game.door, "playing " + current->puzzle.title + " (" + e.fileName + ")");
-  PlayPuzzle(game, *current);
+  try {
+    PlayPuzzle(game, *current);
+  } catch (const platform::ProgramExit&) {
+    SaveVisitOnTheWayOut(game, *current, e.fileName);
+    throw;
+  }
   // One wait for the lock covers the record and the puzzle, so a node kept
   // waiting tells the caller once; messages wait until the lock is let go.
   SaveResult saved = SaveResult::Saved;

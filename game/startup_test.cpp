@@ -10,6 +10,7 @@
 
 #include "door/console.h"
 #include "game/game.h"
+#include "game/players.h"
 #include "game/startup.h"
 #include "platform/exit.h"
 #include "tests/support/game_fixture.h"
@@ -136,7 +137,10 @@ std::map<std::string, std::string> Files() {
   return files;
 }
 
-TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitSavesNothing) {
+// However the clock ends a play visit, what the caller answered before is
+// saved as leaving the puzzle saves it: no right answer lost, no wrong one
+// given back.
+TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitKeepsItsAnswers) {
   const char* env = std::getenv("ZW_SEED");
   const unsigned seed = env ? static_cast<unsigned>(std::strtoul(env, nullptr, 10)) : 1954u;
   std::mt19937 random(seed);
@@ -146,9 +150,11 @@ TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitSavesNothing) {
   const std::vector<std::string> chunks = {"\r", " ", "p", "1", "e", "bacon\r", "6", "e", "dog\r", " ",
                                            "e", "x\r", "q", "q", "q", "k"};
   const size_t visit = 3, leave = 12;
-  // The last run has no time-out: its visit is saved, so the comparison can tell.
+  const size_t rightAnswer = 5, wrongAnswers[] = {8, 11};
+  // The last run has no time-out: the caller leaves the puzzle himself.
   for (size_t jump = visit + 1; jump <= leave; ++jump) {
     const bool timeOut = jump < leave;
+    const std::string label = "seed " + std::to_string(seed) + ", time out before key " + std::to_string(jump);
     testing::TempDir dir;
     testing::WriteFile("door.cfg", "BBSTYPE LOCAL\r\nSTATUS ON\r\nMAXTIME 5\r\nGUESSES 9\r\n");
     testing::WriteFile("ZWPUZZLE.TST", testing::ReadFile(testing::SourcePath("examples/door/ZWPUZZLE.BRK")));
@@ -160,16 +166,28 @@ TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitSavesNothing) {
     std::map<std::string, std::string> before;
     keys.atVisit = [&before] { before = Files(); };
     platform::Machine machine{m.clock, m.video, keys, m.exits, nullptr, {}, {}, true, true};
-    EXPECT_EQ(RunGame(machine, {"door.cfg"}), 0) << "seed " << seed << ", time out before key " << jump;
-    ASSERT_FALSE(before.empty()) << jump;
+    EXPECT_EQ(RunGame(machine, {"door.cfg"}), 0) << label;
+    ASSERT_FALSE(before.empty()) << label;
     std::map<std::string, std::string> after = Files();
-    if (timeOut) {
-      EXPECT_EQ(after, before) << "seed " << seed << ", time out before key " << jump;
-    } else {
-      EXPECT_NE(after["Zarnword.Usr"], before["Zarnword.Usr"]);
-      EXPECT_NE(after["ZWPUZZLE.TST"], before["ZWPUZZLE.TST"]);
+    const int right = jump > rightAnswer ? 1 : 0;
+    const int wrong = (jump > wrongAnswers[0] ? 1 : 0) + (jump > wrongAnswers[1] ? 1 : 0);
+    const std::string record = after["Zarnword.Usr"];
+    ASSERT_EQ(record.size(), 555u) << label;
+    PlayerRecord r = DecodePlayerRecord(reinterpret_cast<const uint8_t*>(record.data()));
+    EXPECT_EQ(r.correctAnswers, right) << label;
+    EXPECT_EQ(r.wrongAnswers, wrong) << label;
+    EXPECT_EQ(r.guessesLeft, 9 - right - wrong) << label;
+    EXPECT_EQ(r.points, right * 5) << label;
+    const bool solved = after["ZWPUZZLE.TST"].find("beside the eggs\r\n*\r\n") != std::string::npos;
+    EXPECT_EQ(solved, right == 1) << label;
+    if (right + wrong == 0) {
+      EXPECT_EQ(after, before) << label;
     }
-    EXPECT_TRUE(m.video.cursorVisible) << jump;
+    for (const auto& [name, bytes] : before) {
+      if (name == "Zarnword.Usr" || name == "ZWPUZZLE.TST" || !timeOut) continue;
+      EXPECT_EQ(after[name], bytes) << name << ", " << label;
+    }
+    EXPECT_TRUE(m.video.cursorVisible) << label;
   }
 }
 

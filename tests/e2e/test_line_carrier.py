@@ -1,13 +1,15 @@
 """The caller's carrier drops: while the door waits in the middle of a play
 visit, while it sends a long help file, and by SIGHUP or SIGTERM, also
 while a transfer program has the line. Each call ends with exit code 0
-within a moment and saves nothing of the visit."""
+within a moment; a play visit is saved as leaving the puzzle saves it, its
+right and its wrong answers. A door killed outright saves nothing and
+leaves every file whole."""
 import os
 import signal
 import sys
 import time
 
-from zwtest import check, door_copy, door_sys, set_config, socket_caller
+from zwtest import check, door_copy, door_sys, parse_puzzle, player_records, set_config, socket_caller
 
 HEADER = "-" * 52
 
@@ -65,15 +67,51 @@ def ends_for_carrier(p, since, message=True):
     check(not message or p.showed("Carrier Dropped, returning to BBS."), p.text())
 
 
+def and_a_wrong_one(c):
+    c.send(b"6")  # the next word, EYE
+    c.wait_for("Clue = You see with it")
+    c.send(b"e")
+    c.wait_for("Your answer:")
+    c.send(b"dog\r")
+    c.wait_for("That is incorrect.")
+    c.wait_for("Guesses left:  18")
+
+
+def the_caller(door):
+    with open(os.path.join(door, "Zarnword.Usr"), "rb") as f:
+        records = player_records(f.read())
+    check(len(records) == 1, records)
+    return records[0]
+
+
 def hang_up_while_waiting():
     door, p, c = start()
     try:
         into_play_with_a_right_answer(c)
-        before = files(door)
+        and_a_wrong_one(c)
         c.pump(0.3)
         c.hang_up()
         ends_for_carrier(p, time.time())
-        check(files(door) == before, "nothing of the play visit is saved")
+        name, _, _, _, _, guesses, correct, wrong, points = the_caller(door)
+        check((guesses, correct, wrong, points) == (18, 1, 1, 3), the_caller(door))
+        _, _, words = parse_puzzle(files(door)["ZWPUZZLE.TST"])
+        check([w for w, _, solved in words if solved] == ["CAT"], words)
+    finally:
+        p.kill()
+
+
+def killed_during_a_visit():
+    door, p, c = start()
+    try:
+        before = files(door)
+        into_play_with_a_right_answer(c)
+        and_a_wrong_one(c)
+        os.kill(p.pid, signal.SIGKILL)
+        p.wait_exit(timeout=5)
+        after = files(door)
+        check(after == before, "a killed door saves nothing: %r" % sorted(set(after.items()) ^ set(before.items())))
+        player_records(after["Zarnword.Usr"])
+        parse_puzzle(after["ZWPUZZLE.TST"])
     finally:
         p.kill()
 
@@ -126,6 +164,7 @@ def hang_up_signal_during_a_transfer():
 
 def main():
     hang_up_while_waiting()
+    killed_during_a_visit()
     hang_up_while_sending_a_file()
     hang_up_signal()
     hang_up_signal_during_a_transfer()
