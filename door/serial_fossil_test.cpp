@@ -110,12 +110,7 @@ TEST(FossilBackendTest, TheTimeLimitEndsEveryWaitForTheLine) {
   for (bool drain : {false, true}) {
     FossilDoor d;
     ASSERT_TRUE(OpenChannel(d.door, 2));
-    auto now = d.clock.Now();
-    d.door.session.Start = StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
-                                     static_cast<int16_t>(now.second)};
-    d.door.session.TimeLimit = 1;
-    d.door.session.StatusLineOn = true;
-    d.clock.Advance(59000);
+    testing::StartTimedCall(d.door, d.clock, 1, 59000);
     d.line.set_can_send(false);
     int64_t before = d.clock.MonotonicMs();
     try {

@@ -203,12 +203,7 @@ TEST(UartBackendTest, TheTimeLimitEndsEveryWaitForTheLine) {
     UartDoor d;
     ASSERT_TRUE(d.Open(1));
     SetSpeed(d.door, 2400);
-    auto now = d.clock.Now();
-    d.door.session.Start = StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
-                                     static_cast<int16_t>(now.second)};
-    d.door.session.TimeLimit = 1;
-    d.door.session.StatusLineOn = true;
-    d.clock.Advance(59000);
+    testing::StartTimedCall(d.door, d.clock, 1, 59000);
     d.line.set_can_send(false);
     if (drain) d.uart->QueueByte(1, 'q');
     int64_t before = d.clock.MonotonicMs();

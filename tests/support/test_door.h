@@ -66,6 +66,17 @@ struct TestMachine {
   }
 };
 
+// The call started now with this many minutes and the status line on, so
+// its time limit holds; then `elapsedMs` pass.
+inline void StartTimedCall(door::Door& door, platform::FakeClock& clock, int16_t minutes, int64_t elapsedMs = 0) {
+  auto now = clock.Now();
+  door.session.Start = door::StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
+                                       static_cast<int16_t>(now.second)};
+  door.session.TimeLimit = minutes;
+  door.session.StatusLineOn = true;
+  clock.Advance(elapsedMs);
+}
+
 // A door whose caller is on the memory line, as StartDoor would leave it.
 struct TestDoor : TestMachine {
   door::Door door{machine};
