@@ -8,7 +8,8 @@
   self.
 - The puzzle maker killed while it saves over a puzzle: the same.
 - The caller hanging up at a random moment of a play visit: exit code 0,
-  the sysop's terminal given back, nothing of the visit saved.
+  the sysop's terminal given back, and the visit saved as far as it went:
+  no answer the caller was told was right lost, no wrong one given back.
 
 ZW_CRASH_TRIALS (default 2) trials of each kind; ZW_SEED repeats a run.
 By hand, for the long form: ZW_CRASH_TRIALS=100 /usr/bin/python3 test_crash.py"""
@@ -23,8 +24,8 @@ import tempfile
 import termios
 import time
 
-from zwtest import (Pty, ZARNASST, check, door_copy, door_sys, puzzle_text, set_config, snapshot,
-                    socket_caller)
+from zwtest import (Pty, ZARNASST, check, door_copy, door_sys, parse_puzzle, player_records, puzzle_text,
+                    set_config, snapshot, socket_caller)
 
 NAME = "JANE CALLER"
 OTHERS = 20000  # records before the caller's: each search reads some 11 MB
@@ -251,12 +252,24 @@ def hang_up(template_dir, rng, trials):
             check(time.time() - since < 3, "the door ended %.1f s after the hang-up" % (time.time() - since))
             check(cooked(p), "the sysop's terminal was not given back")
             after = snapshot(door)
-            check(after == before, "the visit saved something: %r" % [n for n in after if after[n] != before.get(n)])
+            changed = sorted(n for n in set(after) | set(before) if after.get(n) != before.get(n))
+            check(set(changed) <= {"Zarnword.Usr", "ZWPUZZLE.TST"}, "changed: %r" % changed)
+            check(after["Zarnword.Usr"][:-555] == before["Zarnword.Usr"][:-555], "another caller's record changed")
+            me = player_records(after["Zarnword.Usr"][-555:])[0]
+            right, wrong = me[6] - 4, me[7] - 3
+            answered = sum(1 for k in keys[:cut] if k.endswith(b"\r"))
+            told_right, told_wrong = c.raw.count(b"Correct!"), c.raw.count(b"That is incorrect.")
+            check(told_right <= right and told_wrong <= wrong and right + wrong <= answered,
+                  "told %d right and %d wrong of %d answers, saved %d and %d" % (
+                      told_right, told_wrong, answered, right, wrong))
+            check(me[5] == 9 - right - wrong, "guesses %d after %d answers" % (me[5], right + wrong))
+            _, _, words = parse_puzzle(after["ZWPUZZLE.TST"])
+            check((right > 0) == ("CAT" in [w for w, _, solved in words if solved]), words)
             moments += 1
         finally:
             p.kill()
         shutil.rmtree(os.path.dirname(door), ignore_errors=True)
-    print("hang-ups: %d, each ended with 0 and saved nothing" % moments)
+    print("hang-ups: %d, each ended with 0 and saved its visit" % moments)
 
 
 def main():
