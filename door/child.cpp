@@ -9,6 +9,8 @@
 #include "door/wait.h"
 #include "door/watch.h"
 #include "platform/descriptors.h"
+#include "platform/idle.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/relay.h"
 #include "platform/terminal.h"
@@ -101,16 +103,22 @@ constexpr int kQuietMs = 500;
 // senders look for the cancel only at the end of the file, so what comes
 // is dropped until the line is quiet, or the time limit ends the call.
 void CancelOnLine(Door& door) {
-  if (door.session.LocalOnly || !door.line || !CarrierDetected(door)) return;
-  SendRemote(door, kCancel);
+  if (door.session.LocalOnly || !door.line || !door.line->Carrier()) return;
+  // On the line itself, the serial driver left out: through it a flood
+  // would be taken byte by byte, far slower than the sender sends it.
+  platform::Line& line = *door.line;
+  for (const char* c = kCancel; *c; ++c) line.Send(static_cast<uint8_t>(*c));
+  line.Flush(kQuietMs);
+  platform::NoKeyboard none;
   auto& clock = door.machine.clock;
   int64_t lastByte = clock.MonotonicMs();
   while (clock.MonotonicMs() - lastByte < kQuietMs) {
-    IdleWait(door, kQuietMs / 5);
-    if (!CarrierDetected(door)) return;
-    if (PurgeInput(door)) lastByte = clock.MonotonicMs();
+    platform::WaitForInput(clock, none, &line, kQuietMs / 5);
+    if (!line.Carrier()) return;
+    if (line.DiscardInput()) lastByte = clock.MonotonicMs();
     CheckTimeWhileWaiting(door);
   }
+  PurgeInput(door);
 }
 
 }  // namespace

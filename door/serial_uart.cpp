@@ -326,9 +326,7 @@ bool UartBackend::PurgeInput() {
   bool dropped = ByteWaiting();
   // What the line holds has not reached the ring yet: it goes first, byte by
   // byte through the UART would take long.
-  if (platform::Line* line = pc_->line()) {
-    while (line->TakeByte() >= 0) dropped = true;
-  }
+  if (platform::Line* line = pc_->line()) dropped = line->DiscardInput() || dropped;
   PurgeInput(door_.channel.ChannelPort);
   return dropped;
 }

@@ -226,6 +226,23 @@ int FdLine::TakeByte() {
   return byte;
 }
 
+bool FdLine::DiscardInput() {
+  // Through the decoder all the same: a telnet answer among the bytes still counts.
+  constexpr int kMostReads = 64;  // of up to kInputCapacity each
+  bool dropped = inStart_ < in_.size();
+  for (int i = 0; i < kMostReads; ++i) {
+    in_.clear();
+    inStart_ = 0;
+    if (hungUp_) break;
+    ReadAvailable();
+    if (in_.empty()) break;
+    dropped = true;
+  }
+  in_.clear();
+  inStart_ = 0;
+  return dropped;
+}
+
 bool FdLine::CanSend() {
   if (!Carrier()) return false;
   if (out_.size() - outStart_ < kOutputCapacity) return true;

@@ -51,6 +51,7 @@ class FdLine : public Line {
   void Pump() override;
   bool InputWaiting() override;
   int TakeByte() override;
+  bool DiscardInput() override;
   bool CanSend() override;
   void Send(uint8_t byte) override;
   bool Flush(int timeoutMs) override;

@@ -81,10 +81,7 @@ void FossilDriver::Call(FossilRegisters& regs) {
       if (line) line->PurgeOutput();
       break;
     case 0x0A:
-      if (line) {
-        while (line->TakeByte() >= 0) {
-        }
-      }
+      if (line) line->DiscardInput();
       break;
     case 0x0B:  // transmit no wait: AX 1 when the byte was taken
       if (line && line->Carrier() && line->CanSend() && line->Cts()) {

@@ -20,6 +20,14 @@ class Line {
   virtual void Pump() = 0;
   virtual bool InputWaiting() = 0;  // a byte taken and not yet delivered
   virtual int TakeByte() = 0;       // the next byte, or -1 when none
+  // Drops what has arrived and not been taken, and what the line holds now
+  // (a share of it at a time, so a flood does not hold the caller up);
+  // true when there was something.
+  virtual bool DiscardInput() {
+    bool dropped = false;
+    while (TakeByte() >= 0) dropped = true;
+    return dropped;
+  }
   virtual bool CanSend() = 0;       // a byte can be queued now
   virtual void Send(uint8_t byte) = 0;
   // Writes the queued output, waiting at most timeoutMs; true when all is out.
