@@ -40,11 +40,14 @@ int ParsePid(const char* name) {
 
 // The parent of the process whose /proc entry is `name`, or -1.
 int ReadParent(int procDir, const char* name) {
+  // Built by hand: this runs in the watchdog, where nothing allocates.
   char path[64];
-  size_t length = strlen(name);
-  if (length > 20) return -1;
-  memcpy(path, name, length);
-  memcpy(path + length, "/stat", 6);
+  size_t length = 0;
+  for (; name[length] != '\0'; ++length) {
+    if (length == 20) return -1;
+    path[length] = name[length];
+  }
+  memcpy(path + length, "/stat", sizeof "/stat");
   int fd = openat(procDir, path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
   char text[512];
