@@ -65,7 +65,14 @@ std::optional<int> RunNodeCommand(const std::vector<std::string>& args) {
   bool watch = args[0] == "--watch";
   size_t first = watch ? 2 : 1;
   if ((watch && args.size() < 2) || args.size() > first + 1) return Usage();
-  std::string path = FindNodeDirectory(args.size() > first ? args[first] : "");
+  std::string given = args.size() > first ? args[first] : "";
+  // A mistyped door directory must not read as "no node is running", nor
+  // fall back on the current directory's nodes.
+  if (!given.empty() && !platform::IsDirectory(given) && !platform::ResolveExisting(given)) {
+    Say("no door directory or configuration file " + given);
+    return 2;
+  }
+  std::string path = FindNodeDirectory(given);
   if (!platform::IsDirectory(path)) {
     Print("No node is running: " + path + " does not exist.\n");
     return watch ? 1 : 0;

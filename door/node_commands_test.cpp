@@ -38,5 +38,24 @@ TEST(NodeCommands, OnlyItsOwnCommandLines) {
   EXPECT_EQ(RunNodeCommand({"--nodes", "a", "b"}), 2);
 }
 
+TEST(NodeCommands, ADoorDirectoryThatIsNotThereIsAMistakeNotAnEmptyBoard) {
+  testing::TempDir dir;
+  ASSERT_EQ(mkdir(".zarnword-nodes", 0700), 0);  // the current directory has nodes of its own
+  ASSERT_EQ(mkdir("door", 0755), 0);
+  dir.Write("door/ZARNWORD.CFG", "NODEDIR sockets\n");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{"--nodes", "doro"}, 2},
+      {{"--nodes", "missing/zarnword.cfg"}, 2},
+      {{"--watch", "1", "doro"}, 2},
+      {{"--nodes", "door"}, 0},               // there, with no node running
+      {{"--nodes", "door/zarnword.cfg"}, 0},  // its configuration, found in any case
+      {{"--watch", "1", "door"}, 1},          // there, and node 1 is not running
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunNodeCommand(c.args), c.code) << c.args.back();
+}
+
 }  // namespace
 }  // namespace zw::door
