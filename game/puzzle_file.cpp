@@ -13,37 +13,59 @@
 
 namespace zw::game {
 
-std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name) {
+namespace {
+// The door's own format: the puzzle, or the message that refuses it; neither
+// when the file cannot be opened.
+UploadCheck ParseDoorFile(std::string_view name) {
+  UploadCheck check;
+  check.doorFormat = true;
   platform::TextFile file;
-  if (!file.Open(name)) return std::nullopt;
+  if (!file.Open(name)) return check;
   text::FileLines lines(file);
   puzzle::ReadResult result = puzzle::ParsePuzzle(lines);
   file.Close();
   if (result.error == puzzle::PuzzleError::None) {
     puzzle::Puzzle asRead = result.puzzle;
-    return LoadedPuzzle{std::move(result.puzzle), result.allSolved, std::move(asRead)};
+    check.puzzle = LoadedPuzzle{std::move(result.puzzle), result.allSolved, std::move(asRead)};
+  } else {
+    check.refusal = puzzle::PuzzleErrorMessage(result.error);
   }
-  door::PrintText(game.door, puzzle::PuzzleErrorMessage(result.error));
-  door::WaitKey(game.door);
-  return std::nullopt;
+  return check;
+}
+}  // namespace
+
+std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name) {
+  UploadCheck check = ParseDoorFile(name);
+  if (!check.puzzle) ShowRefusal(game, check);
+  return std::move(check.puzzle);
 }
 
-std::optional<LoadedPuzzle> ReadUploadedPuzzle(Game& game, std::string_view name) {
+UploadCheck CheckUpload(std::string_view name) {
   // One byte past the limit tells an oversized file apart, which is refused.
   std::optional<std::string> bytes = platform::ReadFileBytes(name, formats::kMaxFileSize + 1);
-  if (!bytes || formats::DetectFormat(*bytes) == formats::Format::Door) return ReadPuzzleFile(game, name);
+  if (!bytes || formats::DetectFormat(*bytes) == formats::Format::Door) return ParseDoorFile(name);
   formats::Outcome<puzzle::Puzzle> imported = formats::Import(*bytes);
+  UploadCheck check;
   if (imported.ok()) {
     puzzle::Puzzle asRead = imported.value;
-    return LoadedPuzzle{std::move(imported.value), false, std::move(asRead)};
+    check.puzzle = LoadedPuzzle{std::move(imported.value), false, std::move(asRead)};
+    return check;
   }
-  // One line, which the upload's blank ends.
   constexpr size_t kLine = 78;
-  std::string why = imported.refusal;
-  if (why.size() > kLine) why = formats::CutAtWord(why, kLine - 3) + "...";
+  check.refusal = imported.refusal;
+  if (check.refusal.size() > kLine) check.refusal = formats::CutAtWord(check.refusal, kLine - 3) + "...";
+  return check;
+}
+
+void ShowRefusal(Game& game, const UploadCheck& check) {
+  if (check.refusal.empty()) return;
+  if (check.doorFormat) {
+    door::PrintText(game.door, check.refusal);
+    door::WaitKey(game.door);
+    return;
+  }
   door::SetColour(game.door, colour::kUploadRefused);
-  door::PrintText(game.door, why);
-  return std::nullopt;
+  door::PrintText(game.door, check.refusal);
 }
 
 std::optional<puzzle::Header> ReadPuzzleHeader(std::string_view name) {

@@ -13,6 +13,7 @@
 #include "game/players.h"
 #include "game/protocols.h"
 #include "game/puzzle_file.h"
+#include "game/shared_files.h"
 #include "platform/directory.h"
 #include "platform/dosfs.h"
 #include "platform/process.h"
@@ -163,20 +164,17 @@ void UploadPuzzle(Game& game) {
   door::PrintText(d, "Ready to Receive...");
   const uint64_t maxBytes = d.session.UploadMaxBytes;
   if (!directory.empty()) RunTransfer(game, protocol->command, received, directory, maxBytes);
-  door::ClearScreen(d);
   // Checked again here: whatever the program wrote, more than the limit is never read.
-  if (!directory.empty() && maxBytes > 0 && platform::TreeBytes(directory) > maxBytes) {
-    door::SetColour(d, colour::kUploadRefused);
-    door::PrintLine(d, "Upload refused: it is larger than " + Kilobytes(maxBytes) + ", the most this door takes.");
-    door::PrintLine(d, " ");
-    door::SetColour(d, colour::kUploadKeyPrompt);
-  } else if (directory.empty() || !platform::FileExists(received)) {
-    door::SetColour(d, colour::kUploadMissing);
-    door::PrintLine(d, "Upload not received. Aborting!");
-    door::PrintLine(d, " ");
-    door::SetColour(d, colour::kUploadKeyPrompt);
-  } else if (std::optional<LoadedPuzzle> checked = ReadUploadedPuzzle(game, received)) {
-    puzzle::Puzzle& upload = checked->puzzle;
+  const bool tooLarge = !directory.empty() && maxBytes > 0 && platform::TreeBytes(directory) > maxBytes;
+  const bool arrived = !tooLarge && !directory.empty() && platform::FileExists(received);
+  // Checked and stored before anything more is sent: a caller who hangs up
+  // as soon as his program says it is done still leaves his puzzle.
+  UploadCheck checked = arrived ? CheckUpload(received) : UploadCheck{};
+  std::string stored;
+  bool saved = false;
+  StoreResult counted = StoreResult::Stored;
+  if (checked.puzzle) {
+    puzzle::Puzzle& upload = checked.puzzle->puzzle;
     upload.author = game.CallerName.substr(0, 80);
     // A caller's puzzle is shown to every other caller: control bytes in it
     // (an escape sequence could clear their screens or make their terminals
@@ -189,12 +187,26 @@ void UploadPuzzle(Game& game) {
         w.clue = text::Printable(w.clue);
       }
     }
-    std::string stored;
-    bool saved = StoreUpload(game, upload, stored);
+    saved = StoreUpload(game, upload, stored);
     if (saved && d.session.UploadsPerDay >= 0) {
       CountUpload(game.CurrentPlayer, d.machine.clock.Now());
-      StorePlayerRecord(game);
+      counted = MergePlayerRecord(game);
     }
+  }
+  door::ClearScreen(d);
+  if (tooLarge) {
+    door::SetColour(d, colour::kUploadRefused);
+    door::PrintLine(d, "Upload refused: it is larger than " + Kilobytes(maxBytes) + ", the most this door takes.");
+    door::PrintLine(d, " ");
+    door::SetColour(d, colour::kUploadKeyPrompt);
+  } else if (!arrived) {
+    door::SetColour(d, colour::kUploadMissing);
+    door::PrintLine(d, "Upload not received. Aborting!");
+    door::PrintLine(d, " ");
+    door::SetColour(d, colour::kUploadKeyPrompt);
+  } else if (checked.puzzle) {
+    if (counted == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);
+    if (counted == StoreResult::NoLock) TellNothingSaved(game, platform::NodeLock::Result::Failed);
     door::SetColour(d, colour::kUploadThanks);
     door::PrintText(d, "Thank you! ");
     door::SetColour(d, colour::kUploadAccepted);
@@ -206,6 +218,7 @@ void UploadPuzzle(Game& game) {
       door::WaitKey(d);
     }
   } else {
+    ShowRefusal(game, checked);
     door::PrintLine(d, " ");
     door::SetColour(d, colour::kUploadRefused);
     door::PrintLine(d, "I'm sorry, but the puzzle you have uploaded is not a valid puzzle.");

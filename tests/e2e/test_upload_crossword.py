@@ -2,7 +2,8 @@
 programs with ZMODEM (lrzsz on both sides): a .puz is stored as the door's own
 puzzle, unsolved, with the caller as its author, and the chooser lists it so;
 an Across Lite text with a rebus square is refused with its reason on one
-line before the apology, and nothing is stored."""
+line before the apology, and nothing is stored. A caller who hangs up the
+moment his program has sent the file leaves his puzzle all the same."""
 import os
 import re
 import subprocess
@@ -77,6 +78,28 @@ def main():
         p.kill()
 
 
+def hung_up_once_sent():
+    door = door_copy({"DOOR.SYS": door_sys(name="jane caller")})
+    set_config(door, {"BBSTYPE": "DOORSYS"})
+    before = set(os.listdir(door))
+    p, c = socket_caller(door)
+    try:
+        enter_menu(c)
+        folder = scratch()
+        saved_as_puz(folder)
+        transfer(c, p, b"u", b"a", b"Ready to Receive...", ["/usr/bin/sz", "-q", "mine.puz"], folder)
+        c.hang_up()
+        check(p.wait_exit() == 0, "exit code")
+        added = [n for n in set(os.listdir(door)) - before if n.startswith("ZwPuzzle.")]
+        check(len(added) == 1, sorted(set(os.listdir(door)) - before))
+        with open(os.path.join(door, added[0]), "rb") as f:
+            title, author, _ = parse_puzzle(f.read())
+        check((title, author) == ("Caller's Crossword", "JANE CALLER"), (title, author))
+    finally:
+        p.kill()
+
+
 if __name__ == "__main__":
     main()
+    hung_up_once_sent()
     sys.exit(0)
