@@ -113,9 +113,12 @@ void StartDoor(Door& door, std::string_view configName) {
   RecordStartTime(door);
   ReadDropFile(door);
   RequireKeyboardForLocalCall(door);
-  PublishNode(door);
   // The port table stays in the session, where the channel's back end reads it.
   if (!s.LocalOnly && !OpenCallChannel(door)) platform::EndProgram(0);
+  // Only now: the node's own directory and socket would otherwise take the
+  // first free descriptors, and a drop file or /H naming one the BBS never
+  // opened would find them there instead of nothing.
+  PublishNode(door);
   WarnWhenFossilNotReady(door);
   DetectGraphicsMode(door);
   CheckDesqviewAgain(door);

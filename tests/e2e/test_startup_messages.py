@@ -8,7 +8,7 @@ import subprocess
 import sys
 import time
 
-from zwtest import ZARNWORD, Pty, check, door_copy, door_sys, set_config
+from zwtest import ZARNWORD, Pty, check, door32_sys, door_copy, door_sys, set_config
 
 
 def config_line(door, key):
@@ -45,6 +45,18 @@ def headless_cases():
     set_config(door, {"BBSTYPE": "DOORSYS"})
     cases.append((door, [], ["Opening \"DOOR.SYS\".", "ERROR: No port COM7 for the call.",
                              "  the door drives COM1 to COM4 (see COMDEVn), or takes the line with /H"]))
+
+    # A descriptor the door was not given, also one of the first free ones,
+    # which the door's own files and sockets would take.
+    for handle in (3, 4):
+        door = door_copy({"DOOR32.SYS": door32_sys(handle)})
+        set_config(door, {"BBSTYPE": "DOOR32"})
+        cases.append((door, [], ["ERROR: Cannot use the caller's line: descriptor %d is not open." % handle,
+                                 "  the descriptor came from line 2 of DOOR32.SYS"]))
+    door = door_copy({"DOOR.SYS": door_sys()})
+    set_config(door, {"BBSTYPE": "DOORSYS"})
+    cases.append((door, ["/H4"], ["Opening \"DOOR.SYS\".", "ERROR: Cannot use the caller's line: descriptor 4 is not open.",
+                                  "  the descriptor came from /H"]))
 
     # All at once: each pauses 2 seconds after its error.
     started = time.time()
