@@ -88,9 +88,9 @@ def main():
                 continue
             got = download(c, p)
             check(got == archive(), "the archive arrived changed: %d bytes of %d" % (len(got), len(archive())))
-            mark = len(c.raw)
             c.wait_for("Choice:")
-            check(b"\xe2\x95\x94" in c.raw[mark:], "after the transfer the menu is UTF-8 again")
+            # The menu drawn again after the transfer starts with its clear.
+            check(b"\xe2\x95\x94" in c.raw[c.raw.rfind(b"\x1b[2J"):], "after the transfer the menu is UTF-8 again")
             p.wait_for("Choice:")
             check(p.row(1).strip() == "\u2554" + "\u2550" * 17 + "\u2557", "the sysop's screen is as ever")
         finally:

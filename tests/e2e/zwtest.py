@@ -401,6 +401,7 @@ def run_on_line(caller, argv, cwd, timeout=60, sysop=None, after=None):
         to_child = caller.data[at + len(after):]
     end = time.time() + timeout
     child_open = True
+    since_last_words = b""
     while time.time() < end:
         if child.poll() is not None and not to_line and not child_open:
             break
@@ -420,6 +421,9 @@ def run_on_line(caller, argv, cwd, timeout=60, sysop=None, after=None):
                 child_open = False
             elif data:
                 to_line += data.replace(b"\xff", b"\xff\xff") if caller.telnet else data
+                # The program's last words end its part; what the door sends
+                # after them is the door's own.
+                since_last_words = b""
         if caller.fd in r and child_open:
             data = os.read(caller.fd, 65536)
             if not data:
@@ -433,7 +437,9 @@ def run_on_line(caller, argv, cwd, timeout=60, sysop=None, after=None):
             to_child += data
         if to_child and ours in w:
             try:
-                to_child = to_child[ours.send(to_child):]
+                sent = ours.send(to_child)
+                since_last_words += to_child[:sent]
+                to_child = to_child[sent:]
             except BlockingIOError:
                 pass
             except (BrokenPipeError, ConnectionResetError):
@@ -442,10 +448,10 @@ def run_on_line(caller, argv, cwd, timeout=60, sysop=None, after=None):
             to_line = to_line[os.write(caller.fd, to_line):]
         if child.poll() is not None and not child_open and not to_line:
             break
-    if to_child:
-        # The program ended before taking these: what the door sent once its
-        # own program was done is for the caller's screen.
-        caller.show(to_child)
+    if since_last_words or to_child:
+        # What the door sent once its own program was done is for the
+        # caller's screen, also what reached the program as it was ending.
+        caller.show(since_last_words + to_child)
     ours.close()
     try:
         return child.wait(timeout=5)
