@@ -61,6 +61,13 @@ std::string FindNodeDirectory(const std::string& given) {
 }
 
 std::optional<int> RunNodeCommand(const std::vector<std::string>& args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h") && !platform::ResolveExisting(args[0])) {
+    Print(
+        "usage: zarnword CONFIG-FILE [/SWITCH...]     the door, for one caller (see zarnword(1))\n"
+        "       zarnword --nodes [DOOR-DIRECTORY | CONFIG-FILE]\n"
+        "       zarnword --watch N [DOOR-DIRECTORY | CONFIG-FILE]\n");
+    return 0;
+  }
   if (args.empty() || (args[0] != "--nodes" && args[0] != "--watch")) return std::nullopt;
   bool watch = args[0] == "--watch";
   size_t first = watch ? 2 : 1;

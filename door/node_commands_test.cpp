@@ -36,6 +36,8 @@ TEST(NodeCommands, OnlyItsOwnCommandLines) {
   EXPECT_FALSE(RunNodeCommand({"zarnword.cfg", "--nodes"}));
   EXPECT_EQ(RunNodeCommand({"--watch"}), 2);
   EXPECT_EQ(RunNodeCommand({"--nodes", "a", "b"}), 2);
+  EXPECT_EQ(RunNodeCommand({"--help"}), 0);
+  EXPECT_FALSE(RunNodeCommand({"--help", "/L"}));  // a configuration file of that name, with a switch
 }
 
 TEST(NodeCommands, ADoorDirectoryThatIsNotThereIsAMistakeNotAnEmptyBoard) {

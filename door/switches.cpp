@@ -31,7 +31,7 @@ int LineHandleSwitch(const std::vector<std::string>& args) {
 
 bool CharsetNamed(std::string_view word, Charset& charset) {
   if (word == "CP437") charset = Charset::Cp437;
-  else if (word == "UTF8") charset = Charset::Utf8;
+  else if (word == "UTF8" || word == "UTF-8") charset = Charset::Utf8;  // as terminals spell it
   else if (word == "AUTO") charset = Charset::Auto;
   else return false;
   return true;

@@ -40,12 +40,14 @@ TEST(Switches, TheCharsetSwitchWinsOverTheFile) {
       {"CHARSET UTF8\r\n", {"/ecp437"}, Charset::Cp437},
       {"CHARSET CP437\r\n", {"/EAUTO", "/EUTF8"}, Charset::Utf8},
       {"", {"/Eauto"}, Charset::Auto},
+      {"CHARSET UTF-8\r\n", {}, Charset::Utf8},
+      {"", {"/Eutf-8"}, Charset::Utf8},
       {"CHARSET UTF8\r\n", {"/Ebogus", "/E"}, Charset::Utf8},  // words it does not know change nothing
   };
   for (const auto& c : cases) {
     Started s(c.config, c.args);
     ASSERT_EQ(s.code, -1);
-    EXPECT_EQ(s.s().CharsetSetting, c.charset) << c.config << c.args[0];
+    EXPECT_EQ(s.s().CharsetSetting, c.charset) << c.config << (c.args.empty() ? "" : c.args[0]);
   }
 }
 
