@@ -60,7 +60,7 @@ inline std::string MakeDoorDirectory(const std::string& extraConfig = {}) {
 
 // What the kernel has counted for a process.
 struct Usage {
-  long long cpuNs = 0;   // time on a processor
+  long long cpuNs = 0;    // time on a processor
   long long wakeups = 0;  // times it blocked and was woken again
 };
 

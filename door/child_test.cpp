@@ -149,12 +149,12 @@ TEST(RunProgramOnLine, AnUploadThatHoldsMoreThanItMayIsStopped) {
   RealTimeDoor t;
   t.AgreeToBinary();
   // One file cut at the limit, then many small ones that together pass it.
-  ProgramRun run = RunProgramOnLine(
-      t.door,
-      {"/bin/sh", "-c",
-       "echo $$ > pid; head -c 100000 /dev/zero > big; i=0; while [ $i -lt 500 ]; do head -c 300 /dev/zero > s$i; i=$((i+1)); "
-       "sleep 0.01; done; sleep 30"},
-      dir.path(), 1000);
+  ProgramRun run = RunProgramOnLine(t.door,
+                                    {"/bin/sh", "-c",
+                                     "echo $$ > pid; head -c 100000 /dev/zero > big; i=0; while [ $i -lt 500 ]; do "
+                                     "head -c 300 /dev/zero > s$i; i=$((i+1)); "
+                                     "sleep 0.01; done; sleep 30"},
+                                    dir.path(), 1000);
   EXPECT_EQ(run.end, ProgramEnd::TooLarge);
   EXPECT_EQ(std::filesystem::file_size(dir.path() + "/big"), 1001u) << "one byte past the limit shows it";
   EXPECT_FALSE(Running(PidIn(dir.path() + "/pid")));

@@ -17,7 +17,8 @@ namespace {
 
 // Names the file and the line, which the error's own text does not.
 [[noreturn]] void InvalidParameter(Door& door, const std::string& file, int lineNumber, std::string_view line) {
-  DoorError(door, "Invalid parameter", "  in " + file + " line " + std::to_string(lineNumber) + ": " + std::string(line));
+  DoorError(door, "Invalid parameter",
+            "  in " + file + " line " + std::to_string(lineNumber) + ": " + std::string(line));
   platform::EndProgram(0);
 }
 
@@ -95,11 +96,11 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
       s.SysopLastName = c.rest.substr(0, 30);
     } else if (key == "BBSTYPE") {
       static const std::pair<const char*, BbsKind> kTypes[] = {
-          {"LOCAL", BbsKind::Local},       {"QUICK", BbsKind::Quick},     {"PCB12", BbsKind::Pcb12},
-          {"WWIV", BbsKind::Wwiv},         {"PCB15", BbsKind::Pcb15},     {"RBBS", BbsKind::Rbbs},
-          {"PHOENIX", BbsKind::Phoenix},   {"CALLINFO", BbsKind::CallInfo}, {"PCB14", BbsKind::Pcb14},
-          {"WC30", BbsKind::DoorSys},      {"DOORSYS", BbsKind::DoorSys}, {"SPITFIRE", BbsKind::Spitfire},
-          {"2AM", BbsKind::TwoAm},         {"TRIBBS", BbsKind::TriBbs},   {"DOOR32", BbsKind::Door32},
+          {"LOCAL", BbsKind::Local},     {"QUICK", BbsKind::Quick},       {"PCB12", BbsKind::Pcb12},
+          {"WWIV", BbsKind::Wwiv},       {"PCB15", BbsKind::Pcb15},       {"RBBS", BbsKind::Rbbs},
+          {"PHOENIX", BbsKind::Phoenix}, {"CALLINFO", BbsKind::CallInfo}, {"PCB14", BbsKind::Pcb14},
+          {"WC30", BbsKind::DoorSys},    {"DOORSYS", BbsKind::DoorSys},   {"SPITFIRE", BbsKind::Spitfire},
+          {"2AM", BbsKind::TwoAm},       {"TRIBBS", BbsKind::TriBbs},     {"DOOR32", BbsKind::Door32},
       };
       auto it = std::find_if(std::begin(kTypes), std::end(kTypes), [&](const auto& t) { return c.value == t.first; });
       if (it == std::end(kTypes)) InvalidParameter(door, name, lineNumber, line);
@@ -149,7 +150,8 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
       s.TransferIdleSeconds = static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.value, 86400));
     } else if (key == "UPLOADSPERDAY") {
       // 0 is a limit too: no uploads at all.
-      s.UploadsPerDay = c.value == "0" ? 0 : static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.value, 65535));
+      s.UploadsPerDay = c.value == "0" ? 0
+                                       : static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.value, 65535));
     } else if (key == "UPLOADMAXKB") {
       s.UploadMaxBytes = static_cast<uint64_t>(PositiveNumber(door, name, lineNumber, line, c.value, 1 << 30)) * 1024;
     }

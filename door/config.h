@@ -16,10 +16,10 @@ inline constexpr uint64_t kDefaultUploadMaxBytes = 1024 * 1024;
 
 // How one configuration line is taken apart; only the blank separates words.
 struct ConfigLine {
-  std::string key;     // first word, upper case, at most 80
-  std::string value;   // second word, upper case, at most 80
-  std::string value2;  // third word, upper case, at most 80
-  std::string rest;    // after the key and its blanks, trailing blanks dropped, case kept, at most 80
+  std::string key;        // first word, upper case, at most 80
+  std::string value;      // second word, upper case, at most 80
+  std::string value2;     // third word, upper case, at most 80
+  std::string rest;       // after the key and its blanks, trailing blanks dropped, case kept, at most 80
   std::string restUncut;  // the same without the 80-character cut, for paths
 };
 ConfigLine SplitConfigLine(std::string_view line);

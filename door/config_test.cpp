@@ -31,8 +31,8 @@ TEST(ConfigLine, CommentsAndEmptyLines) {
   struct Case {
     const char* line;
     bool skipped;
-  } cases[] = {{"", true}, {"   ", true}, {"; note", true}, {" ;note", true}, {"a;b", true},
-               {"x ;note", false}, {"STATUS OFF", false}};
+  } cases[] = {{"", true},    {"   ", true},      {"; note", true},     {" ;note", true},
+               {"a;b", true}, {"x ;note", false}, {"STATUS OFF", false}};
   for (const Case& c : cases) EXPECT_EQ(SkipConfigLine(c.line), c.skipped) << c.line;
 }
 

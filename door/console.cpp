@@ -251,9 +251,7 @@ uint8_t GetRawKey(Door& door) {
   return key;
 }
 
-bool KeyWaiting(Door& door) {
-  return (!door.session.LocalOnly && ByteWaiting(door)) || LocalKeyPressed(door);
-}
+bool KeyWaiting(Door& door) { return (!door.session.LocalOnly && ByteWaiting(door)) || LocalKeyPressed(door); }
 
 namespace {
 // Waits up to ms after `since` for another key; true when one is there.

@@ -11,7 +11,7 @@ namespace {
 using testing::TestDoor;
 
 struct ColourCase {
-  int foreground, background;  // what the console believes the caller shows
+  int foreground, background;        // what the console believes the caller shows
   int newForeground, newBackground;  // -1: not part of the call
   const char* sent;
 };
@@ -23,10 +23,18 @@ void Believe(TestDoor& t, int fg, int bg) {
 
 TEST(Console, SetColourSendsOnlyTheParametersNeeded) {
   ColourCase cases[] = {
-      {7, 0, 14, -1, "\x1b[1;33m"},    {14, 1, 2, -1, "\x1b[0;32;44m"}, {14, 0, 7, -1, "\x1b[0m"},
-      {12, 0, 28, -1, "\x1b[5;31m"},   {3, 0, 7, -1, "\x1b[0m"},        {15, 4, 7, -1, "\x1b[0;37;41m"},
-      {3, 0, 20, -1, "\x1b[5;31m"},    {20, 0, 3, -1, "\x1b[0;36m"},    {9, 0, 25, -1, "\x1b[5;34m"},
-      {25, 0, 27, -1, "\x1b[36m"},           {24, 0, 9, -1, "\x1b[0;1;34m"},  {2, 0, 2, -1, ""},
+      {7, 0, 14, -1, "\x1b[1;33m"},
+      {14, 1, 2, -1, "\x1b[0;32;44m"},
+      {14, 0, 7, -1, "\x1b[0m"},
+      {12, 0, 28, -1, "\x1b[5;31m"},
+      {3, 0, 7, -1, "\x1b[0m"},
+      {15, 4, 7, -1, "\x1b[0;37;41m"},
+      {3, 0, 20, -1, "\x1b[5;31m"},
+      {20, 0, 3, -1, "\x1b[0;36m"},
+      {9, 0, 25, -1, "\x1b[5;34m"},
+      {25, 0, 27, -1, "\x1b[36m"},
+      {24, 0, 9, -1, "\x1b[0;1;34m"},
+      {2, 0, 2, -1, ""},
       {2, 0, 32, -1, ""},
   };
   for (const ColourCase& c : cases) {
@@ -41,8 +49,8 @@ TEST(Console, SetColourSendsOnlyTheParametersNeeded) {
 
 TEST(Console, SetBackgroundAndSetColours) {
   ColourCase cases[] = {
-      {7, 3, -1, 0, "\x1b[0m"},      {12, 3, -1, 0, "\x1b[40m"},     {12, 0, -1, 4, "\x1b[41m"},
-      {12, 4, -1, 4, ""},            {12, 4, -1, 8, ""},
+      {7, 3, -1, 0, "\x1b[0m"}, {12, 3, -1, 0, "\x1b[40m"}, {12, 0, -1, 4, "\x1b[41m"},
+      {12, 4, -1, 4, ""},       {12, 4, -1, 8, ""},
   };
   for (const ColourCase& c : cases) {
     TestDoor t;
@@ -51,9 +59,15 @@ TEST(Console, SetBackgroundAndSetColours) {
     EXPECT_EQ(t.Sent(), c.sent);
   }
   ColourCase both[] = {
-      {7, 0, 15, 1, "\x1b[1;37;44m"}, {15, 1, 7, 0, "\x1b[0m"},    {14, 1, 2, 0, "\x1b[0;32m"},
-      {14, 0, 2, 5, "\x1b[0;32;45m"}, {7, 0, 7, 2, "\x1b[42m"},    {7, 2, 14, 2, "\x1b[1;33m"},
-      {7, 2, 7, 2, ""},               {7, 2, 40, 1, ""},           {7, 2, 1, 9, ""},
+      {7, 0, 15, 1, "\x1b[1;37;44m"},
+      {15, 1, 7, 0, "\x1b[0m"},
+      {14, 1, 2, 0, "\x1b[0;32m"},
+      {14, 0, 2, 5, "\x1b[0;32;45m"},
+      {7, 0, 7, 2, "\x1b[42m"},
+      {7, 2, 14, 2, "\x1b[1;33m"},
+      {7, 2, 7, 2, ""},
+      {7, 2, 40, 1, ""},
+      {7, 2, 1, 9, ""},
   };
   for (const ColourCase& c : both) {
     TestDoor t;
@@ -133,12 +147,24 @@ struct KeyCase {
 
 TEST(Console, WaitKeyMapsTheCallersCursorKeys) {
   KeyCase cases[] = {
-      {"\x1b[A", {5}},       {"\x1b[B", {24}},        {"\x1b[C", {4}},   {"\x1b[D", {19}},
-      {"\x1b[1A", {5}},      {"\x1b[Hz", {'z'}},      {"\x1bx", {27, 'x'}}, {"\x1b", {27}},
-      {"\x0e\x01q", {'q'}},  {"\x1b\x01y", {27, 'y'}}, {"\x1b[2~r", {'r'}}, {"ab", {'a', 'b'}},
+      {"\x1b[A", {5}},
+      {"\x1b[B", {24}},
+      {"\x1b[C", {4}},
+      {"\x1b[D", {19}},
+      {"\x1b[1A", {5}},
+      {"\x1b[Hz", {'z'}},
+      {"\x1bx", {27, 'x'}},
+      {"\x1b", {27}},
+      {"\x0e\x01q", {'q'}},
+      {"\x1b\x01y", {27, 'y'}},
+      {"\x1b[2~r", {'r'}},
+      {"ab", {'a', 'b'}},
       // A sequence goes whole, however many parameters it has: a cursor
       // position report that comes late is no key, a modifier no stray "5".
-      {"\x1b[24;80Rx", {'x'}}, {"\x1b[1;5Cx", {4, 'x'}}, {"\x1b[11~z", {'z'}}, {"\x1b[0Ay", {5, 'y'}},
+      {"\x1b[24;80Rx", {'x'}},
+      {"\x1b[1;5Cx", {4, 'x'}},
+      {"\x1b[11~z", {'z'}},
+      {"\x1b[0Ay", {5, 'y'}},
       {"\x1b[?1;2cw", {'w'}},
   };
   for (const KeyCase& c : cases) {
@@ -198,7 +224,9 @@ TEST(Console, InputLineEditsAndReplacesOddKeys) {
   t.line->Type("ab\bc\x1b[Ax\x7f\x82\r");
   EXPECT_EQ(InputLine(t.door), "ac..");
   EXPECT_EQ(t.Sent(), "ab\b \bc.x\b \b.\r\n");
-  t.line->Type("\x7f\x7f" "ok\r");
+  t.line->Type(
+      "\x7f\x7f"
+      "ok\r");
   EXPECT_EQ(InputLine(t.door), "ok") << "DEL on an empty line does nothing";
   t.line->Type("\b\r");
   EXPECT_EQ(InputLine(t.door), "");

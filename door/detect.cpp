@@ -51,12 +51,8 @@ void GiveUpTimeSlice(Door& door, int blockMs) {
     case 2:
     case 3:
     case 4:
-    case 5:
-      probes.ReleaseTimeSlice();
-      break;
-    default:
-      probes.IdleCall();
-      break;
+    case 5: probes.ReleaseTimeSlice(); break;
+    default: probes.IdleCall(); break;
   }
   IdleWait(door, blockMs);
 }
@@ -184,7 +180,7 @@ bool DetectRip(Door& door) {
 void ShowMultitaskerLine(Door& door) {
   SetColours(door, 2, 0);
   static const char* const kNames[] = {"No Multiplexer Detected", "DESQview Detected", "Windows 3.xx Detected",
-                                       "OS/2 Detected",          "Win/NT Detected",   "Dos 5.0 with Network Detected",
+                                       "OS/2 Detected",           "Win/NT Detected",   "Dos 5.0 with Network Detected",
                                        "Dos 5.0+ Detected"};
   uint8_t type = door.detect.MultitaskerType;
   door.screen.WriteLine(type <= 6 ? kNames[type] : kNames[0]);

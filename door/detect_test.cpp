@@ -173,11 +173,11 @@ TEST(CharsetAutoTest, EachTerminalIsFoundInTheTimeOfTheRipQuery) {
     bool rip, utf8;
     int64_t atMostMs;
   } cases[] = {
-      {Kind::Utf8, 30, "", false, true, 500},    // both reports in and no RIP reply after them: done
-      {Kind::Cp437, 30, "", false, false, 500},  // three columns apart
-      {Kind::Cp437, 30, "xterm", false, false, 500},  // the columns win over the type
-      {Kind::Rip, 30, "", true, false, 500},     // a RIP terminal is a CP437 one
-      {Kind::Utf8, -1, "", false, false, 1600},  // no report
+      {Kind::Utf8, 30, "", false, true, 500},                 // both reports in and no RIP reply after them: done
+      {Kind::Cp437, 30, "", false, false, 500},               // three columns apart
+      {Kind::Cp437, 30, "xterm", false, false, 500},          // the columns win over the type
+      {Kind::Rip, 30, "", true, false, 500},                  // a RIP terminal is a CP437 one
+      {Kind::Utf8, -1, "", false, false, 1600},               // no report
       {Kind::Utf8, -1, "XTERM-256COLOR", false, true, 1600},  // no report, but a telnet type that says so
       {Kind::Utf8, -1, "ANSI", false, false, 1600},
       {Kind::Utf8, 3000, "", false, false, 1600},  // too late
@@ -243,9 +243,9 @@ TEST(DetectMultitaskerTest, ProbesInOrder) {
     bool is550;
     uint8_t type;
   } cases[] = {
-      {true, true, 20, 0, false, 1}, {false, true, 20, 0, false, 2}, {false, false, 20, 0, false, 3},
-      {false, false, 10, 0, false, 3}, {false, false, 5, 5, true, 4}, {false, false, 6, 6, false, 5},
-      {false, false, 5, 4, false, 0}, {false, false, 4, 7, false, 0}, {false, false, 0, 0, false, 0},
+      {true, true, 20, 0, false, 1},   {false, true, 20, 0, false, 2}, {false, false, 20, 0, false, 3},
+      {false, false, 10, 0, false, 3}, {false, false, 5, 5, true, 4},  {false, false, 6, 6, false, 5},
+      {false, false, 5, 4, false, 0},  {false, false, 4, 7, false, 0}, {false, false, 0, 0, false, 0},
   };
   for (const auto& c : cases) {
     testing::TestDoor d;
@@ -267,10 +267,14 @@ TEST(ShowMultitaskerLineTest, NamesTheMultitaskerAndGivesUpASlice) {
     const char* text;
     int pauses, releases, idles;
   } cases[] = {
-      {0, false, "No Multiplexer Detected", 0, 0, 1}, {1, true, "DESQview Detected", 1, 0, 0},
-      {1, false, "DESQview Detected", 0, 0, 0},       {2, false, "Windows 3.xx Detected", 0, 1, 0},
-      {3, false, "OS/2 Detected", 0, 1, 0},           {4, false, "Win/NT Detected", 0, 1, 0},
-      {5, false, "Dos 5.0 with Network Detected", 0, 1, 0}, {6, false, "Dos 5.0+ Detected", 0, 0, 1},
+      {0, false, "No Multiplexer Detected", 0, 0, 1},
+      {1, true, "DESQview Detected", 1, 0, 0},
+      {1, false, "DESQview Detected", 0, 0, 0},
+      {2, false, "Windows 3.xx Detected", 0, 1, 0},
+      {3, false, "OS/2 Detected", 0, 1, 0},
+      {4, false, "Win/NT Detected", 0, 1, 0},
+      {5, false, "Dos 5.0 with Network Detected", 0, 1, 0},
+      {6, false, "Dos 5.0+ Detected", 0, 0, 1},
   };
   for (const auto& c : cases) {
     testing::TestDoor d;

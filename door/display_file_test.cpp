@@ -66,7 +66,8 @@ TEST(DisplayFile, NonStopAndStopAtThePrompt) {
 }
 
 TEST(DisplayFile, AnsiAndAsciiFilesAreChosenByGraphicsModeAndNotPaged) {
-  std::map<std::string, std::string> files{{"NEWS.ANS", "\x1b[1;31m" + Lines(30)}, {"news.asc", Lines(30)},
+  std::map<std::string, std::string> files{{"NEWS.ANS", "\x1b[1;31m" + Lines(30)},
+                                           {"news.asc", Lines(30)},
                                            {"NEWS", "plain " + Lines(30)}};
   Shown ans(files, "NEWS", "", 3);
   EXPECT_EQ(ans.sent.substr(0, 7), "\x1b[1;31m");

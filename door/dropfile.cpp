@@ -59,7 +59,8 @@ void LocalLogon(Door& door) {
   screen.WriteLine("\xB3          Local Logon          \xB3");
   screen.WriteLine("\xC0" + std::string(31, '\xC4') + "\xD9");
   screen.WriteLine();
-  screen.WriteLine("Please enter your name below (or leave blank for " + s.SysopFirstName + " " + s.SysopLastName + "):");
+  screen.WriteLine("Please enter your name below (or leave blank for " + s.SysopFirstName + " " + s.SysopLastName +
+                   "):");
   screen.Write(">");
   std::string answer = ReadLocalLine(door);
   if (answer.empty()) {
@@ -98,8 +99,7 @@ std::optional<DropFormat> DropFormatOf(const DoorSession& s) {
     case BbsKind::CallInfo:
       return DropFormat{"callinfo.bbs", "Opening file \"Callinfo.bbs\".", "Error in opening \"Callinfo.bbs\"",
                         ParseCallinfo};
-    case BbsKind::DoorSys:
-      return DropFormat{"DOOR.SYS", "Opening \"DOOR.SYS\".", "Cannot load DOOR.SYS", ParseDoorSys};
+    case BbsKind::DoorSys: return DropFormat{"DOOR.SYS", "Opening \"DOOR.SYS\".", "Cannot load DOOR.SYS", ParseDoorSys};
     case BbsKind::Spitfire:
       return DropFormat{"SFDOORS.DAT", "Opening \"SFDOORS.DAT\".", "Cannot load SFDOORS.DAT", ParseSfdoors};
     case BbsKind::TwoAm: return DropFormat{"JUMPER.DAT", "Opening JUMPER.DAT", "Cannot open JUMPER.DAT", ParseJumper};

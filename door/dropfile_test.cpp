@@ -8,12 +8,58 @@
 namespace zw::door {
 namespace {
 
-const std::vector<std::string> kDoorSys = {
-    "COM2:", "19200", "8", "1", "38400", "Y", "Y", "Y", "Y", "Mary Smith", "Lincoln, NE", "402 555-1212",
-    "402 555-1213", "SECRET", "110", "1456", "03/14/96", "7560", "126", "GR", "23", "Y", "1,2,3", "7",
-    "01/01/99", "1", "Z", "0", "0", "0", "999999", "10/22/70", "C:\\BBS\\MAIN", "C:\\BBS\\GEN", "Tolv Merka",
-    "Mare", "00:05", "Y", "N", "Y", "7", "10", "07/07/96", "14:32", "07:30", "6", "3", "23456", "76329",
-    "Likes crosswords", "0", "10"};
+const std::vector<std::string> kDoorSys = {"COM2:",
+                                           "19200",
+                                           "8",
+                                           "1",
+                                           "38400",
+                                           "Y",
+                                           "Y",
+                                           "Y",
+                                           "Y",
+                                           "Mary Smith",
+                                           "Lincoln, NE",
+                                           "402 555-1212",
+                                           "402 555-1213",
+                                           "SECRET",
+                                           "110",
+                                           "1456",
+                                           "03/14/96",
+                                           "7560",
+                                           "126",
+                                           "GR",
+                                           "23",
+                                           "Y",
+                                           "1,2,3",
+                                           "7",
+                                           "01/01/99",
+                                           "1",
+                                           "Z",
+                                           "0",
+                                           "0",
+                                           "0",
+                                           "999999",
+                                           "10/22/70",
+                                           "C:\\BBS\\MAIN",
+                                           "C:\\BBS\\GEN",
+                                           "Tolv Merka",
+                                           "Mare",
+                                           "00:05",
+                                           "Y",
+                                           "N",
+                                           "Y",
+                                           "7",
+                                           "10",
+                                           "07/07/96",
+                                           "14:32",
+                                           "07:30",
+                                           "6",
+                                           "3",
+                                           "23456",
+                                           "76329",
+                                           "Likes crosswords",
+                                           "0",
+                                           "10"};
 
 // A local screen row without the blanks after its text.
 std::string Row(const DropRun& run, int n) {
@@ -72,22 +118,28 @@ TEST(SplitName, FirstWordThenTheRestWithoutBlanks) {
 }
 
 TEST(DoorSys, Table) {
-  ExpectTextCases(BbsKind::DoorSys, "DOOR.SYS",
-                  {
-      {"remote on COM2", kDoorSys, {"MARY", "SMITH", 110, 126, 3, false, 2, 38400}},
-      {"COM0: is local", Edited(kDoorSys, {{1, "COM0:"}}), {"MARY", "SMITH", 110, 126, 3, true, 0, 38400}},
-      {"COM2 without colon", Edited(kDoorSys, {{1, "COM2"}}), {"MARY", "SMITH", 110, 126, 3, false, 2, 38400}},
-      {"gr is not GR", Edited(kDoorSys, {{20, "gr"}}), {"MARY", "SMITH", 110, 126, 1, false, 2, 38400}},
-      {"RIP", Edited(kDoorSys, {{20, "RIP"}}), {"MARY", "SMITH", 110, 126, 5, false, 2, 38400}},
-      {"three names", Edited(kDoorSys, {{10, "mary ann smith"}}), {"MARY", "ANNSMITH", 110, 126, 3, false, 2, 38400}},
-      {"MAXTIME cut", Edited(kDoorSys, {{19, "2000"}}), {"MARY", "SMITH", 110, 999, 3, false, 2, 38400}},
-      {"negative time stays", Edited(kDoorSys, {{19, "-5"}}), {"MARY", "SMITH", 110, -5, 3, false, 2, 38400}},
-      {"numbers keep low bits", Edited(kDoorSys, {{15, "65637"}, {19, "-9223372036854775808"}, {5, "4294967297"}}),
-       {"MARY", "SMITH", 101, 0, 3, false, 2, 1}},
-      {"trailing blank is no number", Edited(kDoorSys, {{15, "110 "}}), {"MARY", "SMITH", 0, 126, 3, false, 2, 38400}},
-      {"short file", {"COM1:"}, {"", "", 0, 0, 1, false, 1, 0}},
-      {"empty file", {}, {"", "", 0, 0, 1, true, 0, 0}},
-                  });
+  ExpectTextCases(
+      BbsKind::DoorSys, "DOOR.SYS",
+      {
+          {"remote on COM2", kDoorSys, {"MARY", "SMITH", 110, 126, 3, false, 2, 38400}},
+          {"COM0: is local", Edited(kDoorSys, {{1, "COM0:"}}), {"MARY", "SMITH", 110, 126, 3, true, 0, 38400}},
+          {"COM2 without colon", Edited(kDoorSys, {{1, "COM2"}}), {"MARY", "SMITH", 110, 126, 3, false, 2, 38400}},
+          {"gr is not GR", Edited(kDoorSys, {{20, "gr"}}), {"MARY", "SMITH", 110, 126, 1, false, 2, 38400}},
+          {"RIP", Edited(kDoorSys, {{20, "RIP"}}), {"MARY", "SMITH", 110, 126, 5, false, 2, 38400}},
+          {"three names",
+           Edited(kDoorSys, {{10, "mary ann smith"}}),
+           {"MARY", "ANNSMITH", 110, 126, 3, false, 2, 38400}},
+          {"MAXTIME cut", Edited(kDoorSys, {{19, "2000"}}), {"MARY", "SMITH", 110, 999, 3, false, 2, 38400}},
+          {"negative time stays", Edited(kDoorSys, {{19, "-5"}}), {"MARY", "SMITH", 110, -5, 3, false, 2, 38400}},
+          {"numbers keep low bits",
+           Edited(kDoorSys, {{15, "65637"}, {19, "-9223372036854775808"}, {5, "4294967297"}}),
+           {"MARY", "SMITH", 101, 0, 3, false, 2, 1}},
+          {"trailing blank is no number",
+           Edited(kDoorSys, {{15, "110 "}}),
+           {"MARY", "SMITH", 0, 126, 3, false, 2, 38400}},
+          {"short file", {"COM1:"}, {"", "", 0, 0, 1, false, 1, 0}},
+          {"empty file", {}, {"", "", 0, 0, 1, true, 0, 0}},
+      });
 }
 
 TEST(DoorSys, NamesAreUpperCaseAndCutTo30) {
@@ -112,7 +164,8 @@ TEST(ReadDropFile, ControlBytesInTheNameAreStoredAsPoints) {
       DropRun run(kind);
       std::vector<std::string> file = kind == BbsKind::DoorSys
                                           ? Edited(kDoorSys, {{10, c.name}})
-                                          : std::vector<std::string>{"2", "5", "38400", "BBS", "1", c.name, "x", "50", "60", "1", "1"};
+                                          : std::vector<std::string>{"2", "5",  "38400", "BBS", "1", c.name,
+                                                                     "x", "50", "60",    "1",   "1"};
       run.File(DropFormatOf(run.s)->fileName, DosLines(file)).Read();
       EXPECT_EQ(run.s.FirstName, c.first) << c.name;
       EXPECT_EQ(run.s.LastName, c.last) << c.name;
@@ -120,9 +173,19 @@ TEST(ReadDropFile, ControlBytesInTheNameAreStoredAsPoints) {
   }
 }
 
-const std::vector<std::string> kDorinfo = {
-    "THE CROSSWORD PIT", "TOLV", "MERKA", "COM2", "19200 BAUD,N,8,1", " 0", "MARY", "SMITH", "LINCOLN, NE",
-    "1", " 100", " 45", "-1"};
+const std::vector<std::string> kDorinfo = {"THE CROSSWORD PIT",
+                                           "TOLV",
+                                           "MERKA",
+                                           "COM2",
+                                           "19200 BAUD,N,8,1",
+                                           " 0",
+                                           "MARY",
+                                           "SMITH",
+                                           "LINCOLN, NE",
+                                           "1",
+                                           " 100",
+                                           " 45",
+                                           "-1"};
 
 TEST(Dorinfo, Table) {
   struct Case {
@@ -135,19 +198,34 @@ TEST(Dorinfo, Table) {
       {"RBBS", BbsKind::Rbbs, false, kDorinfo, {"MARY", "SMITH", 100, 45, 2, false, 2, 19200}},
       {"QUICK counts one higher", BbsKind::Quick, false, kDorinfo, {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
       {"RBBS with COLOR1", BbsKind::Rbbs, true, kDorinfo, {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
-      {"2400 BAUD", BbsKind::Rbbs, false, Edited(kDorinfo, {{5, " 2400 baud"}}),
+      {"2400 BAUD",
+       BbsKind::Rbbs,
+       false,
+       Edited(kDorinfo, {{5, " 2400 baud"}}),
        {"MARY", "SMITH", 100, 45, 2, false, 2, 2400}},
       {"LOCAL", BbsKind::Rbbs, false, Edited(kDorinfo, {{5, "LOCAL BAUD"}}), {"MARY", "SMITH", 100, 45, 2, true, 2, 0}},
-      {"0 BAUD", BbsKind::Rbbs, false, Edited(kDorinfo, {{5, "0 BAUD,N,8,1"}}),
+      {"0 BAUD",
+       BbsKind::Rbbs,
+       false,
+       Edited(kDorinfo, {{5, "0 BAUD,N,8,1"}}),
        {"MARY", "SMITH", 100, 45, 2, true, 2, 0}},
       {"no BAUD", BbsKind::Rbbs, false, Edited(kDorinfo, {{5, "19200"}}), {"MARY", "SMITH", 100, 45, 2, true, 2, 0}},
       {"COM0", BbsKind::Rbbs, false, Edited(kDorinfo, {{4, "COM0"}}), {"MARY", "SMITH", 100, 45, 2, true, 0, 19200}},
-      {"padded numbers", BbsKind::Rbbs, false, Edited(kDorinfo, {{10, " 0  "}, {11, " 30   "}, {12, " 2000 "}}),
+      {"padded numbers",
+       BbsKind::Rbbs,
+       false,
+       Edited(kDorinfo, {{10, " 0  "}, {11, " 30   "}, {12, " 2000 "}}),
        {"MARY", "SMITH", 30, 999, 1, false, 2, 19200}},
-      {"names whole", BbsKind::Rbbs, false, Edited(kDorinfo, {{7, "mary ann"}, {8, "van dyke"}}),
+      {"names whole",
+       BbsKind::Rbbs,
+       false,
+       Edited(kDorinfo, {{7, "mary ann"}, {8, "van dyke"}}),
        {"MARY ANN", "VAN DYKE", 100, 45, 2, false, 2, 19200}},
       {"short file", BbsKind::Quick, false, {"X"}, {"", "", 0, 0, 2, true, 0, 0}},
-      {"largest graphics number", BbsKind::Quick, false, Edited(kDorinfo, {{10, "9223372036854775807"}}),
+      {"largest graphics number",
+       BbsKind::Quick,
+       false,
+       Edited(kDorinfo, {{10, "9223372036854775807"}}),
        {"MARY", "SMITH", 100, 45, 1, false, 2, 19200}},
   };
   for (const Case& c : cases) {
@@ -175,34 +253,57 @@ TEST(Dorinfo, TheNodeNamesTheFile) {
   EXPECT_EQ(three.s.NodeNumber, 3);
 }
 
-const std::vector<std::string> kChain = {
-    "1",         "Mary Ann Smith", "Mary Smith", "", "21", "F", "16097.00", "05/26/96", "80", "25", "100", "0",
-    "0",         "1",              "1",          "  3600.000000", "C:\\WWIV\\GFILES\\", "C:\\WWIV\\DATA\\",
-    "960526.LOG", "2400",          "2",          "The Crossword Pit", "Tolv van Merka", "52000", "0"};
+const std::vector<std::string> kChain = {"1",
+                                         "Mary Ann Smith",
+                                         "Mary Smith",
+                                         "",
+                                         "21",
+                                         "F",
+                                         "16097.00",
+                                         "05/26/96",
+                                         "80",
+                                         "25",
+                                         "100",
+                                         "0",
+                                         "0",
+                                         "1",
+                                         "1",
+                                         "  3600.000000",
+                                         "C:\\WWIV\\GFILES\\",
+                                         "C:\\WWIV\\DATA\\",
+                                         "960526.LOG",
+                                         "2400",
+                                         "2",
+                                         "The Crossword Pit",
+                                         "Tolv van Merka",
+                                         "52000",
+                                         "0"};
 
 TEST(ChainTxt, Table) {
-  ExpectTextCases(BbsKind::Wwiv, "CHAIN.TXT",
-                  {
-      {"remote", kChain, {"MARY", "ANNSMITH", 100, 60, 3, false, 2, 2400}},
-      {"plain and local", Edited(kChain, {{14, "0"}, {15, "0"}}), {"MARY", "ANNSMITH", 100, 60, 1, true, 2, 2400}},
-      {"fraction", Edited(kChain, {{16, "2225.78"}}), {"MARY", "ANNSMITH", 100, 37, 3, false, 2, 2400}},
-      {"blanks around", Edited(kChain, {{16, "   119.999999  "}}), {"MARY", "ANNSMITH", 100, 1, 3, false, 2, 2400}},
-      {"whole seconds", Edited(kChain, {{16, "5400"}}), {"MARY", "ANNSMITH", 100, 90, 3, false, 2, 2400}},
-      {"not a number", Edited(kChain, {{16, "3600.0x"}}), {"MARY", "ANNSMITH", 100, 0, 3, false, 2, 2400}},
-      {"negative", Edited(kChain, {{16, "-90.5"}}), {"MARY", "ANNSMITH", 100, -1, 3, false, 2, 2400}},
-                  },
-                  [](DropRun& run) {
-                    EXPECT_EQ(run.s.SysopFirstName, "Tolv");
-                    EXPECT_EQ(run.s.SysopLastName, "vanMerka");
-                  });
+  ExpectTextCases(
+      BbsKind::Wwiv, "CHAIN.TXT",
+      {
+          {"remote", kChain, {"MARY", "ANNSMITH", 100, 60, 3, false, 2, 2400}},
+          {"plain and local", Edited(kChain, {{14, "0"}, {15, "0"}}), {"MARY", "ANNSMITH", 100, 60, 1, true, 2, 2400}},
+          {"fraction", Edited(kChain, {{16, "2225.78"}}), {"MARY", "ANNSMITH", 100, 37, 3, false, 2, 2400}},
+          {"blanks around", Edited(kChain, {{16, "   119.999999  "}}), {"MARY", "ANNSMITH", 100, 1, 3, false, 2, 2400}},
+          {"whole seconds", Edited(kChain, {{16, "5400"}}), {"MARY", "ANNSMITH", 100, 90, 3, false, 2, 2400}},
+          {"not a number", Edited(kChain, {{16, "3600.0x"}}), {"MARY", "ANNSMITH", 100, 0, 3, false, 2, 2400}},
+          {"negative", Edited(kChain, {{16, "-90.5"}}), {"MARY", "ANNSMITH", 100, -1, 3, false, 2, 2400}},
+      },
+      [](DropRun& run) {
+        EXPECT_EQ(run.s.SysopFirstName, "Tolv");
+        EXPECT_EQ(run.s.SysopLastName, "vanMerka");
+      });
 }
 
 TEST(ChainTxt, SecondsLeft) {
   struct Case {
     const char* text;
     int64_t seconds;
-  } cases[] = {{"3600", 3600}, {"  3600.000000", 3600}, {"3600.", 3600}, {"59.9", 59}, {".5", 0},
-               {"3600.5.5", 0}, {"36 00", 0},         {"", 0},         {"+60.0 ", 60}};
+  } cases[] = {{"3600", 3600}, {"  3600.000000", 3600}, {"3600.", 3600}, {"59.9", 59},
+               {".5", 0},      {"3600.5.5", 0},         {"36 00", 0},    {"", 0},
+               {"+60.0 ", 60}};
   for (const Case& c : cases) EXPECT_EQ(ChainSecondsLeft(c.text), c.seconds) << c.text;
 }
 
@@ -212,64 +313,88 @@ std::vector<std::string> Numbered(size_t count, std::initializer_list<std::pair<
   return Edited(out, lines);
 }
 
-const std::vector<std::string> kCallinfo =
-    Numbered(40, {{1, "MARY SMITH"}, {2, "3"}, {3, "LINCOLN, NE"}, {4, "100"}, {5, "45"}, {6, "COLOR"},
-                  {7, "SECRET"}, {28, "REMOTE"}, {29, "COM2"}, {30, "14:32"}, {31, "19200"}});
+const std::vector<std::string> kCallinfo = Numbered(40, {{1, "MARY SMITH"},
+                                                         {2, "3"},
+                                                         {3, "LINCOLN, NE"},
+                                                         {4, "100"},
+                                                         {5, "45"},
+                                                         {6, "COLOR"},
+                                                         {7, "SECRET"},
+                                                         {28, "REMOTE"},
+                                                         {29, "COM2"},
+                                                         {30, "14:32"},
+                                                         {31, "19200"}});
 
 TEST(Callinfo, Table) {
-  ExpectTextCases(BbsKind::CallInfo, "CALLINFO.BBS",
-                  {
-      {"remote", kCallinfo, {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
-      {"lower case words", Edited(kCallinfo, {{6, "color"}, {28, "remote"}}), {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
-      {"mono, local", Edited(kCallinfo, {{6, "MONO"}, {28, "LOCAL"}}), {"MARY", "SMITH", 100, 45, 1, true, 2, 19200}},
-      {"2000 minutes", Edited(kCallinfo, {{5, "2000"}}), {"MARY", "SMITH", 100, 999, 3, false, 2, 19200}},
-                  });
+  ExpectTextCases(
+      BbsKind::CallInfo, "CALLINFO.BBS",
+      {
+          {"remote", kCallinfo, {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
+          {"lower case words",
+           Edited(kCallinfo, {{6, "color"}, {28, "remote"}}),
+           {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
+          {"mono, local",
+           Edited(kCallinfo, {{6, "MONO"}, {28, "LOCAL"}}),
+           {"MARY", "SMITH", 100, 45, 1, true, 2, 19200}},
+          {"2000 minutes", Edited(kCallinfo, {{5, "2000"}}), {"MARY", "SMITH", 100, 999, 3, false, 2, 19200}},
+      });
 }
 
 const std::vector<std::string> kInfoBbs = {"Mary Smith", "2400", "1", "100", "FALSE", "SECRET", "45", "TRUE"};
 
 TEST(InfoBbs, Table) {
-  ExpectTextCases(BbsKind::Phoenix, "INFO.BBS",
-                  {
-      {"remote", kInfoBbs, {"MARY", "SMITH", 100, 45, 3, false, 1, 2400}},
-      {"local in any case", Edited(kInfoBbs, {{5, "true"}}), {"MARY", "SMITH", 100, 45, 3, true, 1, 2400}},
-      {"graphics exact", Edited(kInfoBbs, {{8, "true"}}), {"MARY", "SMITH", 100, 45, 1, false, 1, 2400}},
-      {"name cut to 25", Edited(kInfoBbs, {{1, "Mary Smith-Worthington-Featherstonehaugh"}}),
-       {"MARY", "SMITH-WORTHINGTON-FE", 100, 45, 3, false, 1, 2400}},
-                  });
+  ExpectTextCases(
+      BbsKind::Phoenix, "INFO.BBS",
+      {
+          {"remote", kInfoBbs, {"MARY", "SMITH", 100, 45, 3, false, 1, 2400}},
+          {"local in any case", Edited(kInfoBbs, {{5, "true"}}), {"MARY", "SMITH", 100, 45, 3, true, 1, 2400}},
+          {"graphics exact", Edited(kInfoBbs, {{8, "true"}}), {"MARY", "SMITH", 100, 45, 1, false, 1, 2400}},
+          {"name cut to 25",
+           Edited(kInfoBbs, {{1, "Mary Smith-Worthington-Featherstonehaugh"}}),
+           {"MARY", "SMITH-WORTHINGTON-FE", 100, 45, 3, false, 1, 2400}},
+      });
 }
 
-const std::vector<std::string> kSfdoors = {"1",     "Mary Smith", "SECRET", "Mary", "19200", "2",
-                                           "45",    "52000",      "C:\\SF\\", "TRUE", "100",   "0"};
+const std::vector<std::string> kSfdoors = {"1",  "Mary Smith", "SECRET",   "Mary", "19200", "2",
+                                           "45", "52000",      "C:\\SF\\", "TRUE", "100",   "0"};
 
 TEST(Sfdoors, Table) {
-  ExpectTextCases(BbsKind::Spitfire, "SFDOORS.DAT",
-                  {
-      {"remote", kSfdoors, {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
-      {"port 0 decides", Edited(kSfdoors, {{6, "0"}}), {"MARY", "SMITH", 100, 45, 3, true, 0, 19200}},
-      {"speed 0, port 2", Edited(kSfdoors, {{5, "0"}, {10, "false"}}), {"MARY", "SMITH", 100, 45, 1, false, 2, 0}},
-      {"true in any case", Edited(kSfdoors, {{10, "True"}}), {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
-                  });
+  ExpectTextCases(
+      BbsKind::Spitfire, "SFDOORS.DAT",
+      {
+          {"remote", kSfdoors, {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
+          {"port 0 decides", Edited(kSfdoors, {{6, "0"}}), {"MARY", "SMITH", 100, 45, 3, true, 0, 19200}},
+          {"speed 0, port 2", Edited(kSfdoors, {{5, "0"}, {10, "false"}}), {"MARY", "SMITH", 100, 45, 1, false, 2, 0}},
+          {"true in any case", Edited(kSfdoors, {{10, "True"}}), {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
+      });
 }
 
-const std::vector<std::string> kJumper = {"1",    "The Crossword Pit", "SECRET", "Tolv Merka", "Mary", "Smith",
-                                          "Lincoln, NE", "45", "1", "2400", "0", "0", "0", "Y", "TRUE", "TRUE"};
+const std::vector<std::string> kJumper = {"1",           "The Crossword Pit",
+                                          "SECRET",      "Tolv Merka",
+                                          "Mary",        "Smith",
+                                          "Lincoln, NE", "45",
+                                          "1",           "2400",
+                                          "0",           "0",
+                                          "0",           "Y",
+                                          "TRUE",        "TRUE"};
 
 TEST(Jumper, Table) {
-  ExpectTextCases(BbsKind::TwoAm, "JUMPER.DAT",
-                  {
-      {"ANSI", kJumper, {"MARY", "SMITH", 0, 45, 3, false, 1, 2400}},
-      {"no colour", Edited(kJumper, {{16, "FALSE"}}), {"MARY", "SMITH", 0, 45, 2, false, 1, 2400}},
-      {"plain", Edited(kJumper, {{15, "FALSE"}, {16, "FALSE"}}), {"MARY", "SMITH", 0, 45, 1, false, 1, 2400}},
-      {"exact words", Edited(kJumper, {{15, "TRUE"}, {16, "false"}}), {"MARY", "SMITH", 0, 45, 1, false, 1, 2400}},
-      {"port 0", Edited(kJumper, {{9, "0"}}), {"MARY", "SMITH", 0, 45, 3, true, 0, 2400}},
-      {"speed 0", Edited(kJumper, {{10, "0"}}), {"MARY", "SMITH", 0, 45, 3, true, 1, 0}},
-                  });
+  ExpectTextCases(
+      BbsKind::TwoAm, "JUMPER.DAT",
+      {
+          {"ANSI", kJumper, {"MARY", "SMITH", 0, 45, 3, false, 1, 2400}},
+          {"no colour", Edited(kJumper, {{16, "FALSE"}}), {"MARY", "SMITH", 0, 45, 2, false, 1, 2400}},
+          {"plain", Edited(kJumper, {{15, "FALSE"}, {16, "FALSE"}}), {"MARY", "SMITH", 0, 45, 1, false, 1, 2400}},
+          {"exact words", Edited(kJumper, {{15, "TRUE"}, {16, "false"}}), {"MARY", "SMITH", 0, 45, 1, false, 1, 2400}},
+          {"port 0", Edited(kJumper, {{9, "0"}}), {"MARY", "SMITH", 0, 45, 3, true, 0, 2400}},
+          {"speed 0", Edited(kJumper, {{10, "0"}}), {"MARY", "SMITH", 0, 45, 3, true, 1, 0}},
+      });
 }
 
-const std::vector<std::string> kTribbs = {"1",  "Mary Smith", "SECRET", "100", "N", "Y", "45", "402-555-1212",
-                                          "Lincoln, NE", "01/01/70", "2", "1", "19200", "38400", "Y", "Y",
-                                          "The Crossword Pit", "Tolv Merka", "Mare"};
+const std::vector<std::string> kTribbs = {
+    "1",        "Mary Smith", "SECRET", "100",   "N",     "Y", "45", "402-555-1212",      "Lincoln, NE",
+    "01/01/70", "2",          "1",      "19200", "38400", "Y", "Y",  "The Crossword Pit", "Tolv Merka",
+    "Mare"};
 
 TEST(Tribbs, Table) {
   struct Case {
@@ -295,8 +420,8 @@ TEST(Tribbs, Table) {
   }
 }
 
-const std::vector<std::string> kDoor32 = {"2", "5", "38400", "Mystic 1.12", "1", "Mary Smith", "Mare", "100", "45",
-                                          "1", "3"};
+const std::vector<std::string> kDoor32 = {"2",    "5",   "38400", "Mystic 1.12", "1", "Mary Smith",
+                                          "Mare", "100", "45",    "1",           "3"};
 
 TEST(Door32, Table) {
   struct Case {
@@ -314,7 +439,11 @@ TEST(Door32, Table) {
       {"max graphics", Edited(kDoor32, {{10, "4"}}), {"MARY", "SMITH", 100, 45, 3, false, 0, 38400}, 5, 3},
       {"unknown emulation", Edited(kDoor32, {{10, "9"}}), {"MARY", "SMITH", 100, 45, 1, false, 0, 38400}, 5, 3},
       {"handle not a number", Edited(kDoor32, {{2, "5 "}}), {"MARY", "SMITH", 100, 45, 3, false, 0, 38400}, -1, 3},
-      {"handle too large", Edited(kDoor32, {{2, "99999999999"}}), {"MARY", "SMITH", 100, 45, 3, false, 0, 38400}, -1, 3},
+      {"handle too large",
+       Edited(kDoor32, {{2, "99999999999"}}),
+       {"MARY", "SMITH", 100, 45, 3, false, 0, 38400},
+       -1,
+       3},
   };
   for (const Case& c : cases) {
     DropRun run(BbsKind::Door32);
@@ -365,12 +494,14 @@ TEST(ReadDropFile, TheErrorIsFollowedByThePathLookedFor) {
     const char* file;      // a file to write there first, 100 bytes
     std::string detail;    // with @ for the test's directory
   } cases[] = {
-      {"no /P", BbsKind::DoorSys, nullptr, nullptr, "  no file DOOR.SYS (in any case) in @, the current directory (no /P)"},
+      {"no /P", BbsKind::DoorSys, nullptr, nullptr,
+       "  no file DOOR.SYS (in any case) in @, the current directory (no /P)"},
       {"/P to a directory without it", BbsKind::DoorSys, "/NODE1\\", nullptr,
        "  looked for @/NODE1\\DOOR.SYS (/P): no file DOOR.SYS (in any case) in @/node1"},
       {"/P to no directory", BbsKind::Wwiv, "/NODE2\\", nullptr,
        "  looked for @/NODE2\\chain.txt (/P): no directory NODE2 (in any case) in @"},
-      {"a short PCBOARD.SYS", BbsKind::Pcb14, nullptr, "pcboard.sys", "  @/pcboard.sys holds 100 bytes, less than its 128-byte record"},
+      {"a short PCBOARD.SYS", BbsKind::Pcb14, nullptr, "pcboard.sys",
+       "  @/pcboard.sys holds 100 bytes, less than its 128-byte record"},
       {"a short PCBOARD.SYS, PCBoard 12", BbsKind::Pcb12, "/node1/", "PCBOARD.SYS",
        "  @/node1/PCBOARD.SYS holds 100 bytes, less than its 128-byte record"},
   };
@@ -445,13 +576,16 @@ TEST(ReadDropFile, ADirectoryByTheFilesNameIsNoFile) {
 TEST(ReadDropFile, HostileBytesNeverHurt) {
   std::string noise;
   for (int i = 0; i < 6000; ++i) noise += static_cast<char>((i * 7919 + i / 7) % 256);
-  const std::string inputs[] = {"", std::string(1, '\0'), noise, std::string(100000, 'x'),
+  const std::string inputs[] = {"",
+                                std::string(1, '\0'),
+                                noise,
+                                std::string(100000, 'x'),
                                 DosLines(std::vector<std::string>(60, "99999999999999999999999")),
                                 DosLines(std::vector<std::string>(60, "-9223372036854775808")),
                                 DosLines(std::vector<std::string>(60, std::string(1000, ' ')))};
-  const BbsKind kinds[] = {BbsKind::Quick,    BbsKind::Rbbs,    BbsKind::Pcb12,  BbsKind::Pcb14, BbsKind::Pcb15,
-                           BbsKind::Wwiv,     BbsKind::Phoenix, BbsKind::CallInfo, BbsKind::DoorSys,
-                           BbsKind::Spitfire, BbsKind::TwoAm,   BbsKind::TriBbs, BbsKind::Door32};
+  const BbsKind kinds[] = {BbsKind::Quick, BbsKind::Rbbs,    BbsKind::Pcb12,    BbsKind::Pcb14,   BbsKind::Pcb15,
+                           BbsKind::Wwiv,  BbsKind::Phoenix, BbsKind::CallInfo, BbsKind::DoorSys, BbsKind::Spitfire,
+                           BbsKind::TwoAm, BbsKind::TriBbs,  BbsKind::Door32};
   for (BbsKind kind : kinds) {
     for (const std::string& bytes : inputs) {
       DropRun run(kind);
@@ -459,7 +593,8 @@ TEST(ReadDropFile, HostileBytesNeverHurt) {
       EXPECT_TRUE(run.code == -1 || run.code == 0);
       EXPECT_LE(run.s.FirstName.size(), 30u);
       EXPECT_LE(run.s.LastName.size(), 30u);
-      for (char c : run.s.FirstName + run.s.LastName) EXPECT_TRUE(c < 0 || (c >= 32 && c != 127)) << static_cast<int>(c);
+      for (char c : run.s.FirstName + run.s.LastName)
+        EXPECT_TRUE(c < 0 || (c >= 32 && c != 127)) << static_cast<int>(c);
       EXPECT_LE(run.s.SysopFirstName.size(), 30u);
       EXPECT_LE(run.s.TimeLimit, 999);
       EXPECT_NE(run.s.NodeNumber, 0);

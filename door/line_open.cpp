@@ -44,7 +44,8 @@ bool OpenCallerLine(Door& door) {
   if (s.ComPort < 1 || s.ComPort > 4) {
     // No device and no port table entry stand for it: the call could not go on.
     if (s.ComPort == 0) {
-      DoorError(door, "No port for the call.", "  the drop file names none: COMPORT or /C names one, /H hands over the line");
+      DoorError(door, "No port for the call.",
+                "  the drop file names none: COMPORT or /C names one, /H hands over the line");
     } else if (s.LineHandle >= 0) {
       DoorError(door, "No port COM" + std::to_string(s.ComPort) + " for the call.",
                 "  a line from " + handleFrom + " stands for COM1 to COM4, not COM" + std::to_string(s.ComPort));

@@ -116,7 +116,8 @@ TEST(OpenCallerLineTest, ADeviceThatCannotBeOpenedIsNamedWithTheReason) {
   d.door.session.ComPort = 1;
   d.door.session.ComDevice[0] = "/nonexistent/modem";
   EXPECT_FALSE(d.Open());
-  EXPECT_EQ(d.video.RowText(0).rfind("ERROR: Cannot open /nonexistent/modem for COM1: No such file or directory.", 0), 0u)
+  EXPECT_EQ(d.video.RowText(0).rfind("ERROR: Cannot open /nonexistent/modem for COM1: No such file or directory.", 0),
+            0u)
       << d.video.RowText(0);
 }
 

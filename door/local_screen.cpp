@@ -106,33 +106,34 @@ void Execute(Door& door, const std::string& buffer) {
       break;
     }
     case 'K':
-    case 'k':
-      s.ClearToEol();
-      break;
+    case 'k': s.ClearToEol(); break;
     case 's':
       door.ansi.SavedColumn = column;
       door.ansi.SavedRow = row;
       break;
-    case 'u':
-      s.MoveCursor(door.ansi.SavedColumn, door.ansi.SavedRow);
-      break;
+    case 'u': s.MoveCursor(door.ansi.SavedColumn, door.ansi.SavedRow); break;
     case 'm':
-    case 'J':
-      SelectGraphicRendition(door, buffer);
-      break;
-    case 14:
-      s.WriteLine(buffer);
-      break;
+    case 'J': SelectGraphicRendition(door, buffer); break;
+    case 14: s.WriteLine(buffer); break;
   }
 }
 
 bool EndsSequence(uint8_t byte) {
   switch (byte) {
-    case 'A': case 'B': case 'C': case 'D': case 'H': case 'J': case 'K':
-    case 'f': case 'k': case 'm': case 's': case 'u': case 14:
-      return true;
-    default:
-      return false;
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'J':
+    case 'K':
+    case 'f':
+    case 'k':
+    case 'm':
+    case 's':
+    case 'u':
+    case 14: return true;
+    default: return false;
   }
 }
 

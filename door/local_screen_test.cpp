@@ -36,12 +36,12 @@ TEST(AnsiInterpreter, Sequences) {
     int column, row;  // where the cursor ends, from (1, 1) unless moved
     int attr;
   } cases[] = {
-      {"\x1b[0;1;33;44m", 1, 1, 0x1E},  {"\x1b[5;31m", 1, 1, 0x84},     {"\x1b[10;20H", 20, 10, 0x07},
-      {"\x1b[5;7f", 7, 5, 0x07},       {"\x1b[H", 1, 1, 0x07},         {"\x1b[12H", 1, 12, 0x07},
-      {"\x1b[3B\x1b[2C", 3, 4, 0x07},   {"\x1b[30B", 1, 1, 0x07},       {"\x1b[C\x1b[D\x1b[D", 1, 1, 0x07},
-      {"\x1b[m", 1, 1, 0x0F},          {"\x1b[1m", 1, 1, 0x0F},        {"\x1b[100m", 1, 1, 0x07},
-      {"\x1b[44m", 1, 1, 0x17},        {"\x1b[0;44m", 1, 1, 0x17},     {"\x1b[1;5m\x1b[0m", 1, 1, 0x07},
-      {"\x1b[0;1m", 1, 1, 0x0F},       {"\x1b[0;5m", 1, 1, 0x87},      {"\x1b[32m\x1b[1m", 1, 1, 0x0A},
+      {"\x1b[0;1;33;44m", 1, 1, 0x1E}, {"\x1b[5;31m", 1, 1, 0x84},  {"\x1b[10;20H", 20, 10, 0x07},
+      {"\x1b[5;7f", 7, 5, 0x07},       {"\x1b[H", 1, 1, 0x07},      {"\x1b[12H", 1, 12, 0x07},
+      {"\x1b[3B\x1b[2C", 3, 4, 0x07},  {"\x1b[30B", 1, 1, 0x07},    {"\x1b[C\x1b[D\x1b[D", 1, 1, 0x07},
+      {"\x1b[m", 1, 1, 0x0F},          {"\x1b[1m", 1, 1, 0x0F},     {"\x1b[100m", 1, 1, 0x07},
+      {"\x1b[44m", 1, 1, 0x17},        {"\x1b[0;44m", 1, 1, 0x17},  {"\x1b[1;5m\x1b[0m", 1, 1, 0x07},
+      {"\x1b[0;1m", 1, 1, 0x0F},       {"\x1b[0;5m", 1, 1, 0x87},   {"\x1b[32m\x1b[1m", 1, 1, 0x0A},
       {"\x1b[36mx", 2, 1, 0x03},       {"\x1b[0;1;5m", 1, 1, 0x0F},
   };
   for (const Case& c : cases) {
@@ -75,7 +75,9 @@ TEST(AnsiInterpreter, ASequenceSplitAcrossCallsStillWorks) {
 TEST(AnsiInterpreter, ClearsAndFormFeed) {
   Interpreted t("abc\x1b[2J");
   EXPECT_EQ(t.Row(1), std::string(80, ' '));
-  Interpreted f("abc\x0c" "d");
+  Interpreted f(
+      "abc\x0c"
+      "d");
   EXPECT_EQ(f.Row(1).substr(0, 2), "d ");
   Interpreted k("abcdef\x1b[1;3H\x1b[K");
   EXPECT_EQ(k.Row(1).substr(0, 4), "ab  ");
@@ -92,10 +94,9 @@ TEST(AnsiInterpreter, AnArtFileRendersIntoTheExpectedCells) {
     char ch;
     int attr;
   } cells[] = {
-      {1, 1, '+', 0x1E},  {2, 1, '-', 0x1E},  {4, 1, '+', 0x1E},  {5, 1, ' ', 0x07},
-      {1, 2, '|', 0x04},  {2, 2, ' ', 0x07},  {7, 2, 'h', 0x04},  {8, 2, 'i', 0x04},
-      {9, 2, 'X', 0x0A},  {5, 10, 'Z', 0x83}, {6, 10, 'Q', 0x83}, {7, 10, ' ', 0x83},
-      {8, 10, '\x1b', 0x83}, {9, 10, '!', 0x0B}, {10, 10, ' ', 0x07},
+      {1, 1, '+', 0x1E},  {2, 1, '-', 0x1E},  {4, 1, '+', 0x1E},     {5, 1, ' ', 0x07},  {1, 2, '|', 0x04},
+      {2, 2, ' ', 0x07},  {7, 2, 'h', 0x04},  {8, 2, 'i', 0x04},     {9, 2, 'X', 0x0A},  {5, 10, 'Z', 0x83},
+      {6, 10, 'Q', 0x83}, {7, 10, ' ', 0x83}, {8, 10, '\x1b', 0x83}, {9, 10, '!', 0x0B}, {10, 10, ' ', 0x07},
   };
   for (const Expected& e : cells) {
     const auto& cell = t.video.at(e.column - 1, e.row - 1);

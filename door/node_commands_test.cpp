@@ -21,11 +21,11 @@ TEST(NodeCommands, TheSocketsAreWhereTheDoorsConfigurationPutsThem) {
     const char* given;
     const char* sockets;
   } cases[] = {
-      {"", "here"},                          // the current directory's configuration
-      {"plain", "plain/.zarnword-nodes"},    // none there: the default
-      {"moved", "moved/Watch Me"},           // found in any case, the path's case kept
-      {"elsewhere", "/run/zarnword"},        // absolute stays absolute
-      {"moved/door2.cfg", "moved/second"},   // a configuration file named, its last NODEDIR
+      {"", "here"},                         // the current directory's configuration
+      {"plain", "plain/.zarnword-nodes"},   // none there: the default
+      {"moved", "moved/Watch Me"},          // found in any case, the path's case kept
+      {"elsewhere", "/run/zarnword"},       // absolute stays absolute
+      {"moved/door2.cfg", "moved/second"},  // a configuration file named, its last NODEDIR
       {"missing.cfg", ".zarnword-nodes"},
   };
   for (const auto& c : cases) EXPECT_EQ(FindNodeDirectory(c.given), c.sockets) << c.given;

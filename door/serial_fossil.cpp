@@ -5,8 +5,8 @@
 
 namespace zw::door {
 namespace {
-constexpr uint8_t kSetRate = 0x00, kReceive = 0x02, kStatus = 0x03, kInit = 0x04, kDeinit = 0x05,
-                  kFlushOutput = 0x08, kPurgeOutput = 0x09, kPurgeInput = 0x0A, kTransmitNoWait = 0x0B;
+constexpr uint8_t kSetRate = 0x00, kReceive = 0x02, kStatus = 0x03, kInit = 0x04, kDeinit = 0x05, kFlushOutput = 0x08,
+                  kPurgeOutput = 0x09, kPurgeInput = 0x0A, kTransmitNoWait = 0x0B;
 constexpr uint8_t kDataReady = 0x01, kAllSent = 0x40, kCarrier = 0x80;
 // How long one wait for the line blocks before the carrier and the time are looked at again.
 constexpr int kWaitSliceMs = 10;

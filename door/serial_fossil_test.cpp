@@ -37,7 +37,8 @@ struct FossilDoor : testing::TestMachine {
     door.session.UseFossil = true;
     door.channel.Driver = SerialDriver::Fossil;
     std::array<platform::PcDevices::SerialPort, 4> ports{{{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}};
-    auto backend = std::make_unique<FossilBackend>(door, std::make_unique<platform::PcDevices>(clock, &line, ports, port));
+    auto backend = std::make_unique<FossilBackend>(door,
+                                                   std::make_unique<platform::PcDevices>(clock, &line, ports, port));
     fossil = backend.get();
     door.channel.backend = std::move(backend);
   }
@@ -48,9 +49,8 @@ TEST(FossilBackendTest, SpeedCodes) {
   struct Case {
     int32_t speed;
     uint8_t code;
-  } cases[] = {{300, 0x43},   {600, 0x63},   {1200, 0x83},  {2400, 0xA3},  {4800, 0xC3},  {9600, 0xE3},
-               {19200, 0x03}, {38400, 0x23}, {57600, 0x43}, {76800, 0x63}, {115200, 0x83}, {14400, 0x03},
-               {0, 0x03}};
+  } cases[] = {{300, 0x43},   {600, 0x63},   {1200, 0x83},  {2400, 0xA3},   {4800, 0xC3},  {9600, 0xE3}, {19200, 0x03},
+               {38400, 0x23}, {57600, 0x43}, {76800, 0x63}, {115200, 0x83}, {14400, 0x03}, {0, 0x03}};
   for (const auto& c : cases) {
     FossilDoor d;
     ASSERT_TRUE(OpenChannel(d.door, 2));

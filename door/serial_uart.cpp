@@ -264,8 +264,7 @@ void UartBackend::HandleInterrupt() {
                                                : static_cast<uint8_t>(value | kTransmitInterrupt));
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -24,8 +24,8 @@ struct UartPort {
 };
 
 namespace uart_status {
-constexpr uint8_t kInputEmpty = 0x01, kInputFull = 0x02, kOutputEmpty = 0x04, kOutputFull = 0x08,
-                  kInputLost = 0x10, kOutputLost = 0x20;
+constexpr uint8_t kInputEmpty = 0x01, kInputFull = 0x02, kOutputEmpty = 0x04, kOutputFull = 0x08, kInputLost = 0x10,
+                  kOutputLost = 0x20;
 }
 
 class UartBackend : public ChannelBackend {

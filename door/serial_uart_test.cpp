@@ -45,7 +45,8 @@ struct UartDoor : testing::TestMachine {
     s.ComPort = static_cast<uint8_t>(port);
     std::array<platform::PcDevices::SerialPort, 4> ports;
     for (size_t i = 0; i < 4; ++i) ports[i] = {s.PortBase[i], s.PortIrq[i]};
-    auto backend = std::make_unique<UartBackend>(door, std::make_unique<platform::PcDevices>(clock, &line, ports, port));
+    auto backend = std::make_unique<UartBackend>(door,
+                                                 std::make_unique<platform::PcDevices>(clock, &line, ports, port));
     uart = backend.get();
     door.channel.backend = std::move(backend);
   }
@@ -75,8 +76,8 @@ TEST(UartBackendTest, LineControlValues) {
     char parity;
     int stop;
     uint8_t control;
-  } cases[] = {{8, 'N', 1, 0x03}, {7, 'E', 1, 0x1A}, {5, 'O', 2, 0x0C}, {6, 'M', 1, 0x29},
-               {8, 'S', 2, 0x3F}, {9, 'X', 1, 0x03}};
+  } cases[] = {{8, 'N', 1, 0x03}, {7, 'E', 1, 0x1A}, {5, 'O', 2, 0x0C},
+               {6, 'M', 1, 0x29}, {8, 'S', 2, 0x3F}, {9, 'X', 1, 0x03}};
   for (const auto& c : cases) {
     UartDoor d;
     ASSERT_TRUE(d.Open(1));

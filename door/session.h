@@ -41,7 +41,7 @@ struct DoorSession {
   std::string FirstName;  // at most 30, upper case
   std::string LastName;   // at most 30, upper case
   uint16_t SecurityLevel = 0;
-  int16_t TimeLimit = 0;  // minutes
+  int16_t TimeLimit = 0;     // minutes
   uint8_t GraphicsMode = 0;  // 1 plain, 2 no colour, 3 ANSI, 4 ANSI with .MUS, 5 RIP
 
   // The line
@@ -72,14 +72,14 @@ struct DoorSession {
   std::string ProgramName;  // at most 60, set by the game
 
   // Linux additions
-  int LineHandle = -1;  // /H: the caller's line is this descriptor (0: standard input and output)
-  std::array<std::string, 4> ComDevice;  // COMDEVn: device for COM1-COM4; empty means /dev/ttyS(n-1)
-  bool Telnet = false;  // TELNET: telnet coding on a socket line
-  bool TelnetNegotiate = false;  // TELNET NEGOTIATE: the door offers character mode itself
+  int LineHandle = -1;                      // /H: the caller's line is this descriptor (0: standard input and output)
+  std::array<std::string, 4> ComDevice;     // COMDEVn: device for COM1-COM4; empty means /dev/ttyS(n-1)
+  bool Telnet = false;                      // TELNET: telnet coding on a socket line
+  bool TelnetNegotiate = false;             // TELNET NEGOTIATE: the door offers character mode itself
   Charset CharsetSetting = Charset::Cp437;  // CHARSET, or /E for one call
-  bool Utf8Terminal = false;  // what the caller gets: UTF8, or what AUTO found
-  uint16_t IdleMinutes = 0;   // IDLE: a call without a key this long ends; 0 none
-  std::string NodeDirectory;  // NODEDIR: where the node's socket for watchers goes
+  bool Utf8Terminal = false;                // what the caller gets: UTF8, or what AUTO found
+  uint16_t IdleMinutes = 0;                 // IDLE: a call without a key this long ends; 0 none
+  std::string NodeDirectory;                // NODEDIR: where the node's socket for watchers goes
   // TRANSFERIDLE: a transfer through which nothing has passed for this long ends
   int TransferIdleSeconds = 0;
   // UPLOADMAXKB: the largest upload, in bytes

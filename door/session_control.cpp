@@ -79,9 +79,14 @@ int64_t IdleLimitMs(const Door& door) { return int64_t{door.session.IdleMinutes}
 void IdleRow(Door& door, const std::string& text) {
   if (!door.session.LocalOnly) {
     auto& con = door.console;
-    std::string seq = "\x1b" "7\x1b[s\x1b[25;1H";
+    std::string seq =
+        "\x1b"
+        "7\x1b[s\x1b[25;1H";
     seq += text.empty() ? "\x1b[0m" : "\a\x1b[0;1;33m" + text;
-    seq += "\x1b[K\x1b[u\x1b" "8" + ColourSequence(con.CurrentForeground, con.CurrentBackground);
+    seq +=
+        "\x1b[K\x1b[u\x1b"
+        "8" +
+        ColourSequence(con.CurrentForeground, con.CurrentBackground);
     SendRemote(door, seq);
   }
   auto& s = door.screen;
@@ -131,9 +136,7 @@ void KeyArrived(Door& door) {
   IdleRow(door, "");
 }
 
-bool StatusLineDue(Door& door) {
-  return door.session.StatusLineOn && ElapsedSeconds(door) != door.status.ShownElapsed;
-}
+bool StatusLineDue(Door& door) { return door.session.StatusLineOn && ElapsedSeconds(door) != door.status.ShownElapsed; }
 
 int KeyWaitMs(Door& door) {
   if (!door.session.StatusLineOn) return kLongestKeyWaitMs;

@@ -244,8 +244,12 @@ TEST(SessionControl, IdleEndsTheCallAsTheTimeLimitDoesAMinuteAfterAWarning) {
   EXPECT_EQ(t.Wait(), 1000);
   EXPECT_GE(t.Now(), 180'000);
   EXPECT_LT(t.Now(), 180'100);
-  EXPECT_EQ(t.Sent(), "\x1b" "7\x1b[s\x1b[25;1H" + kWarningStart +
-                          "60 seconds, or the call ends.\x1b[K\x1b[u\x1b" "8\x1b[0;1;33;44m\r\n")
+  EXPECT_EQ(t.Sent(),
+            "\x1b"
+            "7\x1b[s\x1b[25;1H" +
+                kWarningStart +
+                "60 seconds, or the call ends.\x1b[K\x1b[u\x1b"
+                "8\x1b[0;1;33;44m\r\n")
       << "the warning on the bottom row, the colours put back; then the empty line of a time-out";
   EXPECT_EQ(t.logged, std::vector<std::string>{"No key for 3 minutes, returning to BBS."});
   EXPECT_TRUE(t.Row(25).starts_with("Still there? Press a key within 60 seconds")) << "on the sysop's screen too";
@@ -257,7 +261,11 @@ TEST(SessionControl, AKeyTakesTheWarningAwayAndTheCountStartsAgain) {
   EXPECT_EQ(t.Now() / 1000, 150);
   std::string sent = t.Sent();
   EXPECT_NE(sent.find(kWarningStart + "60 seconds"), std::string::npos) << sent;
-  EXPECT_TRUE(sent.ends_with("\x1b" "7\x1b[s\x1b[25;1H\x1b[0m\x1b[K\x1b[u\x1b" "8\x1b[0;37;40m")) << sent;
+  EXPECT_TRUE(
+      sent.ends_with("\x1b"
+                     "7\x1b[s\x1b[25;1H\x1b[0m\x1b[K\x1b[u\x1b"
+                     "8\x1b[0;37;40m"))
+      << sent;
   EXPECT_EQ(t.Row(25), std::string(80, ' ')) << "the sysop's bottom row too";
   EXPECT_EQ(t.Wait(), 1000);
   EXPECT_GE(t.Now(), 330'000) << "three minutes after the key";

@@ -56,12 +56,18 @@ TEST(Switches, TheLineHandleBeforeTheDoorStartsIsTheOneTheSwitchesSet) {
     std::vector<std::string> args;
     int handle;
   } cases[] = {
-      {{"door.cfg", "/H5"}, 5},          {{"door.cfg", "/h7"}, 7},
-      {{"door.cfg", "/H00012"}, 12},     {{"door.cfg", "/H99999"}, 99999},
-      {{"door.cfg", "/H"}, -1},          {{"door.cfg", "/H5x"}, -1},
-      {{"door.cfg", "/H-1"}, -1},        {{"door.cfg", "/H123456"}, -1},
-      {{"door.cfg", "/H3", "/H4"}, 4},   {{"door.cfg", "/H3", "/Hx"}, -1},
-      {{"/H9", "/N2"}, -1},              {{"door.cfg", "H5", "/ H5"}, -1},
+      {{"door.cfg", "/H5"}, 5},
+      {{"door.cfg", "/h7"}, 7},
+      {{"door.cfg", "/H00012"}, 12},
+      {{"door.cfg", "/H99999"}, 99999},
+      {{"door.cfg", "/H"}, -1},
+      {{"door.cfg", "/H5x"}, -1},
+      {{"door.cfg", "/H-1"}, -1},
+      {{"door.cfg", "/H123456"}, -1},
+      {{"door.cfg", "/H3", "/H4"}, 4},
+      {{"door.cfg", "/H3", "/Hx"}, -1},
+      {{"/H9", "/N2"}, -1},
+      {{"door.cfg", "H5", "/ H5"}, -1},
       {{}, -1},
   };
   for (const Case& c : cases) {

@@ -79,7 +79,7 @@ TEST(Watch, TheStatusSaysWhoWhatAndHowLong) {
   EXPECT_EQ(t.door.watch.server->status().secondsLeft, -1);
   RunExitHandler(t.door);
   EXPECT_FALSE(t.door.watch.server);
-  struct stat st{};
+  struct stat st {};
   EXPECT_NE(stat(".zarnword-nodes/node4.sock", &st), 0) << "the socket goes with the call";
 }
 

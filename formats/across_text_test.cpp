@@ -18,8 +18,8 @@ const std::string kSmall =
     "<DOWN>\r\n  Golden State\r\n  Foot digit\r\n<NOTEPAD>\r\n<GRID>, a tag in notes, is only text\r\n";
 
 TEST(AcrossText, TagsInAnyCaseAndBothVersions) {
-  std::string v2 =
-      Replaced(Replaced(kSmall, "<across puzzle>", "\t<ACROSS PUZZLE V2>"), "<ACROSS>", "<REBUS>\r\nMARK;\r\n<ACROSS>");
+  std::string v2 = Replaced(Replaced(kSmall, "<across puzzle>", "\t<ACROSS PUZZLE V2>"), "<ACROSS>",
+                            "<REBUS>\r\nMARK;\r\n<ACROSS>");
   v2 = Replaced(v2, "  CAT", "\tcAt");  // lower case: a circled square
   for (const std::string& text : {kSmall, v2}) {
     EXPECT_EQ(DetectFormat(text), Format::AcrossText);
@@ -40,7 +40,8 @@ TEST(AcrossText, WhatIsNotWholeOrCannotBePlayedIsRefused) {
     const char* refusal;
   } cases[] = {
       {"<ACROSS PUZZLE V3>\r\n", "This is not an Across Lite text puzzle"},
-      {Replaced(kSmall, "<SIZE>\r\n  3x3\r\n", ""), "The text puzzle's tags are out of order: <GRID> where <SIZE> belongs"},
+      {Replaced(kSmall, "<SIZE>\r\n  3x3\r\n", ""),
+       "The text puzzle's tags are out of order: <GRID> where <SIZE> belongs"},
       {Replaced(kSmall, "<Author>\r\n  Me\r\n<COPYRIGHT>", "<COPYRIGHT>\r\n<Author>\r\n  Me"),
        "The text puzzle's tags are out of order: <COPYRIGHT> where <AUTHOR> belongs"},
       {kSmall.substr(0, kSmall.find("<DOWN>")), "The text puzzle has no <DOWN>"},

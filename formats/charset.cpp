@@ -48,18 +48,16 @@ constexpr char32_t kJoiner = 0x200D;
 bool InRange(char32_t c, char32_t low, char32_t high) { return c >= low && c <= high; }
 
 bool IsBlank(char32_t c) {
-  return InRange(c, 0x09, 0x0D) || c == ' ' || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         InRange(c, 0x2000, 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+  return InRange(c, 0x09, 0x0D) || c == ' ' || c == 0x85 || c == 0xA0 || c == 0x1680 || InRange(c, 0x2000, 0x200A) ||
+         c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Marks that only change the character before them, and invisible ones.
 bool IsIgnorable(char32_t c) {
-  return c < 0x20 || InRange(c, 0x7F, 0x9F) || c == 0xAD || InRange(c, 0x0300, 0x036F) ||
-         InRange(c, 0x1AB0, 0x1AFF) || InRange(c, 0x1DC0, 0x1DFF) || InRange(c, 0x20D0, 0x20FF) ||
-         InRange(c, 0xFE00, 0xFE0F) || InRange(c, 0xFE20, 0xFE2F) || c == 0x200B || c == 0x200C ||
-         c == 0x200E || c == 0x200F || InRange(c, 0x2060, 0x2064) || c == 0xFEFF ||
-         InRange(c, 0x1F3FB, 0x1F3FF) || InRange(c, 0xE0000, 0xE01EF);
+  return c < 0x20 || InRange(c, 0x7F, 0x9F) || c == 0xAD || InRange(c, 0x0300, 0x036F) || InRange(c, 0x1AB0, 0x1AFF) ||
+         InRange(c, 0x1DC0, 0x1DFF) || InRange(c, 0x20D0, 0x20FF) || InRange(c, 0xFE00, 0xFE0F) ||
+         InRange(c, 0xFE20, 0xFE2F) || c == 0x200B || c == 0x200C || c == 0x200E || c == 0x200F ||
+         InRange(c, 0x2060, 0x2064) || c == 0xFEFF || InRange(c, 0x1F3FB, 0x1F3FF) || InRange(c, 0xE0000, 0xE01EF);
 }
 
 std::string_view PlainForm(char32_t c) {
@@ -79,19 +77,40 @@ std::string_view PlainForm(char32_t c) {
     case 0x021A: return "T";
     case 0x021B: return "t";
     case 0x00F7: return "/";
-    case 0x2018: case 0x2019: case 0x201A: case 0x201B: case 0x2032: case 0x2035: case 0x00B4:
-    case 0x02BC: case 0x02BB:
-      return "'";
-    case 0x201C: case 0x201D: case 0x201E: case 0x201F: case 0x2033: case 0x2036: case 0x00A8:
-      return "\"";
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
-    case 0x00AF:
-      return "-";
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x201B:
+    case 0x2032:
+    case 0x2035:
+    case 0x00B4:
+    case 0x02BC:
+    case 0x02BB: return "'";
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x201F:
+    case 0x2033:
+    case 0x2036:
+    case 0x00A8: return "\"";
+    case 0x2010:
+    case 0x2011:
+    case 0x2012:
+    case 0x2013:
+    case 0x2014:
+    case 0x2015:
+    case 0x2212:
+    case 0x00AF: return "-";
     case 0x2026: return "...";
-    case 0x2022: case 0x2023: case 0x2043: case 0x2020: case 0x2021: return "*";
+    case 0x2022:
+    case 0x2023:
+    case 0x2043:
+    case 0x2020:
+    case 0x2021: return "*";
     case 0x2039: return "<";
     case 0x203A: return ">";
-    case 0x2044: case 0x2215: return "/";
+    case 0x2044:
+    case 0x2215: return "/";
     case 0x00A9: return "(c)";
     case 0x00AE: return "(R)";
     case 0x2122: return "TM";
@@ -199,8 +218,8 @@ std::u32string DecodeUtf8(std::string_view bytes) {
       c = (c << 6) | (next & 0x3F);
     }
     // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    if (good && ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
-                 InRange(c, 0xD800, 0xDFFF))) {
+    if (good &&
+        ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || InRange(c, 0xD800, 0xDFFF))) {
       good = false;
     }
     if (good) {

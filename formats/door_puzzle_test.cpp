@@ -23,8 +23,8 @@ TEST(DoorPuzzle, GridsUpToTwentyEachWayAreTaken) {
       {25, 3, "The grid is 25 by 3 squares; the door plays at most 20 by 20"},
   };
   for (const Case& c : cases) {
-    Outcome<puzzle::Puzzle> door =
-        ToDoorPuzzle(MakeCrossword(std::vector<std::string>(c.height, std::string(c.width, 'A'))));
+    Outcome<puzzle::Puzzle> door = ToDoorPuzzle(
+        MakeCrossword(std::vector<std::string>(c.height, std::string(c.width, 'A'))));
     EXPECT_EQ(door.refusal, c.refusal) << c.width << "x" << c.height;
     if (door.ok()) {
       EXPECT_EQ(door.value.columns, c.width);
@@ -120,9 +120,9 @@ TEST(DoorPuzzle, AnswersAreCapitalsACallerCanType) {
 // number runs of letters, not words.
 TEST(DoorPuzzle, OnlyWordsThatAreTheGridsRunsCanBeWrittenOut) {
   auto fromText = [](const std::string& entries) {
-    Outcome<puzzle::Puzzle> door =
-        ReadDoorPuzzle("T\r\n6\r\n3\r\nA\r\n---------------------------------------------------- ACROSS\r\n" + entries +
-                       "---------------------------------------------------- END\r\n");
+    Outcome<puzzle::Puzzle> door = ReadDoorPuzzle(
+        "T\r\n6\r\n3\r\nA\r\n---------------------------------------------------- ACROSS\r\n" + entries +
+        "---------------------------------------------------- END\r\n");
     EXPECT_TRUE(door.ok()) << door.refusal;
     return FromDoorPuzzle(door.value);
   };

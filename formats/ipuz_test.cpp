@@ -60,10 +60,11 @@ TEST(Ipuz, BlocksVoidSquaresNumbersAndEveryFormOfClue) {
 
 TEST(Ipuz, PlainJsonWithoutNumbersOrWithCellsListsReadsAlike) {
   std::string plain = kSmall.substr(5, kSmall.rfind(')') - 5);
-  std::string unnumbered = Replaced(Replaced(Replaced(plain, "[1, 0, {\"cell\": 2", "[0, 0, {\"cell\": 0"), "\"3\", 0]", "0, 0]"),
-                                "\"3 To exist\"", "\"To exist\"");
-  std::string byCells =
-      Replaced(plain, "[\"2\", \"Foot digit\"]", R"({"clue": "Foot digit", "cells": [[3,1],[3,2],[3,3]]})");
+  std::string unnumbered = Replaced(Replaced(Replaced(plain, "[1, 0, {\"cell\": 2", "[0, 0, {\"cell\": 0"), "\"3\", 0]",
+                                             "0, 0]"),
+                                    "\"3 To exist\"", "\"To exist\"");
+  std::string byCells = Replaced(plain, "[\"2\", \"Foot digit\"]",
+                                 R"({"clue": "Foot digit", "cells": [[3,1],[3,2],[3,3]]})");
   std::string expected = Export(Import(kSmall).value, Format::Door).value;
   for (const std::string& json : {plain, unnumbered, byCells}) {
     Outcome<puzzle::Puzzle> door = Import(json);
@@ -89,7 +90,8 @@ TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
       {"{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
        "The ipuz file nests deeper than any crossword"},
       {Replaced(kSmall, "\"width\": 3", "\"width\": \"wide\""), "The ipuz file gives no size"},
-      {Replaced(kSmall, "\"width\": 3", "\"width\": 300"), "The grid is 300 by 3 squares; the door plays at most 20 by 20"},
+      {Replaced(kSmall, "\"width\": 3", "\"width\": 300"),
+       "The grid is 300 by 3 squares; the door plays at most 20 by 20"},
       {Replaced(kSmall, "\"width\": 3", "\"width\": 21"),
        "The ipuz file's puzzle grid is missing or smaller than its size"},
       {Replaced(kSmall, "[0, \"#\", 0]", "[0, true, 0]"), "The ipuz file's puzzle grid holds something unknown at 2,2"},
@@ -107,8 +109,8 @@ TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
 }
 
 TEST(Ipuz, ASecondClueForAWordIsLeftOutWithAWarning) {
-  Outcome<puzzle::Puzzle> door =
-      Import(Replaced(kSmall, "[\"2\", \"Foot digit\"]", "[\"2\", \"Foot digit\"], [1, \"Again\"]"));
+  Outcome<puzzle::Puzzle> door = Import(
+      Replaced(kSmall, "[\"2\", \"Foot digit\"]", "[\"2\", \"Foot digit\"], [1, \"Again\"]"));
   ASSERT_TRUE(door.ok()) << door.refusal;
   EXPECT_EQ(door.value.down.Find(1, 1)->clue, "Golden State, &c.");
   EXPECT_EQ(door.warnings,

@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (e.code != 0) std::abort();
   }
   const auto& s = t.door.session;
-  if (s.SysopFirstName.size() > 30 || s.SysopLastName.size() > 30 || t.door.switches.ConfigSuffix.size() > 2) std::abort();
+  if (s.SysopFirstName.size() > 30 || s.SysopLastName.size() > 30 || t.door.switches.ConfigSuffix.size() > 2)
+    std::abort();
 
   zw::game::Game game(t.door);
   game.ConfigName = name;

@@ -12,8 +12,8 @@
 
 #include "game/protocols.h"
 #include "platform/dosfs.h"
-#include "text/lines.h"
 #include "tests/support/game_fixture.h"
+#include "text/lines.h"
 
 namespace {
 

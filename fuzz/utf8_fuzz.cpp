@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (out.size() > size || asciiOut != ascii) std::abort();
 
   std::string utf8, back;
-  for (size_t i = 0; i < size; ++i) utf8 += data[i] < 0x80 ? std::string(1, static_cast<char>(data[i])) : Cp437Utf8(data[i]);
+  for (size_t i = 0; i < size; ++i)
+    utf8 += data[i] < 0x80 ? std::string(1, static_cast<char>(data[i])) : Cp437Utf8(data[i]);
   Utf8ToCp437 fresh;
   for (char c : utf8) fresh.Feed(static_cast<uint8_t>(c), back);
   if (back != std::string(reinterpret_cast<const char*>(data), size)) std::abort();

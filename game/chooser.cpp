@@ -52,7 +52,8 @@ std::vector<PuzzleEntry> BuildList() {
     }
   }
   std::stable_sort(list.begin(), list.end(), [](const PuzzleEntry& a, const PuzzleEntry& b) { return a.key < b.key; });
-  list.erase(std::unique(list.begin(), list.end(), [](const PuzzleEntry& a, const PuzzleEntry& b) { return a.key == b.key; }),
+  list.erase(std::unique(list.begin(), list.end(),
+                         [](const PuzzleEntry& a, const PuzzleEntry& b) { return a.key == b.key; }),
              list.end());
   return list;
 }

@@ -94,7 +94,7 @@ TEST(Chooser, PagesOfNine) {
     int firstNumberRow6;  // 0: no line
   };
   const Case cases[] = {
-      {0, "", "Page 1 of 1", 0},   {9, "", "Page 1 of 2", 1},   {9, "N", "Page 1 of 2", 1},
+      {0, "", "Page 1 of 1", 0},   {9, "", "Page 1 of 2", 1},    {9, "N", "Page 1 of 2", 1},
       {10, "N", "Page 2 of 2", 1}, {10, "NP", "Page 1 of 2", 1}, {10, "NPP", "Page 1 of 2", 1},
   };
   for (const Case& c : cases) {

@@ -4,9 +4,9 @@
 
 namespace zw::game::colour {
 
-inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
-                     kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
-                     kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15;
+inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6, kLightGrey = 7,
+                     kDarkGrey = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11, kLightRed = 12,
+                     kLightMagenta = 13, kYellow = 14, kWhite = 15;
 inline constexpr int kBlink = 16;
 
 // The colour a screen is cleared in and text goes back to.
@@ -56,7 +56,7 @@ inline constexpr int kPlayOptions = kLightCyan;
 inline constexpr int kGuessesLabel = kWhite;
 inline constexpr int kGuessesLeft = kGreen;
 inline constexpr int kPlayTitle = kYellow;
-inline constexpr int kPlayMessage = kLightMagenta;  // the message line between messages, and the answer typed
+inline constexpr int kPlayMessage = kLightMagenta;         // the message line between messages, and the answer typed
 inline constexpr int kAnswerRefused = kLightRed + kBlink;  // your puzzle, already answered
 inline constexpr int kNoGuessesLeft = kYellow + kBlink;
 inline constexpr int kWrongAnswer = kLightRed;

@@ -130,9 +130,8 @@ std::string AnsiTitleBox(const std::string& title) {
   int indent = 40 - (static_cast<int>(title.size()) + 2) / 2;
   std::string blanks(indent < 1 ? 0 : static_cast<size_t>(indent), ' ');
   std::string bar(title.size() + 2, '\xCD');
-  return blanks + "\x1b[32m\xC9" + bar + "\xBB\x1b[0;37m\r\n" +
-         blanks + "\x1b[0;32m\xBA \x1b[0;37m" + title + "\x1b[0;32m \xBA\x1b[0;37m\r\n" +
-         blanks + "\x1b[0;32m\xC8" + bar + "\xBC\x1b[0;37m\r\n";
+  return blanks + "\x1b[32m\xC9" + bar + "\xBB\x1b[0;37m\r\n" + blanks + "\x1b[0;32m\xBA \x1b[0;37m" + title +
+         "\x1b[0;32m \xBA\x1b[0;37m\r\n" + blanks + "\x1b[0;32m\xC8" + bar + "\xBC\x1b[0;37m\r\n";
 }
 
 std::string AnsiFile(const std::vector<std::string>& lines) {

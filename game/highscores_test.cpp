@@ -31,7 +31,8 @@ const std::string kHeading1 = "           Correct Guess Ratio                   
 const std::string kHeading2 = "    Name                       Ratio      Name                       Total   ";
 const std::string kUnderline = "    ========================== =======    ========================== ========";
 std::string Dashes(int k) {
-  return (k < 10 ? " " : "") + std::to_string(k) + ") -------------------------- -------    -------------------------- --------";
+  return (k < 10 ? " " : "") + std::to_string(k) +
+         ") -------------------------- -------    -------------------------- --------";
 }
 
 // Four callers with answers and one without, in an order that the tables change.
@@ -60,8 +61,8 @@ TEST(HighScores, WritesBothDisplayFilesByteForByte) {
   const auto lines = FourCallerLines();
   EXPECT_EQ(lines[0].size(), 78u);  // nine digits of points push the line one past the column
 
-  std::string asc = "                              ZARNWORD HIGH SCORES\r\n \r\n" + kHeading1 + "\r\n \r\n" + kHeading2 +
-                    "\r\n" + kUnderline + "\r\n";
+  std::string asc = "                              ZARNWORD HIGH SCORES\r\n \r\n" + kHeading1 + "\r\n \r\n" +
+                    kHeading2 + "\r\n" + kUnderline + "\r\n";
   for (const auto& l : lines) asc += l + "\r\n";
   EXPECT_EQ(ReadFile("ZarnHigh.asc"), asc);
 
@@ -69,8 +70,8 @@ TEST(HighScores, WritesBothDisplayFilesByteForByte) {
   const std::string bar(22, '\xCD');
   std::string ans = box + "\x1b[32m\xC9" + bar + "\xBB\x1b[0;37m\r\n" + box +
                     "\x1b[0;32m\xBA \x1b[0;37mZarnword High Scores\x1b[0;32m \xBA\x1b[0;37m\r\n" + box +
-                    "\x1b[0;32m\xC8" + bar + "\xBC\x1b[0;37m\r\n" + " \r\n\x1b[1;35m" + kHeading1 + "\r\n \r\n\x1b[1;36m" +
-                    kHeading2 + "\r\n" + kUnderline + "\r\n\x1b[1;33m";
+                    "\x1b[0;32m\xC8" + bar + "\xBC\x1b[0;37m\r\n" + " \r\n\x1b[1;35m" + kHeading1 +
+                    "\r\n \r\n\x1b[1;36m" + kHeading2 + "\r\n" + kUnderline + "\r\n\x1b[1;33m";
   for (const auto& l : lines) ans += l + "\r\n";
   ans += "\x1b[0;37;40m\r\n";
   EXPECT_EQ(ReadFile("Zarnhigh.ans"), ans);
@@ -88,8 +89,8 @@ TEST(HighScores, NoAnswersLeaveTheDashesAndLongNamesAreCut) {
   f.Type(" ");
   ShowHighScores(f.game);
   std::string asc = ReadFile("ZarnHigh.asc");
-  EXPECT_NE(asc.find("\r\n 1) Bartholomew Longname-Smith" + Blanks(1) + "100.00%    Bartholomew Longname-Smith" + Blanks(1) +
-                     "       7\r\n"),
+  EXPECT_NE(asc.find("\r\n 1) Bartholomew Longname-Smith" + Blanks(1) + "100.00%    Bartholomew Longname-Smith" +
+                     Blanks(1) + "       7\r\n"),
             std::string::npos)
       << asc;
   for (int k = 2; k <= 10; ++k) EXPECT_NE(asc.find("\r\n" + Dashes(k) + "\r\n"), std::string::npos) << k;
@@ -145,7 +146,7 @@ TEST(HighScores, ANodeKeptWaitingKeepsTheOldFilesAndStillShowsTheTables) {
 }
 
 ino_t InodeOf(const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   return stat(name.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 

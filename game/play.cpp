@@ -97,9 +97,8 @@ void DrawScreen(Game& game, const LoadedPuzzle& current) {
     const char* text;
   };
   static const Option kOptions[] = {
-      {1, "Options"},          {2, "-------"},          {4, "(6) Next word"},
-      {5, "(4) Previous word"}, {6, "(A) ACROSS words"}, {7, "(D) DOWN words"},
-      {8, "(E) Enter answer"}, {13, "(Q) Quit"},
+      {1, "Options"},          {2, "-------"},        {4, "(6) Next word"},    {5, "(4) Previous word"},
+      {6, "(A) ACROSS words"}, {7, "(D) DOWN words"}, {8, "(E) Enter answer"}, {13, "(Q) Quit"},
   };
   door::SetColour(d, colour::kPlayOptions);
   for (const Option& o : kOptions) {
@@ -204,8 +203,7 @@ void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWo
   door::ClearToEol(game.door);
 }
 
-void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word,
-                         Direction direction) {
+void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction) {
   PaintWord(game, grid, word, direction, true);
   door::MoveCursor(game.door, 1, 23);
   door::SetColours(game.door, colour::kClue, colour::kScreenBack);

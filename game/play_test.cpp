@@ -58,7 +58,8 @@ TEST(PlayScreen, AnswersScoreAndCompleteCrossingWords) {
   }
   EXPECT_EQ(f.current.puzzle.grid.at(1, 2), '*');  // a completed word's own cell stays hidden
   std::string sent = f.Sent();
-  for (const char* text : {"That is incorrect.", "Correct!", "Already answered!", "Returning to Zarnword Main menu..."}) {
+  for (const char* text :
+       {"That is incorrect.", "Correct!", "Already answered!", "Returning to Zarnword Main menu..."}) {
     EXPECT_NE(sent.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(f.Row(1), "Returning to Zarnword Main menu..." + std::string(46, ' '));
@@ -126,11 +127,23 @@ TEST(PlayScreen, MovesBetweenWords) {
     const char* clue;
   };
   const Case cases[] = {
-      {"", "A1"},      {"6", "A2"},    {"4", "A4"},      {"6666", "A1"},  {"A", "A1"},
-      {"66 ", "D1"},   {"6 ", "D2"},   {"6  ", "A2"},    {"D4", "D2"},    {"666D", "D1"},
+      {"", "A1"},
+      {"6", "A2"},
+      {"4", "A4"},
+      {"6666", "A1"},
+      {"A", "A1"},
+      {"66 ", "D1"},
+      {"6 ", "D2"},
+      {"6  ", "A2"},
+      {"D4", "D2"},
+      {"666D", "D1"},
       {"d6a", "A2"},
       // The caller's cursor keys: Right and Down go on as 6 does, Left and Up back as 4.
-      {"\x1b[C", "A2"}, {"\x1b[B\x1b[B", "A3"}, {"\x1b[D", "A4"}, {"\x1b[A", "A4"}, {"D\x1b[C", "D2"},
+      {"\x1b[C", "A2"},
+      {"\x1b[B\x1b[B", "A3"},
+      {"\x1b[D", "A4"},
+      {"\x1b[A", "A4"},
+      {"D\x1b[C", "D2"},
       {"\x1b[1;5C", "A2"},
   };
   for (const Case& c : cases) {
@@ -147,7 +160,11 @@ TEST(PlayScreen, DrawsTheGridAndHighlightsTheWord) {
   f.Type("ECAT\r");
   EXPECT_THROW(PlayPuzzle(f.game, f.current), testing::ScriptLine::OutOfKeys);
   EXPECT_EQ(f.Row(1).substr(0, 10), "\xDA\xC4\xC4\xC2\xC4\xC4\xC2\xC4\xC4\xBF");
-  EXPECT_EQ(f.Row(2).substr(0, 10), "\xB3" "C \xB3" "A \xB3" "T \xB3");
+  EXPECT_EQ(f.Row(2).substr(0, 10),
+            "\xB3"
+            "C \xB3"
+            "A \xB3"
+            "T \xB3");
   EXPECT_EQ(f.Row(3).substr(0, 10), "\xB3  \xB3  \xB3  \xB3");
   EXPECT_EQ(f.Row(4).substr(0, 10), "\xB3__\xB3__\xB3__\xB3");
   EXPECT_EQ(f.Row(5).substr(0, 10), "\xC0\xC4\xC4\xC1\xC4\xC4\xC1\xC4\xC4\xD9");

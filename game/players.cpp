@@ -107,7 +107,7 @@ Opened FindOrAppend(Game& game) {
         SetToday(r, now);
         bytes = EncodePlayerRecord(r);
         return file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size()) ? Opened::Usable
-                                                                                      : Opened::CannotOpen;
+                                                                                       : Opened::CannotOpen;
       }
     }
   }
@@ -225,8 +225,8 @@ StoreResult MergePlayerRecord(Game& game) {
   PlayerBytes bytes;
   if (offset < 0 || !file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return StoreResult::Failed;
   // What this call changed, on top of what other nodes stored meanwhile.
-  const PlayerRecord merged =
-      ApplyChanges(DecodePlayerRecord(bytes.data()), game.playerFile.stored, game.CurrentPlayer);
+  const PlayerRecord merged = ApplyChanges(DecodePlayerRecord(bytes.data()), game.playerFile.stored,
+                                           game.CurrentPlayer);
   bytes = EncodePlayerRecord(merged);
   if (!file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return StoreResult::Failed;
   game.CurrentPlayer = game.playerFile.stored = merged;

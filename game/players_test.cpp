@@ -1,8 +1,8 @@
 #include "game/players.h"
 
 #include <gtest/gtest.h>
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "game/game.h"
 #include "tests/support/game_fixture.h"
@@ -161,7 +161,7 @@ TEST(PlayerRecordFile, ACallerOnTwoNodesAtOnceKeepsWhatHeWonOnBoth) {
   StorePlayerRecord(second);
   EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, 2, 2, 3, 20));
   EXPECT_EQ(second.CurrentPlayer.guessesLeft, 2);  // the day's allowance is shared
-  win(f.game, 1, 1, 0, 4);  // and a second visit on the first node adds only its own
+  win(f.game, 1, 1, 0, 4);                         // and a second visit on the first node adds only its own
   StorePlayerRecord(f.game);
   EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, 1, 3, 3, 24));
 }

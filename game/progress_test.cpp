@@ -91,7 +91,7 @@ TEST(SaveProgress, SolvedNameKeepsTheExtension) {
   };
   const Case cases[] = {
       {"ZWPUZZLE.QRX", "SVPuzzle.QRX"}, {"ZwPuzzle.abc", "SVPuzzle.abc"}, {"ZWPUZZLE.AB", "SVPuzzle.AB"},
-      {"ZWPUZZLE.A", "SVPuzzle.A"},     {"ZWPUZZLE", "SVPuzzle"},          {"ZWPUZZLE.", "SVPuzzle."},
+      {"ZWPUZZLE.A", "SVPuzzle.A"},     {"ZWPUZZLE", "SVPuzzle"},         {"ZWPUZZLE.", "SVPuzzle."},
   };
   for (const Case& c : cases) EXPECT_EQ(SolvedName(c.name), c.solved) << c.name;
 }
@@ -100,9 +100,10 @@ TEST(SaveProgress, SolvedNameKeepsTheExtension) {
 std::string Three(bool cat, bool eye, bool cue, bool tee, const std::string& catClue = "Feline") {
   auto status = [](bool solved) { return std::string(solved ? "*" : "") + "\r\n"; };
   return "Small one\r\n3\r\n3\r\nThe Sysop\r\n---------------------------------------------------- ACROSS\r\n"
-         "1,1 CAT\r\n" + catClue + "\r\n" + status(cat) + "1,3 EYE\r\nYou see with it\r\n" + status(eye) +
-         "---------------------------------------------------- DOWN\r\n1,1 CUE\r\nHint for an actor\r\n" +
-         status(cue) + "3,1 TEE\r\nGolf peg\r\n" + status(tee) + "---------------------------------------------------- END\r\n";
+         "1,1 CAT\r\n" +
+         catClue + "\r\n" + status(cat) + "1,3 EYE\r\nYou see with it\r\n" + status(eye) +
+         "---------------------------------------------------- DOWN\r\n1,1 CUE\r\nHint for an actor\r\n" + status(cue) +
+         "3,1 TEE\r\nGolf peg\r\n" + status(tee) + "---------------------------------------------------- END\r\n";
 }
 
 TEST(SaveProgress, MarksTheVisitsWordsInTheFileAsItIsNow) {
@@ -116,12 +117,25 @@ TEST(SaveProgress, MarksTheVisitsWordsInTheFileAsItIsNow) {
   const std::string junk = "the sysop is still copying this in";
   const Case cases[] = {
       {"another caller solved a word", Three(false, false, true, false), {}, Three(true, false, true, false), {}, ""},
-      {"the sysop changed a clue", Three(false, false, false, false, "Purrs"), {},
-       Three(true, false, false, false, "Purrs"), {}, ""},
-      {"others solved the rest: renamed once, by this save", Three(false, true, true, true), {}, {},
-       Three(true, true, true, true), ""},
+      {"the sysop changed a clue",
+       Three(false, false, false, false, "Purrs"),
+       {},
+       Three(true, false, false, false, "Purrs"),
+       {},
+       ""},
+      {"others solved the rest: renamed once, by this save",
+       Three(false, true, true, true),
+       {},
+       {},
+       Three(true, true, true, true),
+       ""},
       {"the sysop deleted it", {}, {}, {}, {}, ""},
-      {"another node solved it and renamed it", {}, Three(true, true, true, true), {}, Three(true, true, true, true), ""},
+      {"another node solved it and renamed it",
+       {},
+       Three(true, true, true, true),
+       {},
+       Three(true, true, true, true),
+       ""},
       {"no puzzle any more", junk, {}, junk, {}, "Unable to save puzzle: ZWPUZZLE.ABC. Please report error to sysop."},
   };
   for (const Case& c : cases) {

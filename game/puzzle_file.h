@@ -30,8 +30,8 @@ std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name);
 // shown, so the upload can be stored before the caller is told anything.
 struct UploadCheck {
   std::optional<LoadedPuzzle> puzzle;
-  std::string refusal;       // empty when the file could not be opened at all
-  bool doorFormat = false;   // the door's own message, which waits for a key
+  std::string refusal;      // empty when the file could not be opened at all
+  bool doorFormat = false;  // the door's own message, which waits for a key
 };
 UploadCheck CheckUpload(std::string_view name);
 // What ReadPuzzleFile shows for a refused door puzzle, or the other

@@ -143,7 +143,11 @@ TEST(Scoring, WhoMayAnswer) {
       {"The Sysop", "John Doe", false, 0, Refusal::NoGuessesLeft},
       {"The Sysop", "John Doe", false, -2, Refusal::NoGuessesLeft},
       {"The Sysop", "John Doe", false, 1, Refusal::None},
-      {"\x8E" "ke", "\x84" "ke", false, 1, Refusal::None},  // only a to z have a case
+      {"\x8E"
+       "ke",
+       "\x84"
+       "ke",
+       false, 1, Refusal::None},  // only a to z have a case
   };
   for (const Case& c : cases) {
     puzzle::PuzzleWord word;

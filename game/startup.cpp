@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
-#include "door/startup.h"
 #include "door/console.h"
 #include "door/detect.h"
 #include "door/door_error.h"
+#include "door/startup.h"
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/menu.h"

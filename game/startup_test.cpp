@@ -21,9 +21,8 @@ namespace {
 using testing::GameFixture;
 
 TEST(GameStart, ACallerWithoutAnsiIsAskedAndMayLeave) {
-  for (auto [graphics, answer, asked, ends] :
-       {std::tuple{1, "n", true, true}, std::tuple{2, "Y", true, false}, std::tuple{3, "", false, false},
-        std::tuple{5, "", false, false}}) {
+  for (auto [graphics, answer, asked, ends] : {std::tuple{1, "n", true, true}, std::tuple{2, "Y", true, false},
+                                               std::tuple{3, "", false, false}, std::tuple{5, "", false, false}}) {
     GameFixture f;
     f.door.session.GraphicsMode = static_cast<uint8_t>(graphics);
     f.Type(answer);
@@ -93,7 +92,8 @@ TEST(GameStart, AbandonedUploadsGoAndTheSysopHearsWhenUploadNamesRunLow) {
     for (const char* keys : {"\r", " ", "q", "k"}) m.keyboard.TypeWhenIdle(keys);
     EXPECT_EQ(RunWith(m, {"door.cfg"}), 0);
     EXPECT_FALSE(std::filesystem::exists(".zw-transfer-abc123"));
-    const std::string warning = "Only 25 of 15625 upload names are left (ZWPUZZLE.AAA to ZWPUZZLE.YYY, open or solved).";
+    const std::string warning =
+        "Only 25 of 15625 upload names are left (ZWPUZZLE.AAA to ZWPUZZLE.YYY, open or solved).";
     bool warned = std::find(m.logged.begin(), m.logged.end(), warning) != m.logged.end();
     EXPECT_EQ(warned, taken == 15600) << taken;
   }
@@ -147,8 +147,8 @@ TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitKeepsItsAnswers) {
   RecordProperty("ZW_SEED", static_cast<int>(seed));
   // logon, title, menu, the chooser's first puzzle; the visit: a right
   // answer, two wrong ones, moves; back in the chooser, the menu, quit, scores
-  const std::vector<std::string> chunks = {"\r", " ", "p", "1", "e", "bacon\r", "6", "e", "dog\r", " ",
-                                           "e", "x\r", "q", "q", "q", "k"};
+  const std::vector<std::string> chunks = {"\r",    " ", "p", "1",   "e", "bacon\r", "6", "e",
+                                           "dog\r", " ", "e", "x\r", "q", "q",       "q", "k"};
   const size_t visit = 3, leave = 12;
   const size_t rightAnswer = 5, wrongAnswers[] = {8, 11};
   // The last run has no time-out: the caller leaves the puzzle himself.

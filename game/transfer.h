@@ -11,8 +11,8 @@ namespace zw::game {
 struct Game;
 
 // maxBytes: what an upload's directory may hold (0 for a download).
-using ProgramRunner = std::function<void(Game&, const std::vector<std::string>& argv, const std::string& directory,
-                                         uint64_t maxBytes)>;
+using ProgramRunner =
+    std::function<void(Game&, const std::vector<std::string>& argv, const std::string& directory, uint64_t maxBytes)>;
 
 // Hands the caller's line to the program and waits for it.
 void RunProgramOnCallerLine(Game& game, const std::vector<std::string>& argv, const std::string& directory,

@@ -85,8 +85,9 @@ TEST(Download, AMissingPuzzleMakerIsSaidInOneLineAndStartsNoProgram) {
   DownloadMaker(f.game);
   EXPECT_TRUE(started.empty());
   EXPECT_TRUE(f.AllKeysTaken()) << "one key after the line, no protocol chosen";
-  EXPECT_EQ(f.Sent(), "\x1b[2J\x1b[HSorry, the puzzle maker is not available for download on this BBS.\r\n\r\n"
-                      "Hit any key to continue");
+  EXPECT_EQ(f.Sent(),
+            "\x1b[2J\x1b[HSorry, the puzzle maker is not available for download on this BBS.\r\n\r\n"
+            "Hit any key to continue");
   WriteFile("ZARNASST.ZIP", "PK");  // found in any case
   f.Type("a");
   DownloadMaker(f.game);
@@ -207,11 +208,9 @@ TEST(Upload, ADailyLimitCountsStoredUploadsInTheRecord) {
     bool allowed;
     int after;  // counted today once done
   } cases[] = {
-      {-1, "", 0, true, 0},              // no limit: nothing is counted, the record stays as it was
-      {2, "", 0, true, 1},
-      {2, "today", 1, true, 2},
-      {2, "today", 2, false, 2},
-      {2, "yesterday", 5, true, 1},      // a new day starts from none
+      {-1, "", 0, true, 0},  // no limit: nothing is counted, the record stays as it was
+      {2, "", 0, true, 1},       {2, "today", 1, true, 2},
+      {2, "today", 2, false, 2}, {2, "yesterday", 5, true, 1},  // a new day starts from none
       {0, "", 0, false, 0},
   };
   for (const Case& c : cases) {
@@ -328,7 +327,8 @@ TEST(Upload, ARefusedCrosswordTellsTheCallerWhyInOneLine) {
       {R"({"version": "http://ipuz.org/v2", "kind": ["http://ipuz.org/acrostic#1"]})",
        "This ipuz file holds an acrostic puzzle, not a crossword"},
       // Cut to fit the line: 25 squares are named.
-      {Replaced(Replaced(text, "3x3\r\n<GRID>\r\n  CAT\r\n  O.O\r\n  W.E", "5x5\r\n<GRID>" + Repeated("\r\n  11111", 5)),
+      {Replaced(Replaced(text, "3x3\r\n<GRID>\r\n  CAT\r\n  O.O\r\n  W.E",
+                         "5x5\r\n<GRID>" + Repeated("\r\n  11111", 5)),
                 "<ACROSS>", "<REBUS>\r\n  1:CAR:C\r\n<ACROSS>"),
        "Rebus squares cannot be played here: 1,1, 2,1, 3,1, 4,1, 5,1, 1,2, 2,2,..."},
   };

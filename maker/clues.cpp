@@ -17,9 +17,7 @@ struct ClueEditor {
   Cell position;
   Direction mode = Direction::Across;
 
-  puzzle::PuzzleWord* Word() {
-    return puzzle.words(mode).Find(position.column, position.row);
-  }
+  puzzle::PuzzleWord* Word() { return puzzle.words(mode).Find(position.column, position.row); }
 
   void ShowClue(int foreground) {
     maker.screen.MoveCursor(1, 25);

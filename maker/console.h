@@ -9,8 +9,8 @@
 namespace zw::maker {
 
 namespace colour {
-constexpr int kRed = 4, kLightGrey = 7, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
-              kLightMagenta = 13, kYellow = 14;
+constexpr int kRed = 4, kLightGrey = 7, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11, kLightMagenta = 13,
+              kYellow = 14;
 }
 
 constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;

@@ -78,9 +78,7 @@ struct Picker {
   std::string typed;
 };
 
-std::string Join(const std::string& dir, std::string_view name) {
-  return NormalisePath(dir + "/" + std::string(name));
-}
+std::string Join(const std::string& dir, std::string_view name) { return NormalisePath(dir + "/" + std::string(name)); }
 
 bool Before(const platform::DirectoryEntry& a, const platform::DirectoryEntry& b) {
   if (a.name == ".." || b.name == "..") return a.name == ".." && b.name != "..";
@@ -158,8 +156,9 @@ void Draw(Picker& picker) {
   }
   Rule(maker, kBottom - 2, '\xC3', '\xB4');
   Fill(maker, kBottom - 1, kWindow, " \x18\x19 PgUp PgDn Home End: move  Enter: open  Esc: leave");
-  std::string count = picker.entries.empty() ? std::string() :
-      " " + std::to_string(picker.selected + 1) + "/" + std::to_string(picker.entries.size()) + " ";
+  std::string count = picker.entries.empty() ? std::string()
+                                             : " " + std::to_string(picker.selected + 1) + "/" +
+                                                   std::to_string(picker.entries.size()) + " ";
   Rule(maker, kBottom, '\xC0', '\xD9', count);
   std::string name = Tail(picker.typed, kInner - 8);
   Fill(maker, kTop + 2, kWindow, " Name: " + name);

@@ -9,8 +9,8 @@
 namespace zw::maker {
 namespace {
 
-constexpr char kTopLeft = '\xDA', kTopRight = '\xBF', kBottomLeft = '\xC0', kBottomRight = '\xD9',
-               kHorizontal = '\xC4', kVertical = '\xB3', kTopTee = '\xC2', kBottomTee = '\xC1';
+constexpr char kTopLeft = '\xDA', kTopRight = '\xBF', kBottomLeft = '\xC0', kBottomRight = '\xD9', kHorizontal = '\xC4',
+               kVertical = '\xB3', kTopTee = '\xC2', kBottomTee = '\xC1';
 
 // A block is two block characters; any other cell its own character and a blank.
 void ShowCell(Maker& maker, int column, int row, int foreground) {

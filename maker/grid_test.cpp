@@ -33,8 +33,12 @@ TEST(DrawPuzzleTest, FrameAndCellsWhereTheyBelong) {
   EXPECT_EQ(t.Row(2).substr(0, 8), "  Small ");
   EXPECT_EQ(t.Attr(3, 2), 13);
   EXPECT_EQ(t.Row(3).substr(0, 11), "\xDA\xC4\xC4\xC2\xC4\xC4\xC2\xC4\xC4\xBF ");
-  EXPECT_EQ(t.Row(4).substr(0, 11), "\xB3" "A \xB3\xDB\xDB\xB3_ \xB3 ");
-  EXPECT_EQ(t.Row(6).substr(0, 11), "\xB3_ \xB3_ \xB3" "B \xB3 ");
+  EXPECT_EQ(t.Row(4).substr(0, 11),
+            "\xB3"
+            "A \xB3\xDB\xDB\xB3_ \xB3 ");
+  EXPECT_EQ(t.Row(6).substr(0, 11),
+            "\xB3_ \xB3_ \xB3"
+            "B \xB3 ");
   EXPECT_EQ(t.Row(7).substr(0, 11), "\xC0\xC4\xC4\xC1\xC4\xC4\xC1\xC4\xC4\xD9 ");
   EXPECT_EQ(t.Attr(2, 4), 7);
 }
@@ -130,7 +134,7 @@ TEST(EditGridTest, ShowsTheCursorCellInYellow) {
   EXPECT_EQ(second.at(1, 3).ch, 'A');
   EXPECT_EQ(second.at(1, 3).attr, 7);
   EXPECT_EQ(second.at(4, 3).attr, 14);  // now cell 2,1
-  EXPECT_EQ(t.Attr(5, 4), 7);  // left in grey
+  EXPECT_EQ(t.Attr(5, 4), 7);           // left in grey
 }
 
 }  // namespace

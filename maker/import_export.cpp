@@ -251,7 +251,8 @@ void Export(const std::vector<std::string>& args, CommandOutput& out) {
   std::vector<std::string> warnings = read.warnings;
   warnings.insert(warnings.end(), written.warnings.begin(), written.warnings.end());
   if (!written.ok()) {
-    out.Print(file + ": cannot be written as " + std::string(formats::FormatName(*format)) + ": " + written.refusal + "\n");
+    out.Print(file + ": cannot be written as " + std::string(formats::FormatName(*format)) + ": " + written.refusal +
+              "\n");
     AddWarnings(out, file, warnings);
     return;
   }
@@ -261,7 +262,8 @@ void Export(const std::vector<std::string>& args, CommandOutput& out) {
     case platform::NewFileResult::Written: break;
   }
   out.code = 0;
-  out.Print(file + ": " + target + ", " + std::string(formats::FormatName(*format)) + ", " + Summary(read.value) + "\n");
+  out.Print(file + ": " + target + ", " + std::string(formats::FormatName(*format)) + ", " + Summary(read.value) +
+            "\n");
   AddWarnings(out, file, warnings);
 }
 

@@ -68,13 +68,12 @@ TEST(Import, EachGoodFileGetsANewNameAndTheBadOnesSayWhy) {
   in.Write("tea.txt", kDoor);
   in.Write("notes.txt", "shopping: eggs, milk\n");
   in.Write("huge.ipuz", "{" + std::string(formats::kMaxFileSize, ' ') + "}");
-  CommandOutput out = RunSysopCommand(
-      {"import", "--to", door.path, in / "tea.puz", in / "notes.txt", in / "tea.txt", in / "gone.puz", in / "huge.ipuz"});
+  CommandOutput out = RunSysopCommand({"import", "--to", door.path, in / "tea.puz", in / "notes.txt", in / "tea.txt",
+                                       in / "gone.puz", in / "huge.ipuz"});
   EXPECT_EQ(out.code, 1);
   EXPECT_EQ(out.err, "");
   EXPECT_EQ(out.out,
-            in / "tea.puz" + ": ZWPUZZLE.003, Across Lite .puz, \"Tea[2J Time\", 3 by 3, 3 words\n" +
-                in / "notes.txt" +
+            in / "tea.puz" + ": ZWPUZZLE.003, Across Lite .puz, \"Tea[2J Time\", 3 by 3, 3 words\n" + in / "notes.txt" +
                 ": refused: read as a door puzzle, since no other format fits: Error loading Puzzle. Please inform "
                 "sysop\n" +
                 in / "tea.txt" + ": ZWPUZZLE.004, door puzzle, \"Tea.[2J Time\", 3 by 3, 3 words\n" + in / "gone.puz" +

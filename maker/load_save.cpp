@@ -31,9 +31,7 @@ bool LoadPuzzle(Maker& maker, std::string_view path) {
   file.Close();
   maker.puzzle = std::move(result.puzzle);
   switch (result.error) {
-    case LoadResult::Error::kNone:
-      maker.currentFileName = std::string(path);
-      return true;
+    case LoadResult::Error::kNone: maker.currentFileName = std::string(path); return true;
     case LoadResult::Error::kColumns:
       ShowMessageBox(maker, 10, 10, "Error loading Puzzle. # of columns is less than 1");
       return false;

@@ -46,14 +46,16 @@ TEST_F(LoadTest, AGoodFileBecomesThePuzzleAndTheFileName) {
 
 TEST_F(LoadTest, AFaultyFileShowsItsLineAndKeepsWhatWasRead) {
   std::string bad = GoodFile();
-  bad.replace(bad.find("2,1 X"), 5, "2,1 Y");  // still agrees: one letter alone
+  bad.replace(bad.find("2,1 X"), 5, "2,1 Y");    // still agrees: one letter alone
   bad.replace(bad.find("1,1 O\r"), 5, "1,1 Q");  // differs from the O of OX
   dir.Write("BAD.PUZ", bad);
   t.maker.currentFileName = "OLD.PUZ";
   t.keys.Type(" ");
   EXPECT_FALSE(LoadPuzzle(t.maker, dir / "BAD.PUZ"));
   ASSERT_EQ(t.keys.screens.size(), 1u);
-  EXPECT_EQ(t.RowAtLastKey(11).substr(19, 33), "\xB3" "Error loading Puzzle (line #12)\xB3");
+  EXPECT_EQ(t.RowAtLastKey(11).substr(19, 33),
+            "\xB3"
+            "Error loading Puzzle (line #12)\xB3");
   EXPECT_EQ(t.keys.screens[0].at(19, 9).ch, 0xDA);
   EXPECT_EQ(t.maker.currentFileName, "OLD.PUZ");
   ASSERT_TRUE(t.maker.puzzle);
@@ -66,9 +68,13 @@ TEST_F(LoadTest, SizeMessagesSitAtTenTen) {
   dir.Write("ROWS.PUZ", "T\r\n5\r\nnone\r\n");
   t.keys.Type("  ");
   EXPECT_FALSE(LoadPuzzle(t.maker, dir / "COLS.PUZ"));
-  EXPECT_EQ(t.RowAtLastKey(11).substr(9, 51), "\xB3" "Error loading Puzzle. # of columns is less than 1\xB3");
+  EXPECT_EQ(t.RowAtLastKey(11).substr(9, 51),
+            "\xB3"
+            "Error loading Puzzle. # of columns is less than 1\xB3");
   EXPECT_FALSE(LoadPuzzle(t.maker, dir / "ROWS.PUZ"));
-  EXPECT_EQ(t.RowAtLastKey(11).substr(9, 48), "\xB3" "Error loading Puzzle. # of rows is less than 1\xB3");
+  EXPECT_EQ(t.RowAtLastKey(11).substr(9, 48),
+            "\xB3"
+            "Error loading Puzzle. # of rows is less than 1\xB3");
   EXPECT_EQ(t.maker.puzzle->columns, 5);  // the partly read puzzle stays
 }
 
@@ -100,7 +106,8 @@ TEST_F(SaveTest, WritesTheFileAndShowsItsProgress) {
   EXPECT_EQ(t.maker.currentFileName, name);
   std::string expected = "Filename to save as []: " + name + "\n";
   if (expected.size() > 81) expected.insert(80, "\n");
-  expected += "Writing puzzle....\n----- ACROSS -----\n------ DOWN ------\nClue missing for X\n------ END ------\nDone!\n";
+  expected +=
+      "Writing puzzle....\n----- ACROSS -----\n------ DOWN ------\nClue missing for X\n------ END ------\nDone!\n";
   EXPECT_EQ(Screen().substr(0, expected.size()), expected);
 }
 

@@ -13,8 +13,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // The sysop's commands need no terminal: they run from scripts too.
   if (zw::maker::IsSysopCommand(args)) {
-    zw::maker::CommandOutput result = zw::maker::RunSysopCommand(
-        args, [](std::string_view line) { zw::platform::WriteAll(zw::platform::kStandardOutput, line); });
+    zw::maker::CommandOutput result = zw::maker::RunSysopCommand(args, [](std::string_view line) {
+      zw::platform::WriteAll(zw::platform::kStandardOutput, line);
+    });
     zw::platform::WriteAll(zw::platform::kStandardError, result.err);
     return result.code;
   }

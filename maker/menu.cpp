@@ -63,9 +63,7 @@ bool ConfirmQuit(Maker& maker) {
 
 }  // namespace
 
-bool HasGrid(const Maker& maker) {
-  return maker.puzzle && maker.puzzle->columns >= 1 && maker.puzzle->rows >= 1;
-}
+bool HasGrid(const Maker& maker) { return maker.puzzle && maker.puzzle->columns >= 1 && maker.puzzle->rows >= 1; }
 
 void NewPuzzle(Maker& maker) {
   ClearScreen(maker);

@@ -100,7 +100,8 @@ TEST_F(MainLoopTest, DrawsTheMenu) {
     EXPECT_EQ(menu.at(62, item.row - 1).attr, item.attr);
   }
   EXPECT_EQ(menu.RowText(2).substr(0, 62), std::string(62, ' '));  // no puzzle, no grid
-  EXPECT_EQ(t.keys.screens[1].RowText(24).substr(0, 60), "Are you sure you want to abandon any changes & exit? (y/N): ");
+  EXPECT_EQ(t.keys.screens[1].RowText(24).substr(0, 60),
+            "Are you sure you want to abandon any changes & exit? (y/N): ");
   EXPECT_EQ(t.keys.screens[1].at(0, 24).attr, 14);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(t.Row(r), std::string(80, ' ')) << r;  // cleared on the way out
 }
@@ -137,9 +138,18 @@ TEST_F(MainLoopTest, OnlyYesQuits) {
 }
 
 TEST_F(MainLoopTest, RunsTheCommandsOnTheGrid) {
-  t.keys.Type("n" "Tiny\r" "2\r" "1\r" "Me\r");  // new puzzle, 2 by 1
-  t.keys.Type("g" "ab\x1b");                     // grid edit
-  t.keys.Type("c" "\rfirst\r\x1b");              // clue edit
+  t.keys.Type(
+      "n"
+      "Tiny\r"
+      "2\r"
+      "1\r"
+      "Me\r");  // new puzzle, 2 by 1
+  t.keys.Type(
+      "g"
+      "ab\x1b");  // grid edit
+  t.keys.Type(
+      "c"
+      "\rfirst\r\x1b");  // clue edit
   t.keys.Type("qy");
   MainLoop(t.maker);
   ASSERT_TRUE(t.maker.puzzle);
@@ -148,7 +158,10 @@ TEST_F(MainLoopTest, RunsTheCommandsOnTheGrid) {
   // the main screen before the quit shows the puzzle
   const platform::VideoMemory& last = t.keys.screens[t.keys.screens.size() - 2];
   EXPECT_EQ(last.RowText(1).substr(0, 8), "  Tiny  ");
-  EXPECT_EQ(last.RowText(3).substr(0, 7), "\xB3" "A \xB3" "B \xB3");
+  EXPECT_EQ(last.RowText(3).substr(0, 7),
+            "\xB3"
+            "A \xB3"
+            "B \xB3");
 }
 
 TEST(RunMakerTest, AMissingFileGivesNoMessageAndNoGrid) {

@@ -22,25 +22,25 @@ std::string Join(const std::vector<std::string>& lines, const char* end = "\r\n"
 // Lines 1-19 of a small valid file: 3 columns, 2 rows.
 std::vector<std::string> BaseLines() {
   return {
-      "Test Puzzle",         // 1
-      "3",                   // 2
-      "2",                   // 3
-      "Jo Maker",            // 4
-      kRule + " ACROSS",     // 5
-      "1,1 CAT",             // 6
-      "Feline",              // 7
-      " ",                   // 8
-      "2,2 X",               // 9
-      "Letter",              // 10
-      "*",                   // 11
-      kRule + " DOWN",       // 12
-      "2,1 AX",              // 13
-      "Chopper",             // 14
-      "",                    // 15
-      "3,1 T",               // 16
-      "",                    // 17 an empty clue is fine here
-      " ",                   // 18
-      kRule + " END",        // 19
+      "Test Puzzle",      // 1
+      "3",                // 2
+      "2",                // 3
+      "Jo Maker",         // 4
+      kRule + " ACROSS",  // 5
+      "1,1 CAT",          // 6
+      "Feline",           // 7
+      " ",                // 8
+      "2,2 X",            // 9
+      "Letter",           // 10
+      "*",                // 11
+      kRule + " DOWN",    // 12
+      "2,1 AX",           // 13
+      "Chopper",          // 14
+      "",                 // 15
+      "3,1 T",            // 16
+      "",                 // 17 an empty clue is fine here
+      " ",                // 18
+      kRule + " END",     // 19
   };
 }
 
@@ -114,16 +114,46 @@ TEST_P(MakerReaderAcceptTest, Accepts) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MakerReaderAcceptTest,
     ::testing::Values(
-        AcceptCase{"blanks belong to the answer", {{2, "12"}, {6, "3,1 ICE CREAM"}, {16, "3,1 I"}}, true, 3, 1, "ICE CREAM", "Feline", false},
+        AcceptCase{"blanks belong to the answer",
+                   {{2, "12"}, {6, "3,1 ICE CREAM"}, {16, "3,1 I"}},
+                   true,
+                   3,
+                   1,
+                   "ICE CREAM",
+                   "Feline",
+                   false},
         AcceptCase{"the last column", {{2, "12"}, {6, "12,1 X"}}, true, 12, 1, "X", "Feline", false},
-        AcceptCase{"a clue starting with * is no flag", {{7, "*starred"}, {8, ""}}, true, 1, 1, "CAT", "*starred", false},
+        AcceptCase{
+            "a clue starting with * is no flag", {{7, "*starred"}, {8, ""}}, true, 1, 1, "CAT", "*starred", false},
         AcceptCase{"an empty across clue", {{7, ""}}, true, 1, 1, "CAT", "", false},
         AcceptCase{"a flag line of * and more", {{8, "*solved"}}, true, 1, 1, "CAT", "Feline", true},
-        AcceptCase{"small letters stay", {{6, "1,1 cat"}, {13, "2,1 aX"}, {16, "3,1 t"}}, true, 1, 1, "cat", "Feline", false},
+        AcceptCase{
+            "small letters stay", {{6, "1,1 cat"}, {13, "2,1 aX"}, {16, "3,1 t"}}, true, 1, 1, "cat", "Feline", false},
         AcceptCase{"a rounded position", {{6, "0.6,1.4 CAT"}}, true, 1, 1, "CAT", "Feline", false},
-        AcceptCase{"a word past the declared columns but inside the grid", {{6, "2,1 ATOM"}, {13, "2,2 X"}}, true, 2, 1, "ATOM", "Feline", false},
-        AcceptCase{"a long answer and clue are cut", {{2, "20"}, {6, "1,1 CATDEFGHIJKLMNOPQ"}, {7, std::string(80, 'c')}}, true, 1, 1, "CATDEFGHIJKLMNOPQ", std::string(75, 'c'), false},
-        AcceptCase{"a second down word on the same start is dropped", {{16, "2,1 A"}, {17, "second"}}, false, 2, 1, "AX", "Chopper", false},
+        AcceptCase{"a word past the declared columns but inside the grid",
+                   {{6, "2,1 ATOM"}, {13, "2,2 X"}},
+                   true,
+                   2,
+                   1,
+                   "ATOM",
+                   "Feline",
+                   false},
+        AcceptCase{"a long answer and clue are cut",
+                   {{2, "20"}, {6, "1,1 CATDEFGHIJKLMNOPQ"}, {7, std::string(80, 'c')}},
+                   true,
+                   1,
+                   1,
+                   "CATDEFGHIJKLMNOPQ",
+                   std::string(75, 'c'),
+                   false},
+        AcceptCase{"a second down word on the same start is dropped",
+                   {{16, "2,1 A"}, {17, "second"}},
+                   false,
+                   2,
+                   1,
+                   "AX",
+                   "Chopper",
+                   false},
         AcceptCase{"down words may overlap when they agree", {{3, "3"}, {16, "2,2 XY"}}, false, 2, 2, "XY", "", false},
         AcceptCase{"nothing after the end line is read", {{19, kRule + " END"}}, false, 3, 1, "T", "", false}));
 
@@ -157,31 +187,33 @@ TEST_P(MakerReaderRefuseTest, Refuses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MakerReaderRefuseTest,
-    ::testing::Values(
-        RefuseCase{"no columns", {{2, "0"}}, Error::kColumns, 0},
-        RefuseCase{"columns without digits", {{2, "none"}}, Error::kColumns, 0},
-        RefuseCase{"negative columns", {{2, "-3"}}, Error::kColumns, 0},
-        RefuseCase{"no rows", {{3, "0.4"}}, Error::kRows, 0},
-        RefuseCase{"more columns than the grid", {{2, "21"}}, Error::kLine, 2},
-        RefuseCase{"more rows than the grid", {{3, "25"}}, Error::kLine, 3},
-        RefuseCase{"column 0", {{6, "0,1 CAT"}}, Error::kLine, 6},
-        RefuseCase{"a column past the columns", {{6, "4,1 C"}}, Error::kLine, 6},
-        RefuseCase{"a row past the rows", {{9, "2,3 X"}}, Error::kLine, 9},
-        RefuseCase{"no blank, so no answer", {{6, "1,1CAT"}}, Error::kLine, 6},
-        RefuseCase{"no comma", {{6, "1 1 CAT"}}, Error::kLine, 6},
-        RefuseCase{"an empty answer", {{6, "1,1 "}}, Error::kLine, 6},
-        RefuseCase{"a bad flag line", {{8, "x"}}, Error::kLine, 8},
-        RefuseCase{"a second across word on the first", {{9, "2,1 AB"}}, Error::kLine, 11},
-        RefuseCase{"a down letter that differs", {{13, "2,1 AY"}}, Error::kLine, 15},
-        RefuseCase{"a bad down flag line", {{18, "-"}}, Error::kLine, 18},
-        RefuseCase{"an across word past the grid", {{2, "20"}, {6, "18,1 CATS"}}, Error::kLine, 8},
-        RefuseCase{"an across word too long for any grid", {{2, "20"}, {6, "1,1 " + std::string(30, 'A')}}, Error::kLine, 8},
-        RefuseCase{"a down word past the grid", {{3, "20"}, {16, "3,18 TOPS"}}, Error::kLine, 18},
-        RefuseCase{"an empty across section", {{6, kRule + " DOWN"}}, Error::kLine, 6},
-        RefuseCase{"an empty down section", {{13, kRule + " END"}}, Error::kLine, 13},
-        RefuseCase{"a file ending inside an entry", {{11, "", true}}, Error::kLine, 12},
-        RefuseCase{"a file without its end line", {{19, "", true}}, Error::kLine, 19},
-        RefuseCase{"an empty file", {{1, "", true}}, Error::kColumns, 0}));
+    ::testing::Values(RefuseCase{"no columns", {{2, "0"}}, Error::kColumns, 0},
+                      RefuseCase{"columns without digits", {{2, "none"}}, Error::kColumns, 0},
+                      RefuseCase{"negative columns", {{2, "-3"}}, Error::kColumns, 0},
+                      RefuseCase{"no rows", {{3, "0.4"}}, Error::kRows, 0},
+                      RefuseCase{"more columns than the grid", {{2, "21"}}, Error::kLine, 2},
+                      RefuseCase{"more rows than the grid", {{3, "25"}}, Error::kLine, 3},
+                      RefuseCase{"column 0", {{6, "0,1 CAT"}}, Error::kLine, 6},
+                      RefuseCase{"a column past the columns", {{6, "4,1 C"}}, Error::kLine, 6},
+                      RefuseCase{"a row past the rows", {{9, "2,3 X"}}, Error::kLine, 9},
+                      RefuseCase{"no blank, so no answer", {{6, "1,1CAT"}}, Error::kLine, 6},
+                      RefuseCase{"no comma", {{6, "1 1 CAT"}}, Error::kLine, 6},
+                      RefuseCase{"an empty answer", {{6, "1,1 "}}, Error::kLine, 6},
+                      RefuseCase{"a bad flag line", {{8, "x"}}, Error::kLine, 8},
+                      RefuseCase{"a second across word on the first", {{9, "2,1 AB"}}, Error::kLine, 11},
+                      RefuseCase{"a down letter that differs", {{13, "2,1 AY"}}, Error::kLine, 15},
+                      RefuseCase{"a bad down flag line", {{18, "-"}}, Error::kLine, 18},
+                      RefuseCase{"an across word past the grid", {{2, "20"}, {6, "18,1 CATS"}}, Error::kLine, 8},
+                      RefuseCase{"an across word too long for any grid",
+                                 {{2, "20"}, {6, "1,1 " + std::string(30, 'A')}},
+                                 Error::kLine,
+                                 8},
+                      RefuseCase{"a down word past the grid", {{3, "20"}, {16, "3,18 TOPS"}}, Error::kLine, 18},
+                      RefuseCase{"an empty across section", {{6, kRule + " DOWN"}}, Error::kLine, 6},
+                      RefuseCase{"an empty down section", {{13, kRule + " END"}}, Error::kLine, 13},
+                      RefuseCase{"a file ending inside an entry", {{11, "", true}}, Error::kLine, 12},
+                      RefuseCase{"a file without its end line", {{19, "", true}}, Error::kLine, 19},
+                      RefuseCase{"an empty file", {{1, "", true}}, Error::kColumns, 0}));
 
 TEST(MakerReaderTest, KeepsWhatWasReadBeforeARefusal) {
   LoadResult r = ParsePuzzleFile(FileWith({{13, "2,1 AY"}}));
@@ -229,16 +261,17 @@ TEST(MakerWriterTest, WritesEveryRunWithExactLines) {
   }();
   p.down.Find(1, 1)->solved = true;  // never written as solved
   SaveText out = FormatPuzzleFile(p);
-  EXPECT_EQ(out.file,
-            "Title\r\n3\r\n2\r\nAuthor\r\n" + kRule + " ACROSS\r\n"
-            "1,1 CAT\r\nFeline\r\n \r\n"
-            "1,2 O\r\n\r\n \r\n"
-            "3,2 X\r\n\r\n \r\n" +
-            kRule + " DOWN\r\n"
-            "1,1 CO\r\nCompany\r\n \r\n"
-            "2,1 A\r\n\r\n \r\n"
-            "3,1 TX\r\nTexas\r\n \r\n" +
-            kRule + " END\r\n");
+  EXPECT_EQ(out.file, "Title\r\n3\r\n2\r\nAuthor\r\n" + kRule +
+                          " ACROSS\r\n"
+                          "1,1 CAT\r\nFeline\r\n \r\n"
+                          "1,2 O\r\n\r\n \r\n"
+                          "3,2 X\r\n\r\n \r\n" +
+                          kRule +
+                          " DOWN\r\n"
+                          "1,1 CO\r\nCompany\r\n \r\n"
+                          "2,1 A\r\n\r\n \r\n"
+                          "3,1 TX\r\nTexas\r\n \r\n" +
+                          kRule + " END\r\n");
   EXPECT_EQ(out.messages, (std::vector<std::string>{"----- ACROSS -----", "Clue missing for O", "Clue missing for x",
                                                     "------ DOWN ------", "Clue missing for A", "------ END ------"}));
   ASSERT_NE(p.down.Find(2, 1), nullptr);  // the save gave the new run a word

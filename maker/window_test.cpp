@@ -27,7 +27,9 @@ TEST(MessageBoxTest, FramedRedOnGreyWaitsAndRestores) {
   const platform::VideoMemory& shown = t.keys.screens[0];
   std::string rule(30, '\xC4');
   EXPECT_EQ(shown.RowText(9).substr(18, 34), "x\xDA" + rule + "\xBFx");
-  EXPECT_EQ(shown.RowText(10).substr(18, 34), " \xB3" "Error loading Puzzle (line #6)\xB3 ");
+  EXPECT_EQ(shown.RowText(10).substr(18, 34),
+            " \xB3"
+            "Error loading Puzzle (line #6)\xB3 ");
   EXPECT_EQ(shown.RowText(11).substr(18, 34), " \xC0" + rule + "\xD9 ");
   EXPECT_EQ(shown.at(19, 9).attr, 0x74);
   EXPECT_EQ(shown.at(20, 10).attr, 0x74);
@@ -57,10 +59,18 @@ TEST(MaskTest, Matches) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "ZWPUZZLE.001", true}, {"*.*", "noextension", true}, {"*.*", "long-name.puzzle.txt", true},
-      {"*.001", "zwpuzzle.001", true}, {"*.001", "zwpuzzle.002", false}, {"ZW?UZZLE.*", "zwpuzzle.x", true},
-      {"ZWPUZZLE.*", "ZWPUZZLE", true}, {"ZWPUZZLE.*", "ZWPUZZLES", false}, {"a*b*c", "aXbYc", true},
-      {"a*b*c", "aXbY", false}, {"*", "", true}, {"?", "", false},
+      {"*.*", "ZWPUZZLE.001", true},
+      {"*.*", "noextension", true},
+      {"*.*", "long-name.puzzle.txt", true},
+      {"*.001", "zwpuzzle.001", true},
+      {"*.001", "zwpuzzle.002", false},
+      {"ZW?UZZLE.*", "zwpuzzle.x", true},
+      {"ZWPUZZLE.*", "ZWPUZZLE", true},
+      {"ZWPUZZLE.*", "ZWPUZZLES", false},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXbY", false},
+      {"*", "", true},
+      {"?", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MaskMatches(c.mask, c.name), c.match) << c.mask << " " << c.name;
 }
@@ -107,7 +117,7 @@ TEST_F(PickFileTest, ListsParentDirectoriesThenMatchingFiles) {
   EXPECT_LT(sub, apple);
   EXPECT_LT(apple, puzzle);
   EXPECT_EQ(screen.find(".hidden"), std::string::npos);
-  EXPECT_NE(screen.find(dir.path), std::string::npos);  // the directory shown
+  EXPECT_NE(screen.find(dir.path), std::string::npos);                              // the directory shown
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(t.Row(row), std::string(80, ' '));  // restored
 }
 

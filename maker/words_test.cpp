@@ -30,7 +30,8 @@ TEST(SyncWordsTest, EveryRunBecomesAWordSingleLettersIncluded) {
       "R_ED",
   });
   SyncWords(p);
-  EXPECT_EQ(Words(p.across), (std::vector<Listed>{{1, 1, "CAT"}, {1, 2, "A"}, {3, 2, "OX"}, {1, 3, "R"}, {3, 3, "ED"}}));
+  EXPECT_EQ(Words(p.across),
+            (std::vector<Listed>{{1, 1, "CAT"}, {1, 2, "A"}, {3, 2, "OX"}, {1, 3, "R"}, {3, 3, "ED"}}));
   EXPECT_EQ(Words(p.down), (std::vector<Listed>{{1, 1, "CAR"}, {2, 1, "A"}, {3, 1, "TOE"}, {4, 2, "XD"}}));
   for (const auto& w : p.across) EXPECT_TRUE(w.clue.empty() && !w.solved);
 }
@@ -138,7 +139,8 @@ TEST(WalkTest, EndsOnAGridWithoutLetters) {
     puzzle::Puzzle p = PuzzleOf(rows);
     for (int r = 1; r <= p.rows; ++r) {
       for (int c = 1; c <= p.columns; ++c) {
-        for (Cell to : {NextAcross(p, {c, r}), PreviousAcross(p, {c, r}), NextDown(p, {c, r}), PreviousDown(p, {c, r})}) {
+        for (Cell to :
+             {NextAcross(p, {c, r}), PreviousAcross(p, {c, r}), NextDown(p, {c, r}), PreviousDown(p, {c, r})}) {
           EXPECT_TRUE(to.column >= 1 && to.column <= p.columns && to.row >= 1 && to.row <= p.rows)
               << "from " << c << "," << r << " to " << to.column << "," << to.row;
         }

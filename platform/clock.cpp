@@ -57,8 +57,8 @@ void FakeClock::Advance(int64_t ms) {
 DateTime FakeClock::Now() {
   static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   DateTime t = base_;
-  int64_t totalMs = ((static_cast<int64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 +
-                    t.hundredths * 10 + (nowMs_ - baseMs_);
+  int64_t totalMs = ((static_cast<int64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.hundredths * 10 +
+                    (nowMs_ - baseMs_);
   int64_t days = totalMs / 86400000;
   totalMs %= 86400000;
   t.hour = static_cast<int>(totalMs / 3600000);

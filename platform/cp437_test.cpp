@@ -24,9 +24,15 @@ TEST(Utf8ToCp437Test, TakesCharactersBackToTheirByte) {
       {"\u2190\u263a\u2302", ""},        // glyphs of control bytes (ESC, ^A, DEL) are no keys
       {"\xf0\x9f\x98\x80!", "!"},        // outside the BMP
       {"\xc0\x80\xe0\x81\x82x", "x"},    // overlong forms
-      {"\xc3" "a", "a"},                 // broken: the next byte starts afresh
-      {"\x82\xbf" "b", "b"},             // continuation bytes without a lead
-      {"\xff\xfe" "c", "c"},
+      {"\xc3"
+       "a",
+       "a"},  // broken: the next byte starts afresh
+      {"\x82\xbf"
+       "b",
+       "b"},  // continuation bytes without a lead
+      {"\xff\xfe"
+       "c",
+       "c"},
   };
   for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.cp437) << c.utf8;
 }

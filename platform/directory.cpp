@@ -20,7 +20,7 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(std::string_view path) 
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     DirectoryEntry entry;
     entry.name = e->d_name;
-    struct stat st{};
+    struct stat st {};
     if (fstatat(fd, e->d_name, &st, 0) == 0) {
       entry.directory = S_ISDIR(st.st_mode);
       entry.size = static_cast<uint64_t>(st.st_size);
@@ -40,7 +40,7 @@ std::optional<std::string> CurrentDirectory() {
 }
 
 bool IsDirectory(std::string_view path) {
-  struct stat st{};
+  struct stat st {};
   return stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -40,7 +40,7 @@ std::optional<SplitPath> Split(std::string_view dosPath) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return lstat(path.c_str(), &st) == 0;
 }
 
@@ -114,7 +114,7 @@ std::string WhyNotReadable(std::string_view dosPath) {
   for (size_t i = 0; i < split->parts.size(); ++i) {
     const std::string& part = split->parts[i];
     bool last = i + 1 == split->parts.size();
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path + " is not a directory";
     auto entry = FindEntry(path, part);
     if (!entry) {
@@ -123,7 +123,7 @@ std::string WhyNotReadable(std::string_view dosPath) {
     }
     path = Join(path, *entry);
   }
-  struct stat st{};
+  struct stat st {};
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return path + " is a directory";
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return path + ": " + std::strerror(errno);
@@ -139,7 +139,7 @@ std::string ShownPath(std::string_view dosPath) {
 
 std::optional<FileStamp> StampOf(std::string_view dosPath) {
   auto path = ResolveExisting(dosPath);
-  struct stat st{};
+  struct stat st {};
   if (!path || stat(path->c_str(), &st) != 0) return std::nullopt;
   FileStamp stamp;
   stamp.device = static_cast<uint64_t>(st.st_dev);
@@ -157,7 +157,7 @@ std::optional<FileStamp> StampOf(std::string_view dosPath) {
 bool FileExists(std::string_view dosPath) {
   auto path = ResolveExisting(dosPath);
   if (!path) return false;
-  struct stat st{};
+  struct stat st {};
   return stat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -240,7 +240,7 @@ bool TextFile::Open(std::string_view dosPath) {
   if (!path) return false;
   fd_ = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
     Close();
     return false;
@@ -369,7 +369,7 @@ void SyncDirectory(const std::string& dir) {
 bool ReplaceFile(std::string_view dosPath, std::string_view contents) {
   auto target = ResolveForCreate(dosPath);
   if (!target) return false;
-  struct stat st{};
+  struct stat st {};
   mode_t mode = 0666;
   bool existed = stat(target->c_str(), &st) == 0;
   if (existed) {
@@ -460,7 +460,7 @@ RecordFile::OpenResult RecordFile::Open(std::string_view dosPath, bool writable)
   if (!path) return OpenResult::Missing;
   fd_ = ::open(path->c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
   if (fd_ < 0) return errno == ENOENT ? OpenResult::Missing : OpenResult::Failed;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Close();
     return OpenResult::Failed;
@@ -516,7 +516,7 @@ bool RecordFile::Append(const void* data, size_t size) {
 }
 
 uint64_t RecordFile::Size() {
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd_, &st) != 0) return 0;
   return static_cast<uint64_t>(st.st_size);
 }

@@ -26,9 +26,7 @@ class DosFsTest : public ::testing::Test {
     fs::current_path(old_);
     fs::remove_all(dir_);
   }
-  void Write(const std::string& name, const std::string& data) {
-    std::ofstream(name, std::ios::binary) << data;
-  }
+  void Write(const std::string& name, const std::string& data) { std::ofstream(name, std::ios::binary) << data; }
   std::string Read(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -91,8 +89,8 @@ TEST_F(DosFsTest, TheExactCaseWinsAndCreatingReusesAnExistingEntry) {
 }
 
 TEST_F(DosFsTest, WildcardSearchListsOnlyDosNames) {
-  for (const char* name : {"ZWPUZZLE.ABC", "zwpuzzle.x", "ZwPuzzle", "ZWPUZZLE.ABCD", "ZWPUZZLE.ABC~",
-                           ".zw-1234.tmp", "SVPUZZLE.ABC", "ZWPUZZLEX.ABC"}) {
+  for (const char* name : {"ZWPUZZLE.ABC", "zwpuzzle.x", "ZwPuzzle", "ZWPUZZLE.ABCD", "ZWPUZZLE.ABC~", ".zw-1234.tmp",
+                           "SVPUZZLE.ABC", "ZWPUZZLEX.ABC"}) {
     Write(name, "");
   }
   fs::create_directory("ZWPUZZLE.DIR");
@@ -107,10 +105,12 @@ TEST(DosWildcard, MatchesLikeDos) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*.*", "A.B", true},          {"*.*", "NOEXT", true},          {"ZW*.*", "zwx.abc", true},
-      {"ZWPUZZLE.*", "SVPUZZLE.A", false}, {"??.TXT", "AB.TXT", true}, {"??.TXT", "ABC.TXT", false},
-      {"*.", "ABC", true},           {"*.", "ABC.D", false},          {"A*", "ABCDEFGH", true},
-      {"*.*", "ABCDEFGHI", false},   {"*.*", ".hidden", false},
+      {"*.*", "A.B", true},       {"*.*", "NOEXT", true},
+      {"ZW*.*", "zwx.abc", true}, {"ZWPUZZLE.*", "SVPUZZLE.A", false},
+      {"??.TXT", "AB.TXT", true}, {"??.TXT", "ABC.TXT", false},
+      {"*.", "ABC", true},        {"*.", "ABC.D", false},
+      {"A*", "ABCDEFGH", true},   {"*.*", "ABCDEFGHI", false},
+      {"*.*", ".hidden", false},
   };
   for (const Case& c : cases) EXPECT_EQ(DosWildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
@@ -137,7 +137,7 @@ TEST_F(DosFsTest, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile) {
   Write("p.dat", "old");
   chmod("p.dat", 0640);
   ASSERT_TRUE(ReplaceFile("P.DAT", "new contents"));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat("p.dat", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(Read("p.dat"), "new contents");

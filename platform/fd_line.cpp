@@ -49,8 +49,8 @@ speed_t NearestSpeed(long bps) {
   static const struct {
     long bps;
     speed_t code;
-  } kSpeeds[] = {{300, B300},     {600, B600},     {1200, B1200},   {2400, B2400},    {4800, B4800},
-                 {9600, B9600},   {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
+  } kSpeeds[] = {{300, B300},   {600, B600},     {1200, B1200},   {2400, B2400},   {4800, B4800},
+                 {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
   speed_t best = B300;
   long bestDiff = -1;
   for (const auto& s : kSpeeds) {
@@ -83,7 +83,7 @@ FdLine::FdLine(FdLineOptions options)
   // A caller who hangs up must lower the carrier, not kill the door.
   signal(SIGPIPE, SIG_IGN);
   if (!modem_) modem_ = std::make_unique<DeviceModemLines>();
-  struct stat st{};
+  struct stat st {};
   if (fstat(inFd_, &st) == 0 && S_ISSOCK(st.st_mode)) {
     kind_ = LineKind::Socket;
   } else if (isatty(inFd_)) {
@@ -175,7 +175,8 @@ void FdLine::WriteOut() {
   while (!hungUp_ && outStart_ < out_.size()) {
     const char* data = out_.data() + outStart_;
     size_t size = out_.size() - outStart_;
-    ssize_t n = kind_ == LineKind::Socket ? send(outFd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT) : write(outFd_, data, size);
+    ssize_t n = kind_ == LineKind::Socket ? send(outFd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT)
+                                          : write(outFd_, data, size);
     if (n > 0) {
       outStart_ += static_cast<size_t>(n);
       continue;
@@ -436,7 +437,8 @@ std::unique_ptr<FdLine> OpenDeviceLine(const std::string& path, std::string& err
 }
 
 bool SameOpenFile(int a, int b) {
-  struct stat sa{}, sb{};
+  struct stat sa {
+  }, sb{};
   if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

@@ -35,9 +35,9 @@ enum class LineKind { Socket, Pipe, Terminal, SerialDevice };
 
 struct FdLineOptions {
   int inFd = -1, outFd = -1;
-  bool telnet = false;           // telnet coding, used only on a socket
-  bool negotiate = false;        // with telnet: offer character mode and ask the terminal type at the start
-  bool device = false;           // a serial device opened by path: HUPCL cleared, closed on release
+  bool telnet = false;                // telnet coding, used only on a socket
+  bool negotiate = false;             // with telnet: offer character mode and ask the terminal type at the start
+  bool device = false;                // a serial device opened by path: HUPCL cleared, closed on release
   std::unique_ptr<ModemLines> modem;  // none: the device's own lines
 };
 

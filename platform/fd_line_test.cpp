@@ -79,12 +79,20 @@ TEST(FdLineTest, TelnetCodingOnASocket) {
   auto line = SocketLine(s.door, true);
   EXPECT_EQ(line->kind(), LineKind::Socket);
   EXPECT_TRUE(line->telnet());
-  std::string wire = "\xff\xfd\x01" "a\xff\xff" "b\r\0c\r\nd\xff\xfa\x18\x00vt100\xff\xf0!"s;
+  std::string wire =
+      "\xff\xfd\x01"
+      "a\xff\xff"
+      "b\r\0c\r\nd\xff\xfa\x18\x00vt100\xff\xf0!"s;
   ASSERT_EQ(write(s.caller, wire.data(), wire.size()), static_cast<ssize_t>(wire.size()));
-  EXPECT_EQ(TakeAll(*line, 7), "a\xff" "b\rc\rd!");
+  EXPECT_EQ(TakeAll(*line, 7),
+            "a\xff"
+            "b\rc\rd!");
   for (uint8_t b : {uint8_t{'x'}, uint8_t{255}, uint8_t{'y'}}) line->Send(b);
   EXPECT_TRUE(line->Flush(1000));
-  EXPECT_EQ(ReadPeer(s.caller), "\xff\xfb\x01" "x\xff\xffy") << "DO ECHO answered first";
+  EXPECT_EQ(ReadPeer(s.caller),
+            "\xff\xfb\x01"
+            "x\xff\xffy")
+      << "DO ECHO answered first";
 }
 
 std::string Peer(int fd, size_t want) {
@@ -179,8 +187,8 @@ TEST(FdLineTest, ATransferOffersBinaryForItsLength) {
   } cases[] = {
       {"\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06"s, true, "\xff\xfc\x00\xff\xfe\x00"s},  // agreed: ended after
       {"\xff\xfe\x00\xff\xfc\x00\xff\xfb\x06"s, false, ""},  // refused: NVT coding for the transfer
-      {"\xff\xfb\x06"s, true, ""},  // only the mark: the client was in binary already
-      {"", true, ""},                   // no telnet program at all: bytes as they are
+      {"\xff\xfb\x06"s, true, ""},                           // only the mark: the client was in binary already
+      {"", true, ""},                                        // no telnet program at all: bytes as they are
   };
   for (const auto& c : cases) {
     SocketPair s;

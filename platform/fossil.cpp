@@ -53,9 +53,7 @@ void FossilDriver::Call(FossilRegisters& regs) {
       regs.ax = byte < 0 ? static_cast<uint16_t>(kTimeout << 8) : static_cast<uint16_t>(byte);
       break;
     }
-    case 0x03:
-      regs.ax = Status(line);
-      break;
+    case 0x03: regs.ax = Status(line); break;
     case 0x04:
       if (regs.dx > 3) break;  // not a port of this driver: no answer
       initialised_ = true;
@@ -66,9 +64,7 @@ void FossilDriver::Call(FossilRegisters& regs) {
     case 0x05:
       initialised_ = false;  // DTR is left as it is
       break;
-    case 0x06:
-      dtr_ = regs.al() != 0;
-      break;
+    case 0x06: dtr_ = regs.al() != 0; break;
     case 0x07:
       regs.ax = 0x121C;  // timer tick interrupt 1Ch, 18 ticks a second
       regs.dx = 55;      // milliseconds a tick
@@ -91,8 +87,7 @@ void FossilDriver::Call(FossilRegisters& regs) {
         regs.ax = 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

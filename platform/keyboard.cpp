@@ -64,7 +64,10 @@ void KeyDecoder::FinishSequence() {
       return;
     }
     switch (final) {
-      case 'P': case 'Q': case 'R': case 'S': Extended(static_cast<uint8_t>(scan::kF1 + (final - 'P'))); return;
+      case 'P':
+      case 'Q':
+      case 'R':
+      case 'S': Extended(static_cast<uint8_t>(scan::kF1 + (final - 'P'))); return;
       case 'M': keys_.push_back(13); return;  // keypad Enter
       default: return;
     }
@@ -75,10 +78,12 @@ void KeyDecoder::FinishSequence() {
   }
   if (final != '~') return;
   switch (int n = FirstParameter(seq)) {
-    case 1: case 7: Extended(scan::kHome); return;
+    case 1:
+    case 7: Extended(scan::kHome); return;
     case 2: Extended(scan::kIns); return;
     case 3: Extended(scan::kDel); return;
-    case 4: case 8: Extended(scan::kEnd); return;
+    case 4:
+    case 8: Extended(scan::kEnd); return;
     case 5: Extended(scan::kPgUp); return;
     case 6: Extended(scan::kPgDn); return;
     default:

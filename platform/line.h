@@ -28,7 +28,7 @@ class Line {
     while (TakeByte() >= 0) dropped = true;
     return dropped;
   }
-  virtual bool CanSend() = 0;       // a byte can be queued now
+  virtual bool CanSend() = 0;  // a byte can be queued now
   virtual void Send(uint8_t byte) = 0;
   // Writes the queued output, waiting at most timeoutMs; true when all is out.
   virtual bool Flush(int timeoutMs) = 0;

@@ -164,8 +164,13 @@ std::string FormatNodeTable(const std::vector<NodeReport>& reports) {
 WatchAction WatchKeyAction(uint8_t key, bool mine) {
   if (mine) return key == kGiveBackKey ? WatchAction::GiveBack : WatchAction::Send;
   switch (key) {
-    case 'q': case 'Q': case 27: case 3: case kGiveBackKey: return WatchAction::Leave;
-    case 'k': case 'K': return WatchAction::Take;
+    case 'q':
+    case 'Q':
+    case 27:
+    case 3:
+    case kGiveBackKey: return WatchAction::Leave;
+    case 'k':
+    case 'K': return WatchAction::Take;
     default: return WatchAction::Help;
   }
 }
@@ -391,7 +396,9 @@ int WatchNode(const NodeDirectory& directory, const std::string& id, std::string
   int fd = ConnectNodeSocket(directory, *name, err);
   if (fd < 0) {
     message = "node " + id + " is not running (" + directory.path + "/" + *name + ": " +
-              (err == ENOENT ? "no such socket" : err == ECONNREFUSED ? "nobody answers on it" : std::strerror(err)) +
+              (err == ENOENT         ? "no such socket"
+               : err == ECONNREFUSED ? "nobody answers on it"
+                                     : std::strerror(err)) +
               ")";
     return 1;
   }

@@ -121,9 +121,9 @@ TEST(NodeClient, DurationsAndKeys) {
     bool mine;
     WatchAction action;
   } keys[] = {
-      {'q', false, WatchAction::Leave},   {27, false, WatchAction::Leave},   {3, false, WatchAction::Leave},
-      {29, false, WatchAction::Leave},    {'K', false, WatchAction::Take},   {'x', false, WatchAction::Help},
-      {'q', true, WatchAction::Send},     {27, true, WatchAction::Send},     {3, true, WatchAction::Send},
+      {'q', false, WatchAction::Leave},  {27, false, WatchAction::Leave}, {3, false, WatchAction::Leave},
+      {29, false, WatchAction::Leave},   {'K', false, WatchAction::Take}, {'x', false, WatchAction::Help},
+      {'q', true, WatchAction::Send},    {27, true, WatchAction::Send},   {3, true, WatchAction::Send},
       {29, true, WatchAction::GiveBack},
   };
   for (const auto& k : keys) EXPECT_EQ(WatchKeyAction(k.key, k.mine), k.action) << int(k.key) << k.mine;

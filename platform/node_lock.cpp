@@ -22,7 +22,7 @@ constexpr bool useOfd = false;
 #endif
 
 int SetLock(int fd, short type) {
-  struct flock fl{};
+  struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;  // start 0, length 0: the whole file
 #ifdef F_OFD_SETLK
@@ -60,7 +60,7 @@ NodeLock::Result NodeLock::Acquire(int waitMs) {
   int flags = (door ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   fd_ = ::open(path_.c_str(), flags, 0666);
   if (fd_ < 0) return !door && errno == ENOENT ? Result::NoLockFile : Result::Failed;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;

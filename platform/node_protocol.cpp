@@ -109,9 +109,10 @@ NodeStatus DecodeStatus(std::string_view payload) {
     else if (key == "left") s.secondsLeft = Number(value, -1);
     else if (key == "call") s.callSeconds = Number(value, 0);
     else if (key == "doing") s.doing = Clean(value.substr(0, 80));
-    else if (key == "keyboard") s.keyboard = value == "you" ? KeyboardHolder::You
-                                             : value == "other" ? KeyboardHolder::Other
-                                                                : KeyboardHolder::None;
+    else if (key == "keyboard")
+      s.keyboard = value == "you"     ? KeyboardHolder::You
+                   : value == "other" ? KeyboardHolder::Other
+                                      : KeyboardHolder::None;
     else if (key == "watchers") s.watchers = static_cast<int>(std::clamp(Number(value, 0), 0L, 99999L));
   }
   return s;

@@ -78,7 +78,7 @@ std::string EncodeScreen(const VideoMemory& video, int bells);
 
 // Payloads back into what they say; nullopt for one that is malformed.
 std::optional<uint8_t> DecodeHello(std::string_view payload);  // the version
-NodeStatus DecodeStatus(std::string_view payload);              // lenient: what is there
+NodeStatus DecodeStatus(std::string_view payload);             // lenient: what is there
 std::optional<ScreenImage> DecodeScreen(std::string_view payload);
 void ApplyScreen(const ScreenImage& image, VideoMemory& video);
 

@@ -82,8 +82,8 @@ bool NodeServer::Claim(int node, std::string& error) {
     }
   }
   if (name.empty()) {
-    error = "neither " + NodeSocketName(node) + " nor " + NodeSocketName(node, getpid()) + " in " +
-            directory_.path + " can be used";
+    error = "neither " + NodeSocketName(node) + " nor " + NodeSocketName(node, getpid()) + " in " + directory_.path +
+            " can be used";
     return false;
   }
   std::string address = NodeSocketAddress(directory_, name);
@@ -116,7 +116,7 @@ bool NodeServer::Claim(int node, std::string& error) {
     (void)ignored;
     fchmodat(directory_.fd, name.c_str(), 0660, 0);
   }
-  struct stat st{};
+  struct stat st {};
   if (listen(fd, 8) != 0 || fstatat(directory_.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     error = "cannot listen on " + directory_.path + "/" + name + ": " + std::strerror(errno);
     unlinkat(directory_.fd, name.c_str(), 0);
@@ -143,7 +143,7 @@ NodeServer::~NodeServer() {
     RemoveFatalSignalCleanup(RemovePublishedSocket);
     close(listenFd_);
     // Only our own socket: never one a later node has put in its place.
-    struct stat st{};
+    struct stat st {};
     if (fstatat(directory_.fd, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == inode_ &&
         st.st_dev == device_) {
       unlinkat(directory_.fd, name_.c_str(), 0);
@@ -162,8 +162,11 @@ uint8_t NodeServer::TakeKey() {
 void NodeServer::SendStatus(Watcher& w) {
   NodeStatus s = status ? status() : NodeStatus{};
   s.pid = getpid();
-  s.keyboard = keyboard_ == nullptr ? KeyboardHolder::None : keyboard_ == &w ? KeyboardHolder::You : KeyboardHolder::Other;
-  s.watchers = static_cast<int>(std::count_if(watchers_.begin(), watchers_.end(), [](const auto& o) { return !o->dropped; }));
+  s.keyboard = keyboard_ == nullptr ? KeyboardHolder::None
+               : keyboard_ == &w    ? KeyboardHolder::You
+                                    : KeyboardHolder::Other;
+  s.watchers = static_cast<int>(
+      std::count_if(watchers_.begin(), watchers_.end(), [](const auto& o) { return !o->dropped; }));
   w.out.Put(WatcherOutput::Kind::Status, EncodeStatus(s), clock_.MonotonicMs());
 }
 
@@ -261,8 +264,7 @@ void NodeServer::Obey(Watcher& w, const MessageReader::Message& m) {
         statusChanged_ = true;
       }
       return;
-    default:
-      return;  // a later version's message
+    default: return;  // a later version's message
   }
 }
 

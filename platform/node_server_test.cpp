@@ -1,10 +1,10 @@
 #include "platform/node_server.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kDir = ".zarnword-nodes";
 
 mode_t ModeOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return 0;
   return st.st_mode;
 }
@@ -365,7 +365,7 @@ TEST_F(NodeServerTest, AnotherUserIsLetInOnlyThroughTheDirectorysGroup) {
   ASSERT_EQ(chmod(kDir, 02750), 0);
   auto server = Open(3);
   ASSERT_TRUE(server);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(server->path().c_str(), &st), 0);
   EXPECT_EQ(st.st_gid, 65534u);
   EXPECT_EQ(ConnectAsNobody(*server), 'y');

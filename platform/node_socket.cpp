@@ -73,7 +73,7 @@ std::optional<NodeDirectory> OpenNodeDirectory(const std::string& path, bool ser
     error = "cannot open " + path + ": " + std::strerror(errno);
     return std::nullopt;
   }
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0) {
     error = path + ": " + std::strerror(errno);
     close(fd);
@@ -158,7 +158,7 @@ int ConnectNodeSocket(const NodeDirectory& directory, const std::string& name, i
 }
 
 SocketState ProbeNodeSocket(const NodeDirectory& directory, const std::string& name) {
-  struct stat st{};
+  struct stat st {};
   if (fstatat(directory.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return errno == ENOENT ? SocketState::Free : SocketState::Other;
   }

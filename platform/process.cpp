@@ -119,7 +119,7 @@ void SignalTree(int pid, int sig) {
 }
 
 void SetSignal(int sig, void (*handler)(int)) {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   sigaction(sig, &action, nullptr);
@@ -275,7 +275,7 @@ void CopyOut(int from, int to) {
 }
 
 bool IsRegularFile(int fd) {
-  struct stat st{};
+  struct stat st {};
   return fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -388,7 +388,8 @@ TransferDirectory::TransferDirectory(const std::string& parent) {
     }
     std::string name = base + "/" + kTransferPrefix + std::string(made.data() + made.size() - 7, 6);
     int renamed = ::renameat2(AT_FDCWD, made.data(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE);
-    if (renamed != 0 && errno == EINVAL && access(name.c_str(), F_OK) != 0) renamed = ::rename(made.data(), name.c_str());
+    if (renamed != 0 && errno == EINVAL && access(name.c_str(), F_OK) != 0)
+      renamed = ::rename(made.data(), name.c_str());
     if (renamed != 0) {
       rmdir(made.data());
       close(fd);

@@ -14,8 +14,8 @@
 namespace zw::platform {
 
 struct ChildSpec {
-  std::vector<std::string> argv;  // argv[0] is the program's path
-  std::string directory;          // where it runs; empty: here
+  std::vector<std::string> argv;           // argv[0] is the program's path
+  std::string directory;                   // where it runs; empty: here
   int input = -1, output = -1, error = 2;  // -1: /dev/null
   // No file the program writes may grow past this many bytes (0: no limit).
   // A process that writes past it is killed by the system (SIGXFSZ); what

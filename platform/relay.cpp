@@ -13,9 +13,8 @@
 
 namespace zw::platform {
 
-int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending,
-                     TelnetSession& session, const std::function<bool()>& stop, PollSources sources,
-                     RelayTraffic* traffic) {
+int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending, TelnetSession& session,
+                     const std::function<bool()>& stop, PollSources sources, RelayTraffic* traffic) {
   RelayTraffic unused;
   RelayTraffic& counted = traffic ? *traffic : unused;
   // What waits for the caller is bounded, so a fast program is held up by a
@@ -40,7 +39,7 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
       StopChild(pid);
       return -1;
     }
-    if (!lineOpen) toLine.clear();  // nobody to take it
+    if (!lineOpen) toLine.clear();                                   // nobody to take it
     if (ended && (!childReadable || quiet)) session.Finish(toLine);  // a last CR gets its NUL
     if (ended && toLine.empty() && (!childReadable || quiet)) break;
     if (ended && stalled >= kStalledPolls) break;

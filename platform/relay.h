@@ -22,8 +22,7 @@ struct RelayTraffic {
 // or -1; when `stop` turns true (a hang-up signal, the time limit) the
 // program is ended and the result is -1, or, once it has ended, what is left
 // for the caller is given up. The sources are served meanwhile.
-int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending,
-                     TelnetSession& session, const std::function<bool()>& stop = {}, PollSources sources = {},
-                     RelayTraffic* traffic = nullptr);
+int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::string& pending, TelnetSession& session,
+                     const std::function<bool()>& stop = {}, PollSources sources = {}, RelayTraffic* traffic = nullptr);
 
 }  // namespace zw::platform

@@ -57,7 +57,8 @@ struct Relay {
     EXPECT_GT(pid, 0);
     close(program);
     program = -1;
-    return std::async(std::launch::async, [this, pid] { return RelayTelnetChild(pid, child, line, line, "", session); });
+    return std::async(std::launch::async,
+                      [this, pid] { return RelayTelnetChild(pid, child, line, line, "", session); });
   }
   // Everything the caller gets until `want` bytes are there or the wait ends.
   std::string Receive(size_t want, std::chrono::seconds wait) {
@@ -98,7 +99,8 @@ TEST(RelayTelnetChild, ByteFFIsDoubledForTheCaller) {
   std::string got = r.Receive(4, 10s);
   ASSERT_EQ(code.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(code.get(), 0);
-  EXPECT_EQ(got, std::string("a\xff\xff" "b"));
+  EXPECT_EQ(got, std::string("a\xff\xff"
+                             "b"));
 }
 
 TEST(RelayTelnetChild, ACallerWhoHangsUpDoesNotHoldUpTheProgram) {

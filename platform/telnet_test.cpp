@@ -18,12 +18,17 @@ TEST(TelnetDecoderTest, TakesCommandsOutOfTheInput) {
     std::string wire, data;
   } cases[] = {
       {"plain", "plain"},
-      {"a\xff\xff" "b", "a\xff" "b"},                         // IAC IAC is 255
+      {"a\xff\xff"
+       "b",
+       "a\xff"
+       "b"},                                                           // IAC IAC is 255
       {"\xff\xfb\x01x\xff\xfd\x03y\xff\xfc\x18\xff\xfe\x1fz", "xyz"},  // WILL, DO, WONT, DONT and their option
-      {"\xff\xf1n\xff\xf9o", "no"},                              // NOP, GA
-      {"\xff\xfa\x18\x00xterm\xff\xf0k"s, "k"},                   // a subnegotiation
-      {"\xff\xfa\x1f\xff\xff\x00\x50\xff\xf0k"s, "k"},            // 255 inside one does not end it
-      {"\xff\xfb\xff" "a", "a"},                                 // the option byte may be 255
+      {"\xff\xf1n\xff\xf9o", "no"},                                    // NOP, GA
+      {"\xff\xfa\x18\x00xterm\xff\xf0k"s, "k"},                        // a subnegotiation
+      {"\xff\xfa\x1f\xff\xff\x00\x50\xff\xf0k"s, "k"},                 // 255 inside one does not end it
+      {"\xff\xfb\xff"
+       "a",
+       "a"},  // the option byte may be 255
   };
   for (const auto& c : cases) EXPECT_EQ(Decode(c.wire), c.data) << c.wire;
 }
@@ -55,8 +60,9 @@ TEST(TelnetDecoderTest, ReportsCommandsAndSubnegotiations) {
   std::vector<TelnetCommand> commands;
   decoder.Feed("a\xff\xfd\x01\xff\xfa\x18\x00xt\xff\xffm\xff\xf0\xff\xfc\x1f"s, out, &commands);
   EXPECT_EQ(out, "a");
-  std::vector<TelnetCommand> want = {
-      {telnet::kDo, telnet::kEcho, ""}, {telnet::kSb, telnet::kTerminalType, "\0xt\xffm"s}, {telnet::kWont, 31, ""}};
+  std::vector<TelnetCommand> want = {{telnet::kDo, telnet::kEcho, ""},
+                                     {telnet::kSb, telnet::kTerminalType, "\0xt\xffm"s},
+                                     {telnet::kWont, 31, ""}};
   EXPECT_EQ(commands, want);
 }
 
@@ -93,13 +99,9 @@ TEST(TelnetEncoderTest, CrWithoutLfGoesAsCrNulUnlessBinary) {
     bool binary;
     std::string wire;
   } cases[] = {
-      {"a\rb", false, "a\r\0b"s},
-      {"a\r\nb", false, "a\r\nb"},
-      {"\r\r\n", false, "\r\0\r\n"s},
+      {"a\rb", false, "a\r\0b"s},         {"a\r\nb", false, "a\r\nb"}, {"\r\r\n", false, "\r\0\r\n"s},
       {"x\r", false, "x\r\0"s},  // Finish decides a CR left at the end
-      {"\r\xff", false, "\r\0\xff\xff"s},
-      {"a\rb\r", true, "a\rb\r"},
-      {"\xff", true, "\xff\xff"},
+      {"\r\xff", false, "\r\0\xff\xff"s}, {"a\rb\r", true, "a\rb\r"},  {"\xff", true, "\xff\xff"},
   };
   for (const auto& c : cases) {
     TelnetEncoder encoder;

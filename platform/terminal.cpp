@@ -58,7 +58,7 @@ void InstallSignals() {
   if (installed) return;
   installed = true;
   signal(SIGPIPE, SIG_IGN);
-  struct sigaction sa{};
+  struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = HangupSignal;
   sigaction(SIGHUP, &sa, nullptr);
@@ -185,7 +185,10 @@ std::string Terminal::FooterSequence() {
   footerDirty_ = false;
   if (rows_ <= VideoMemory::kRows || (footer_.empty() && !footerOnScreen_)) return {};
   // Cursor and colours saved and given back: the screen stays as the renderer left it.
-  std::string out = "\x1b" "7\x1b[" + std::to_string(VideoMemory::kRows + 1) + ";1H";
+  std::string out =
+      "\x1b"
+      "7\x1b[" +
+      std::to_string(VideoMemory::kRows + 1) + ";1H";
   if (footer_.empty()) {
     out += "\x1b[0m\x1b[K";
   } else {
@@ -196,7 +199,9 @@ std::string Terminal::FooterSequence() {
     }
   }
   footerOnScreen_ = !footer_.empty();
-  return out + "\x1b[0m\x1b" "8";
+  return out +
+         "\x1b[0m\x1b"
+         "8";
 }
 
 void Terminal::Prepare(std::vector<pollfd>& fds) {

@@ -42,9 +42,7 @@ void TextScreen::WriteChar(uint8_t ch) {
       pendingWrap_ = false;
       column_ = 0;
       break;
-    default:
-      WriteGlyph(ch);
-      return;
+    default: WriteGlyph(ch); return;
   }
   SyncCursor();
 }
@@ -132,9 +130,7 @@ void TextScreen::SetTextColour(int colour) {
   attr_ = static_cast<uint8_t>((attr_ & 0x70) | (colour & 15) | (colour >= 16 ? 0x80 : 0));
 }
 
-void TextScreen::SetTextBackground(int colour) {
-  attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 7) << 4));
-}
+void TextScreen::SetTextBackground(int colour) { attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 7) << 4)); }
 
 void TextScreen::SetTextMode(int) {
   SetWindow(1, 1, VideoMemory::kColumns, VideoMemory::kRows);

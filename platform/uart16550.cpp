@@ -71,19 +71,15 @@ uint8_t Uart16550::Read(uint8_t offset) {
         return byte;
       }
       return rbr_;
-    case kInterruptEnable:
-      return (lcr_ & kDlab) ? dlm_ : ier_;
+    case kInterruptEnable: return (lcr_ & kDlab) ? dlm_ : ier_;
     case kInterruptId: {
       uint8_t id = PendingId();
       if (id == 2) threPending_ = false;  // reading it is the acknowledgement
       return id;
     }
-    case kLineControl:
-      return lcr_;
-    case kModemControl:
-      return mcr_;
-    case kLineStatus:
-      return LineStatus();
+    case kLineControl: return lcr_;
+    case kModemControl: return mcr_;
+    case kLineStatus: return LineStatus();
     case kModemStatus: {
       uint8_t msr = modemDelta_;
       modemDelta_ = 0;
@@ -94,8 +90,7 @@ uint8_t Uart16550::Read(uint8_t offset) {
       }
       return msr;
     }
-    default:
-      return scratch_;
+    default: return scratch_;
   }
 }
 
@@ -125,22 +120,16 @@ void Uart16550::Write(uint8_t offset, uint8_t value) {
       if ((value & kTransmitInterrupt) && !(ier_ & kTransmitInterrupt) && TransmitterEmpty()) threPending_ = true;
       ier_ = value & 0x0F;
       return;
-    case kInterruptId:
-      return;  // FIFO control: no FIFOs here
+    case kInterruptId: return;  // FIFO control: no FIFOs here
     case kLineControl: {
       bool latchClosed = (lcr_ & kDlab) && !(value & kDlab);
       lcr_ = value;
       if (latchClosed && line_ && divisor() != 0) line_->SetSpeed(kClockRate / divisor());
       return;
     }
-    case kModemControl:
-      mcr_ = value & 0x1F;
-      return;
-    case kScratch:
-      scratch_ = value;
-      return;
-    default:
-      return;  // line and modem status are read-only
+    case kModemControl: mcr_ = value & 0x1F; return;
+    case kScratch: scratch_ = value; return;
+    default: return;  // line and modem status are read-only
   }
 }
 

@@ -13,8 +13,16 @@ namespace zw::platform {
 class Uart16550 {
  public:
   // Register offsets from the base address.
-  enum : uint8_t { kData = 0, kInterruptEnable = 1, kInterruptId = 2, kLineControl = 3, kModemControl = 4,
-                   kLineStatus = 5, kModemStatus = 6, kScratch = 7 };
+  enum : uint8_t {
+    kData = 0,
+    kInterruptEnable = 1,
+    kInterruptId = 2,
+    kLineControl = 3,
+    kModemControl = 4,
+    kLineStatus = 5,
+    kModemStatus = 6,
+    kScratch = 7
+  };
 
   explicit Uart16550(uint16_t base, Line* line = nullptr);
 
@@ -48,7 +56,7 @@ class Uart16550 {
   uint8_t rbr_ = 0;
   bool rbrFull_ = false;
   uint8_t thr_ = 0;
-  bool thrHeld_ = false;   // a byte written while the line could take none
+  bool thrHeld_ = false;  // a byte written while the line could take none
   bool threPending_ = false;
   bool wasEmpty_ = true;
   uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scratch_ = 0, dll_ = 0, dlm_ = 0;

@@ -25,9 +25,9 @@ class VideoMemory {
 
   int cursorColumn = 0, cursorRow = 0;  // from 0
   bool cursorVisible = true;
-  int pendingBells = 0;  // bells sounded and not yet sent to the terminal
+  int pendingBells = 0;    // bells sounded and not yet sent to the terminal
   uint64_t bellsRung = 0;  // every bell sounded, for watchers that count their own
-  uint64_t changes = 0;  // bumped on every write, so a renderer can skip an unchanged screen
+  uint64_t changes = 0;    // bumped on every write, so a renderer can skip an unchanged screen
 
   void Touch() { ++changes; }
   std::array<uint8_t, kBytes> Bytes() const;

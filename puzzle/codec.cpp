@@ -96,8 +96,8 @@ bool LetterMap::Fits(const Position& position, Direction direction) const {
 
 void LetterMap::Lay(const Position& position, Direction direction) {
   for (size_t k = 0; k < position.answer.size(); ++k) {
-    at(CellOf(position.column, position.row, direction, static_cast<int>(k))) =
-        static_cast<uint8_t>(position.answer[k]);
+    at(CellOf(position.column, position.row, direction, static_cast<int>(k))) = static_cast<uint8_t>(
+        position.answer[k]);
   }
 }
 

@@ -32,8 +32,7 @@ namespace zw::puzzle {
 using text::LineSource;
 using text::TextLines;
 
-inline constexpr std::string_view kAcrossHeader =
-    "---------------------------------------------------- ACROSS";
+inline constexpr std::string_view kAcrossHeader = "---------------------------------------------------- ACROSS";
 inline constexpr std::string_view kDownHeader = "---------------------------------------------------- DOWN";
 inline constexpr std::string_view kEndLine = "---------------------------------------------------- END";
 

@@ -24,13 +24,13 @@ TEST(Codec, PositionLines) {
       {"3,1 CAT", 3, 1, "CAT"},
       {"3,1 ICE CREAM", 3, 1, "ICE CREAM"},  // further blanks belong to the answer
       {"12,20 X", 12, 20, "X"},
-      {"2, 5 AB", 2, 5, "5 AB"},             // the row's text runs past the first blank, the answer starts after it
-      {"0.5,1.5 A", 1, 2, "A"},              // halves away from zero
+      {"2, 5 AB", 2, 5, "5 AB"},  // the row's text runs past the first blank, the answer starts after it
+      {"0.5,1.5 A", 1, 2, "A"},   // halves away from zero
       {"-1,1 A", -1, 1, "A"},
       {"1,1 ", 1, 1, ""},
-      {"3 ,1CAT", 3, 1, ",1CAT"},            // a blank before the comma: the row is read from the comma on
-      {"11 CAT", 0, 0, ""},                  // no comma
-      {"1,1CAT", 0, 0, ""},                  // no blank
+      {"3 ,1CAT", 3, 1, ",1CAT"},  // a blank before the comma: the row is read from the comma on
+      {"11 CAT", 0, 0, ""},        // no comma
+      {"1,1CAT", 0, 0, ""},        // no blank
       {"", 0, 0, ""},
       {"---------------------------------------------------- DOWN", 0, 0, ""},
   };
@@ -48,8 +48,8 @@ TEST(Codec, StatusLines) {
     Status status;
   };
   const Case cases[] = {
-      {"", Status::Open}, {" ", Status::Open}, {" and more", Status::Open}, {"*", Status::Solved},
-      {"*x", Status::Solved}, {"x", Status::Bad}, {"-", Status::Bad},       {"\t", Status::Bad},
+      {"", Status::Open},     {" ", Status::Open}, {" and more", Status::Open}, {"*", Status::Solved},
+      {"*x", Status::Solved}, {"x", Status::Bad},  {"-", Status::Bad},          {"\t", Status::Bad},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseStatus(c.line), c.status) << '"' << c.line << '"';
 }
@@ -78,8 +78,8 @@ std::vector<Seen> EntriesOf(PuzzleParser& parser, size_t limit = 100) {
 }
 
 TEST(Codec, ParserGivesEachEntryWithItsLineNumber) {
-  const std::string file = Join({"Title", "3", "2", "Author", "---- ACROSS", "1,1 CAT", "Feline", "*", "2,2 X",
-                                 "", " ", "-", "2,1 AX", "Chopper", "x", "---- END", "never read"});
+  const std::string file = Join({"Title", "3", "2", "Author", "---- ACROSS", "1,1 CAT", "Feline", "*", "2,2 X", "", " ",
+                                 "-", "2,1 AX", "Chopper", "x", "---- END", "never read"});
   TextLines lines(file);
   PuzzleParser parser(lines);
   EXPECT_EQ(parser.header().title, "Title");
@@ -111,8 +111,7 @@ TEST(Codec, ParserEndsOnAFileWithoutItsEndLine) {
       // The header of an empty section stands where a position line belongs.
       {"an empty across section",
        {"T", "3", "3", "A", "---- ACROSS", "---- DOWN", "1,1 COW", "Moo", "", "---- END"},
-       {{Direction::Across, 6, "", "1,1 COW", Status::Bad},
-        {Direction::Across, 9, "", "---- END", Status::Open}}},
+       {{Direction::Across, 6, "", "1,1 COW", Status::Bad}, {Direction::Across, 9, "", "---- END", Status::Open}}},
   };
   for (const Case& c : cases) {
     const std::string file = Join(c.lines);
@@ -187,8 +186,8 @@ TEST(Codec, FitsTheGrid) {
       {At(21, 1, "X"), Direction::Down, false},     {At(1, 1, ""), Direction::Across, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FitsGrid(c.position, c.direction), c.fits) << c.position.column << "," << c.position.row << " "
-                                                            << c.position.answer.size();
+    EXPECT_EQ(FitsGrid(c.position, c.direction), c.fits)
+        << c.position.column << "," << c.position.row << " " << c.position.answer.size();
   }
 }
 

@@ -36,7 +36,8 @@ std::vector<std::string> Solved(const Puzzle& p) {
   std::vector<std::string> out;
   for (const auto* list : {&p.across, &p.down}) {
     for (const PuzzleWord& w : *list) {
-      if (w.solved) out.push_back((list == &p.across ? "A" : "D") + std::to_string(w.column) + "," + std::to_string(w.row));
+      if (w.solved)
+        out.push_back((list == &p.across ? "A" : "D") + std::to_string(w.column) + "," + std::to_string(w.row));
     }
   }
   return out;

@@ -5,9 +5,7 @@
 namespace zw::puzzle {
 namespace {
 // Row, then column: the order of the keys "%3d%3d" compared as text.
-bool Before(const PuzzleWord& a, int column, int row) {
-  return a.row != row ? a.row < row : a.column < column;
-}
+bool Before(const PuzzleWord& a, int column, int row) { return a.row != row ? a.row < row : a.column < column; }
 }  // namespace
 
 bool WordList::Insert(PuzzleWord word) {
@@ -25,9 +23,7 @@ PuzzleWord* WordList::Find(int column, int row) {
   return nullptr;
 }
 
-const PuzzleWord* WordList::Find(int column, int row) const {
-  return const_cast<WordList*>(this)->Find(column, row);
-}
+const PuzzleWord* WordList::Find(int column, int row) const { return const_cast<WordList*>(this)->Find(column, row); }
 
 bool EveryWordSolved(const Puzzle& puzzle) {
   for (const auto* list : {&puzzle.across, &puzzle.down}) {

@@ -74,9 +74,7 @@ class Grid {
   Grid() { Fill(kBlock); }
   uint8_t& at(int column, int row) { return cells_[(row - 1) * kMaxGrid + (column - 1)]; }
   uint8_t at(int column, int row) const { return cells_[(row - 1) * kMaxGrid + (column - 1)]; }
-  static bool Inside(int column, int row) {
-    return column >= 1 && column <= kMaxGrid && row >= 1 && row <= kMaxGrid;
-  }
+  static bool Inside(int column, int row) { return column >= 1 && column <= kMaxGrid && row >= 1 && row <= kMaxGrid; }
   void Fill(uint8_t value) { cells_.fill(value); }
 
  private:

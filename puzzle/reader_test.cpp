@@ -25,8 +25,8 @@ std::string Join(const std::vector<std::string>& lines) {
 
 // A 3 by 3 puzzle: CAT across (solved) and COW down.
 std::vector<std::string> Little() {
-  return {"Little one", "3", "3", "The Sysop", kAcross, "1,1 CAT", "Feline", "*",
-          kDown, "1,1 COW", "Dairy animal", "", kEnd};
+  return {"Little one", "3",   "3",       "The Sysop",    kAcross, "1,1 CAT", "Feline",
+          "*",          kDown, "1,1 COW", "Dairy animal", "",      kEnd};
 }
 
 ReadResult Parse(const std::string& bytes, Puzzle& puzzle) {
@@ -71,8 +71,7 @@ TEST(PuzzleReader, ReadsTheWordsAndBuildsTheShownGrid) {
   const std::string expected[3] = {"CAT", "*\xDB\xDB", "*\xDB\xDB"};
   for (int row = 1; row <= 3; ++row) {
     for (int column = 1; column <= 3; ++column) {
-      EXPECT_EQ(p.grid.at(column, row), static_cast<uint8_t>(expected[row - 1][column - 1]))
-          << column << "," << row;
+      EXPECT_EQ(p.grid.at(column, row), static_cast<uint8_t>(expected[row - 1][column - 1])) << column << "," << row;
     }
   }
 }
@@ -104,15 +103,15 @@ TEST(PuzzleReader, RefusesBrokenFilesWithTheRightError) {
       // A NUL byte is a letter like any other: it takes its cell in either order.
       {"down NUL, then another letter on it", Make("3", "3", cat, {nul(2, 3), "n", "", "2,2 QZ", "q", ""}), E},
       {"down letter, then a NUL on it", Make("3", "3", cat, {"2,2 QZ", "q", "", nul(2, 3), "n", ""}), E},
-      {"across NUL, then an across word on it", Make("3", "3", {nul(2, 2), "n", "", "1,2 YZ", "y", ""}, {"3,1 A", "a", ""}), E},
+      {"across NUL, then an across word on it",
+       Make("3", "3", {nul(2, 2), "n", "", "1,2 YZ", "y", ""}, {"3,1 A", "a", ""}), E},
       {"across word runs past the grid", Make("20", "20", {"18,1 CATS", "a", ""}, {"1,1 C", "c", ""}), E},
       {"down word runs past the grid", Make("20", "20", {"1,1 C", "a", ""}, {"5,18 CATS", "c", ""}), E},
       {"empty across section", Make("3", "3", {}, cow), E},
       {"empty down section", Make("3", "3", cat, {}), E},
       {"empty across clue", Make("3", "3", {"1,1 CAT", "", ""}, cow), PuzzleError::AcrossClueMissing},
       {"empty down clue", Make("3", "3", cat, {"1,1 COW", "", ""}), PuzzleError::DownClueMissing},
-      {"ends early", {"T", "3", "3", "A", kAcross, "1,1 CAT", "Feline", "", kDown, "1,1 COW", "Dairy", ""},
-       E},
+      {"ends early", {"T", "3", "3", "A", kAcross, "1,1 CAT", "Feline", "", kDown, "1,1 COW", "Dairy", ""}, E},
       {"empty file", {}, E},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.lines), c.error) << c.what;

@@ -2,9 +2,7 @@
 
 namespace zw::text {
 
-uint8_t UpperCase(uint8_t byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 'a' + 'A') : byte;
-}
+uint8_t UpperCase(uint8_t byte) { return byte >= 'a' && byte <= 'z' ? static_cast<uint8_t>(byte - 'a' + 'A') : byte; }
 
 std::string UpperCase(std::string_view text) {
   std::string out(text);

@@ -10,8 +10,7 @@ char Typed(TypedKeys keys, uint8_t key) {
   switch (keys) {
     case TypedKeys::kFromSpace: return key >= 32 ? static_cast<char>(key) : '\0';
     case TypedKeys::kFromSpaceButDel: return key >= 32 && key != kDel ? static_cast<char>(key) : '\0';
-    case TypedKeys::kAsciiOthersAsPoint:
-      return key == kTab || (key >= 32 && key <= 126) ? static_cast<char>(key) : '.';
+    case TypedKeys::kAsciiOthersAsPoint: return key == kTab || (key >= 32 && key <= 126) ? static_cast<char>(key) : '.';
   }
   return 0;
 }

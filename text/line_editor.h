@@ -12,9 +12,9 @@ namespace zw::text {
 
 // Which keys are typed into the line, apart from Enter (13) and Backspace (8).
 enum class TypedKeys {
-  kFromSpace,             // 32 and up; other control codes are ignored
-  kFromSpaceButDel,       // the same without DEL (127)
-  kAsciiOthersAsPoint,    // tab and 32-126 as they are, every other code as "."
+  kFromSpace,           // 32 and up; other control codes are ignored
+  kFromSpaceButDel,     // the same without DEL (127)
+  kAsciiOthersAsPoint,  // tab and 32-126 as they are, every other code as "."
 };
 
 struct Echo {

@@ -37,9 +37,9 @@ inline formats::Crossword MakeCrossword(const std::vector<std::string>& rows,
   }
   size_t i = 0;
   for (const formats::Slot& s : formats::NumberSlots(cw)) {
-    std::string text =
-        i < clues.size() ? clues[i]
-                         : "Clue " + std::to_string(s.number) + " " + std::string(formats::DirectionName(s.direction));
+    std::string text = i < clues.size() ? clues[i]
+                                        : "Clue " + std::to_string(s.number) + " " +
+                                              std::string(formats::DirectionName(s.direction));
     cw.clues.push_back({s.direction, s.number, s.column, s.row, text, s.length});
     ++i;
   }
