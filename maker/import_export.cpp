@@ -184,32 +184,64 @@ void Import(const std::vector<std::string>& args, CommandOutput& out) {
 
   platform::SystemClock clock;
   PuzzleStore store(clock, directory);
+  // Files are stored a group at a time, which costs the disk one commit per
+  // group instead of one per file; each group's lines follow in order.
+  struct Result {
+    std::string file;
+    std::string refused;  // the lines of a file not to be stored
+    std::string contents, summary;
+    std::vector<std::string> warnings;
+  };
+  std::vector<Result> group;
+  auto storeGroup = [&] {
+    std::vector<std::string> contents;
+    for (Result& r : group) {
+      if (r.refused.empty()) contents.push_back(std::move(r.contents));
+    }
+    std::vector<PuzzleStore::Stored> stored = store.StoreAll(contents);
+    size_t next = 0;
+    for (const Result& r : group) {
+      if (!r.refused.empty()) {
+        out.Print(r.refused);
+        continue;
+      }
+      const PuzzleStore::Stored& s = stored[next++];
+      if (s.name.empty()) {
+        out.Print(r.file + ": not stored: " + s.why + "\n");
+        out.code = kRefused;
+        continue;
+      }
+      out.Print(r.file + ": " + s.name + ", " + r.summary + "\n");
+      AddWarnings(out, r.file, r.warnings);
+    }
+    group.clear();
+  };
+  constexpr size_t kGroup = 64;
   for (const std::string& file : line.files) {
+    Result& r = group.emplace_back();
+    r.file = file;
     std::string why;
     std::optional<std::string> bytes = ReadInput(file, why);
     if (!bytes) {
-      out.Print(file + ": refused: " + why + "\n");
+      r.refused = file + ": refused: " + why + "\n";
       out.code = kRefused;
-      continue;
+    } else {
+      formats::Outcome<puzzle::Puzzle> read = formats::Import(*bytes, options);
+      std::string_view format = formats::FormatName(formats::DetectFormat(*bytes));
+      if (!read.ok()) {
+        r.refused = file + ": refused: " + Refusal(*bytes, read.refusal) + "\n";
+        for (const std::string& w : read.warnings) r.refused += file + ": warning: " + w + "\n";
+        out.code = kRefused;
+      } else {
+        MakeNewPuzzle(read.value);
+        r.contents = puzzle::FormatPuzzle(read.value);
+        r.summary = std::string(format) + ", " + Summary(read.value);
+        r.warnings = std::move(read.warnings);
+      }
     }
-    formats::Outcome<puzzle::Puzzle> read = formats::Import(*bytes, options);
-    std::string_view format = formats::FormatName(formats::DetectFormat(*bytes));
-    if (!read.ok()) {
-      out.Print(file + ": refused: " + Refusal(*bytes, read.refusal) + "\n");
-      AddWarnings(out, file, read.warnings);
-      out.code = kRefused;
-      continue;
-    }
-    MakeNewPuzzle(read.value);
-    PuzzleStore::Stored stored = store.Store(puzzle::FormatPuzzle(read.value));
-    if (stored.name.empty()) {
-      out.Print(file + ": not stored: " + stored.why + "\n");
-      out.code = kRefused;
-      continue;
-    }
-    out.Print(file + ": " + stored.name + ", " + std::string(format) + ", " + Summary(read.value) + "\n");
-    AddWarnings(out, file, read.warnings);
+    if (group.size() == kGroup) storeGroup();
   }
+  storeGroup();
 }
 
 std::optional<formats::Format> FormatOfName(const std::string& name) {
@@ -271,6 +303,11 @@ void Export(const std::vector<std::string>& args, CommandOutput& out) {
 
 PuzzleStore::PuzzleStore(platform::Clock& clock, std::string directory)
     : clock_(clock), directory_(std::move(directory)) {
+  ReadTakenNames();
+}
+
+void PuzzleStore::ReadTakenNames() {
+  taken_.clear();
   for (const char* pattern : {"/ZWPUZZLE.*", "/SVPUZZLE.*"}) {
     for (const std::string& name : platform::FindFiles(directory_ + pattern)) {
       taken_.push_back(text::UpperCase(name.substr(name.find('.') + 1)));
@@ -279,33 +316,57 @@ PuzzleStore::PuzzleStore(platform::Clock& clock, std::string directory)
   std::sort(taken_.begin(), taken_.end());
 }
 
-PuzzleStore::~PuzzleStore() {
-  if (stored_) platform::SyncDirectoryOf(directory_ + "/ZWPUZZLE.001");
+PuzzleStore::Stored PuzzleStore::Store(std::string_view contents) { return StoreAll({std::string(contents)}).front(); }
+
+std::vector<PuzzleStore::Stored> PuzzleStore::StoreAll(const std::vector<std::string>& contents) {
+  const std::string busy = "the door's files are busy on another node; try again";
+  const std::string cannot = "no new file can be written in " + directory_;
+  std::vector<Stored> out(contents.size());
+  auto fail = [&out](const std::vector<size_t>& which, const std::string& why) {
+    for (size_t i : which) out[i] = {{}, why};
+    return out;
+  };
+  std::vector<size_t> staged;  // the contents in the batch, in its order
+  std::vector<size_t> all(contents.size());
+  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
+  if (busy_) return fail(all, busy);
+  platform::NewFileBatch batch(directory_);
+  for (size_t i = 0; i < contents.size(); ++i) {
+    if (batch.Add(contents[i])) {
+      staged.push_back(i);
+    } else {
+      out[i] = {{}, cannot};
+    }
+  }
+  if (staged.empty()) return out;
+  if (!batch.Flush()) return fail(staged, cannot);
+  {
+    // Named under the lock, so a new file never lands in the middle of a
+    // node's save or a sysop's delete.
+    platform::NodeLock lock(clock_, directory_ + "/" + platform::kNodeLockName, platform::NodeLock::Side::Maker);
+    platform::NodeLockHold hold(lock, kDoorLockWaitMs);
+    if (hold.result() == platform::NodeLock::Result::Busy) {
+      busy_ = true;
+      return fail(staged, busy);
+    }
+    if (hold.result() == platform::NodeLock::Result::Failed)
+      return fail(staged, "the door's lock file cannot be locked");
+    ReadTakenNames();  // a name of any case someone took meanwhile
+    for (size_t k = 0; k < staged.size(); ++k) out[staged[k]] = Place(batch, k);
+  }
+  batch.SyncNames();
+  return out;
 }
 
-PuzzleStore::Stored PuzzleStore::Store(std::string_view contents) {
-  const std::string busy = "the door's files are busy on another node; try again";
-  if (busy_) return {{}, busy};
-  // A new file under the lock, so it never lands in the middle of a node's
-  // save or a sysop's delete.
-  platform::NodeLock lock(clock_, directory_ + "/" + platform::kNodeLockName, platform::NodeLock::Side::Maker);
-  platform::NodeLockHold hold(lock, kDoorLockWaitMs);
-  if (hold.result() == platform::NodeLock::Result::Busy) {
-    busy_ = true;
-    return {{}, busy};
-  }
-  if (hold.result() == platform::NodeLock::Result::Failed) return {{}, "the door's lock file cannot be locked"};
+PuzzleStore::Stored PuzzleStore::Place(platform::NewFileBatch& batch, size_t index) {
   const std::vector<std::string>& extensions = Extensions();
   for (; next_ < extensions.size(); ++next_) {
     const std::string& extension = extensions[next_];
     if (std::binary_search(taken_.begin(), taken_.end(), extension)) continue;
     std::string name = "ZWPUZZLE." + extension;
-    switch (platform::WriteNewFile(directory_ + "/" + name, contents, platform::DirectorySync::Later)) {
-      case platform::NewFileResult::Written:
-        ++next_;
-        stored_ = true;
-        return {name, {}};
-      case platform::NewFileResult::Exists: continue;  // another node took it meanwhile
+    switch (batch.Place(index, name)) {
+      case platform::NewFileResult::Written: ++next_; return {name, {}};
+      case platform::NewFileResult::Exists: continue;  // taken in this very case meanwhile
       case platform::NewFileResult::Failed: return {{}, "no new file can be written in " + directory_};
     }
   }

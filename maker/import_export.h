@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/dosfs.h"
 
 namespace zw::maker {
 
@@ -38,13 +39,11 @@ CommandOutput RunSysopCommand(const std::vector<std::string>& args, const Comman
 // name (ZWPUZZLE.001 to .999, then three characters with a digit among
 // them, never an upload's three letters), free meaning neither it nor the
 // solved name SVPUZZLE with the same extension exists; never replaces a
-// file. Each write holds the door's lock where a door has left its lock
+// file. Each naming holds the door's lock where a door has left its lock
 // file, as the maker's save does.
 class PuzzleStore {
  public:
   PuzzleStore(platform::Clock& clock, std::string directory);
-  // The new names reach the disk together, with one flush of the directory.
-  ~PuzzleStore();
   PuzzleStore(const PuzzleStore&) = delete;
   PuzzleStore& operator=(const PuzzleStore&) = delete;
   struct Stored {
@@ -52,14 +51,18 @@ class PuzzleStore {
     std::string why;   // then why not
   };
   Stored Store(std::string_view contents);
+  // Several at once, which costs the disk one commit instead of one each;
+  // what is stored is on the disk, name and all, when it returns.
+  std::vector<Stored> StoreAll(const std::vector<std::string>& contents);
 
  private:
+  void ReadTakenNames();
+  Stored Place(platform::NewFileBatch& batch, size_t index);
   platform::Clock& clock_;
   std::string directory_;
   std::vector<std::string> taken_;  // upper-case extensions, sorted
   size_t next_ = 0;                 // where the search for a free name goes on
   bool busy_ = false;               // a node kept the lock too long: no more waits
-  bool stored_ = false;             // a new file waits for its directory's flush
 };
 
 }  // namespace zw::maker

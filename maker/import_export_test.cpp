@@ -160,6 +160,48 @@ TEST(PuzzleStore, NamesTakenMeanwhileAndAllNumbersTakenAreSkipped) {
   EXPECT_EQ(door.Read("ZWPUZZLE.00B"), "next");
 }
 
+TEST(PuzzleStore, ANameTakenMeanwhileInAnotherCaseIsSkipped) {
+  ScratchDirectory door;
+  platform::FakeClock clock;
+  PuzzleStore store(clock, door.path);
+  door.Write("zwpuzzle.001", "copied in at the shell");
+  door.Write("svpuzzle.002", "solved meanwhile");
+  std::vector<PuzzleStore::Stored> stored = store.StoreAll({"a", "b"});
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0].name, "ZWPUZZLE.003");
+  EXPECT_EQ(stored[1].name, "ZWPUZZLE.004");
+  EXPECT_EQ(door.Read("zwpuzzle.001"), "copied in at the shell");
+  EXPECT_EQ(Names(door), (std::vector<std::string>{"ZWPUZZLE.003", "ZWPUZZLE.004", "svpuzzle.002", "zwpuzzle.001"}));
+}
+
+TEST(Import, ManyFilesKeepTheirOrderAcrossTheGroupsTheyAreStoredIn) {
+  ScratchDirectory door, in;
+  std::vector<std::string> args{"import", "--to", door.path};
+  std::string expected;
+  int stored = 0;
+  for (int i = 0; i < 150; ++i) {
+    std::string name = in / ("p" + std::to_string(i) + ".txt");
+    bool bad = i == 0 || i == 63 || i == 64 || i == 149;  // at the groups' edges
+    in.Write("p" + std::to_string(i) + ".txt", bad ? "not a puzzle\n" : kDoor);
+    args.push_back(name);
+    if (bad) {
+      expected += name +
+                  ": refused: read as a door puzzle, since no other format fits: Error loading Puzzle. Please "
+                  "inform sysop\n";
+    } else {
+      std::string number = std::to_string(++stored);
+      expected += name + ": ZWPUZZLE." + std::string(3 - number.size(), '0') + number +
+                  ", door puzzle, \"Tea.[2J Time\", 3 by 3, 3 words\n";
+    }
+  }
+  std::string lines;
+  CommandOutput out = RunSysopCommand(args, [&lines](std::string_view line) { lines += line; });
+  EXPECT_EQ(out.code, 1);
+  EXPECT_EQ(out.out, expected);
+  EXPECT_EQ(lines, expected) << "the lines reach the sysop as they are told";
+  EXPECT_EQ(Names(door).size(), 146u) << "no temporary file left";
+}
+
 TEST(PuzzleStore, WhereNothingCanBeWrittenNothingIsStored) {
   ScratchDirectory dir;
   platform::FakeClock clock;

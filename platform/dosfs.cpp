@@ -356,6 +356,16 @@ bool SyncData(int fd) {
   return true;
 }
 
+// Never over an existing name. File systems without RENAME_NOREPLACE: link
+// refuses an existing name.
+bool RenameExclusive(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
 // A rename or a new entry reaches the disk with its directory. Some file
 // systems cannot sync a directory; the entry is in place all the same.
 void SyncDirectory(const std::string& dir) {
@@ -407,18 +417,13 @@ bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath) {
   auto to = ResolveForCreate(toDosPath);
   if (!from || !to) return false;
   if (Exists(*to)) return false;  // a name of any case counts
-  if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // File systems without RENAME_NOREPLACE: link refuses an existing name.
-    if (::link(from->c_str(), to->c_str()) != 0) return false;
-    ::unlink(from->c_str());
-  }
+  if (!RenameExclusive(*from, *to)) return false;
   SyncDirectory(DirectoryOf(*to));
   if (DirectoryOf(*from) != DirectoryOf(*to)) SyncDirectory(DirectoryOf(*from));
   return true;
 }
 
-NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents, DirectorySync sync) {
+NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents) {
   auto target = ResolveForCreate(dosPath);
   if (!target) return NewFileResult::Failed;
   if (Exists(*target)) return NewFileResult::Exists;
@@ -434,13 +439,8 @@ NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents, 
   }
   // Both names are resolved already: the temporary one is ours, and the
   // target was looked up in any case just above.
-  bool renamed = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0;
-  if (!renamed && (errno == EINVAL || errno == ENOSYS)) {
-    renamed = ::link(temp.c_str(), target->c_str()) == 0;
-    if (renamed) ::unlink(temp.c_str());
-  }
-  if (renamed) {
-    if (sync == DirectorySync::Now) SyncDirectory(DirectoryOf(*target));
+  if (RenameExclusive(temp, *target)) {
+    SyncDirectory(DirectoryOf(*target));
     return NewFileResult::Written;
   }
   bool exists = Exists(*target);
@@ -448,8 +448,56 @@ NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents, 
   return exists ? NewFileResult::Exists : NewFileResult::Failed;
 }
 
-void SyncDirectoryOf(std::string_view dosPath) {
-  if (auto path = ResolveForCreate(dosPath)) SyncDirectory(DirectoryOf(*path));
+NewFileBatch::NewFileBatch(std::string_view dosDirectory) : directory_(ResolveExisting(dosDirectory)) {}
+
+NewFileBatch::~NewFileBatch() {
+  for (Staged& s : staged_) {
+    if (s.fd >= 0) ::close(s.fd);
+    if (!s.placed) ::unlink(s.temp.c_str());
+  }
+}
+
+bool NewFileBatch::Add(std::string_view contents) {
+  if (!directory_ || flushed_) return false;
+  std::string temp = Join(*directory_,
+                          ".zw-new-" + std::to_string(getpid()) + "-" + std::to_string(staged_.size()) + ".tmp");
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (!WriteAll(fd, contents.data(), contents.size())) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Its writing starts now, so the flush finds the lot on its way and
+  // commits it together.
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  staged_.push_back({std::move(temp), fd, false});
+  return true;
+}
+
+bool NewFileBatch::Flush() {
+  bool ok = true;
+  for (Staged& s : staged_) {
+    ok = SyncFile(s.fd) && ok;
+    ok = (::close(s.fd) == 0) && ok;
+    s.fd = -1;
+  }
+  flushed_ = ok;
+  return ok;
+}
+
+NewFileResult NewFileBatch::Place(size_t index, std::string_view name) {
+  if (!flushed_ || index >= staged_.size() || staged_[index].placed) return NewFileResult::Failed;
+  std::string target = Join(*directory_, std::string(name));
+  if (RenameExclusive(staged_[index].temp, target)) {
+    staged_[index].placed = true;
+    return NewFileResult::Written;
+  }
+  return Exists(target) ? NewFileResult::Exists : NewFileResult::Failed;
+}
+
+void NewFileBatch::SyncNames() {
+  if (directory_) SyncDirectory(*directory_);
 }
 
 RecordFile::~RecordFile() { Close(); }

@@ -86,14 +86,37 @@ std::optional<std::string> ReadFileBytes(std::string_view dosPath, size_t maxByt
 bool ReplaceFile(std::string_view dosPath, std::string_view contents);
 // Writes a new file whole under a name that must not exist yet in any case;
 // Exists when it does (nothing is written then). The file reaches the disk
-// before it gets its name; its directory entry too, unless the caller, who
-// writes many at once, flushes the directory itself (SyncDirectoryOf) once.
+// before it gets its name.
 enum class NewFileResult { Written, Exists, Failed };
-enum class DirectorySync { Now, Later };
-NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents,
-                           DirectorySync sync = DirectorySync::Now);
-// Flushes the directory that holds dosPath (or would hold it) to the disk.
-void SyncDirectoryOf(std::string_view dosPath);
+NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents);
+// New files for one directory, many at a time, each on the disk before it
+// gets its name, at the cost of one journal commit for the lot instead of
+// one each: Add writes a file under a temporary name, Flush puts every file
+// added on the disk, Place gives one its name. The caller, who knows from
+// one listing which names are taken in any case, names them exactly;
+// Place never replaces a file. Temporary files never placed are removed.
+class NewFileBatch {
+ public:
+  explicit NewFileBatch(std::string_view dosDirectory);
+  ~NewFileBatch();
+  NewFileBatch(const NewFileBatch&) = delete;
+  NewFileBatch& operator=(const NewFileBatch&) = delete;
+  bool Add(std::string_view contents);  // false: it cannot be written
+  bool Flush();
+  NewFileResult Place(size_t index, std::string_view name);
+  // Flushes the directory, once the names are all given.
+  void SyncNames();
+
+ private:
+  struct Staged {
+    std::string temp;
+    int fd = -1;
+    bool placed = false;
+  };
+  std::optional<std::string> directory_;
+  std::vector<Staged> staged_;
+  bool flushed_ = false;
+};
 // Renames without ever replacing: fails when the new name exists in any case.
 bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath);
 

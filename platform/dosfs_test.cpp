@@ -162,6 +162,33 @@ TEST_F(DosFsTest, RenameNeverReplacesANameOfAnyCase) {
   EXPECT_FALSE(FileExists("ZWPUZZLE.ABC"));
 }
 
+TEST_F(DosFsTest, ABatchNamesOnlyWhatIsOnTheDiskNeverOverAFileAndLeavesNoTemporaryFile) {
+  Write("B", "there before");
+  {
+    NewFileBatch batch("SUB/..");  // any DOS path of the directory
+    ASSERT_FALSE(batch.Add("x")) << "no directory SUB";
+  }
+  {
+    NewFileBatch batch(".");
+    ASSERT_TRUE(batch.Add("first"));
+    ASSERT_TRUE(batch.Add("second"));
+    ASSERT_TRUE(batch.Add("never named"));
+    EXPECT_EQ(batch.Place(0, "A"), NewFileResult::Failed) << "named before it is on the disk";
+    ASSERT_TRUE(batch.Flush());
+    EXPECT_FALSE(batch.Add("late")) << "after the flush";
+    EXPECT_EQ(batch.Place(0, "A"), NewFileResult::Written);
+    EXPECT_EQ(batch.Place(0, "C"), NewFileResult::Failed) << "named once";
+    EXPECT_EQ(batch.Place(1, "B"), NewFileResult::Exists);
+    EXPECT_EQ(batch.Place(1, "C"), NewFileResult::Written);
+    EXPECT_EQ(batch.Place(7, "D"), NewFileResult::Failed);
+    batch.SyncNames();
+  }
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Read("A"), "first");
+  EXPECT_EQ(Read("B"), "there before");
+  EXPECT_EQ(Read("C"), "second");
+}
+
 TEST_F(DosFsTest, RecordsAreWrittenInPlaceAndAppendedWithoutTruncating) {
   RecordFile f;
   ASSERT_TRUE(f.OpenOrCreate("Zarnword.Usr"));
