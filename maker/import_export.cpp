@@ -326,10 +326,8 @@ std::vector<PuzzleStore::Stored> PuzzleStore::StoreAll(const std::vector<std::st
     for (size_t i : which) out[i] = {{}, why};
     return out;
   };
+  if (busy_) return std::vector<Stored>(contents.size(), {{}, busy});
   std::vector<size_t> staged;  // the contents in the batch, in its order
-  std::vector<size_t> all(contents.size());
-  for (size_t i = 0; i < all.size(); ++i) all[i] = i;
-  if (busy_) return fail(all, busy);
   platform::NewFileBatch batch(directory_);
   for (size_t i = 0; i < contents.size(); ++i) {
     if (batch.Add(contents[i])) {
