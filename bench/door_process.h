@@ -81,23 +81,41 @@ struct DoorProcess {
   int caller = -1;
   std::string seen;
 
-  void Start(const std::string& program, const std::string& dir) {
+  // The caller's end of a new socket line; returns the door's end, which
+  // Launch hands to the door.
+  int OpenLine() {
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) throw std::runtime_error("socketpair");
+    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    caller = fds[1];
+    line_ = fds[0];
+    return line_;
+  }
+
+  // The door in dir, with the configuration file and these switches.
+  void Launch(const std::string& program, const std::string& dir, const std::vector<std::string>& switches) {
+    std::vector<std::string> args{program, "zarnword.cfg"};
+    args.insert(args.end(), switches.begin(), switches.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0) {
-      close(fds[1]);
       int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
       dup2(null, 1);
       dup2(null, 2);
       if (chdir(dir.c_str()) != 0) _exit(127);
-      std::string handle = "/H" + std::to_string(fds[0]);
-      execl(program.c_str(), program.c_str(), "zarnword.cfg", handle.c_str(), static_cast<char*>(nullptr));
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
-    close(fds[0]);
-    caller = fds[1];
+    close(line_);
+    line_ = -1;
+  }
+
+  // Headless on a socket line named by /H.
+  void Start(const std::string& program, const std::string& dir) {
+    Launch(program, dir, {"/H" + std::to_string(OpenLine())});
   }
 
   void Send(const std::string& bytes) {
@@ -106,18 +124,31 @@ struct DoorProcess {
     }
   }
 
-  void WaitFor(const std::string& needle, int timeoutMs = 10000) {
+  // Reads what is there; false once the door has hung up.
+  bool Pump(int timeoutMs) {
+    pollfd p{caller, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return true;
+    char buf[65536];
+    ssize_t n = read(caller, buf, sizeof buf);
+    if (n <= 0) return false;
+    seen.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  // Whether needle has come; what came up to its end is then used up.
+  bool Take(const std::string& needle) {
+    size_t at = seen.find(needle);
+    if (at == std::string::npos) return false;
+    seen.erase(0, at + needle.size());
+    return true;
+  }
+
+  void WaitFor(const std::string& needle, int timeoutMs = 30000) {
     auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (seen.find(needle) == std::string::npos) {
+    while (!Take(needle)) {
       if (Clock::now() > end) throw std::runtime_error("timed out waiting for " + needle);
-      pollfd p{caller, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[65536];
-      ssize_t n = read(caller, buf, sizeof buf);
-      if (n <= 0) throw std::runtime_error("the door hung up before " + needle);
-      seen.append(buf, static_cast<size_t>(n));
+      if (!Pump(100)) throw std::runtime_error("the door hung up before " + needle);
     }
-    seen.erase(0, seen.find(needle) + needle.size());
   }
 
   // From the start of the call to the main menu.
@@ -140,6 +171,9 @@ struct DoorProcess {
     }
     pid = -1;
   }
+
+ private:
+  int line_ = -1;
 };
 
 }  // namespace bench

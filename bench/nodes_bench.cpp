@@ -7,12 +7,8 @@
 // file afterwards.
 // Usage: nodes_bench [--door PATH] [--nodes N] [--rounds N]
 // (the door defaults to ../zarnword next to this program's folder).
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,37 +16,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/door_process.h"
 #include "puzzle/reader.h"
 #include "text/lines.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-std::string SelfDirectory() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return ".";
-  std::string p(path, static_cast<size_t>(n));
-  return p.substr(0, p.find_last_of('/'));
-}
-
-void WriteFile(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
+using bench::Clock;
+using bench::Lines;
+using bench::WriteFile;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
 }
 
 std::string ClueOf(int i) {
@@ -81,76 +63,19 @@ std::string MakeDoorDirectory() {
   return dir;
 }
 
-struct Node {
-  pid_t pid = -1;
-  int caller = -1;
-  std::string seen;
+struct Node : bench::DoorProcess {
   Clock::time_point quitAt;
   double savedMs = -1;
 
-  void Start(const std::string& door, const std::string& dir, int number) {
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) throw std::runtime_error("socketpair");
-    fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+  // A DOOR32.SYS caller of its own, in a node directory named by /P.
+  void StartNode(const std::string& door, const std::string& dir, int number) {
+    int line = OpenLine();
     std::string node = dir + "/node" + std::to_string(number);
     std::filesystem::create_directory(node);
     std::string name = "CALLER NUMBER" + std::to_string(number);
-    WriteFile(node + "/DOOR32.SYS", Lines({"2", std::to_string(fds[0]), "38400", "Bench BBS", "1", name, "CALLER", "50",
+    WriteFile(node + "/DOOR32.SYS", Lines({"2", std::to_string(line), "38400", "Bench BBS", "1", name, "CALLER", "50",
                                            "60", "1", std::to_string(number)}));
-    pid = fork();
-    if (pid == 0) {
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      if (chdir(dir.c_str()) != 0) _exit(127);
-      std::string p = "/P" + node;
-      std::string n = "/N" + std::to_string(number);
-      execl(door.c_str(), door.c_str(), "zarnword.cfg", p.c_str(), n.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[0]);
-    caller = fds[1];
-  }
-
-  void Send(const std::string& bytes) {
-    if (write(caller, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-      throw std::runtime_error("write to the door");
-    }
-  }
-
-  // Reads what is there; false once the door has hung up.
-  bool Pump(int timeoutMs) {
-    pollfd p{caller, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) <= 0) return true;
-    char buf[65536];
-    ssize_t n = read(caller, buf, sizeof buf);
-    if (n <= 0) return false;
-    seen.append(buf, static_cast<size_t>(n));
-    return true;
-  }
-
-  bool Take(const std::string& needle) {
-    size_t at = seen.find(needle);
-    if (at == std::string::npos) return false;
-    seen.erase(0, at + needle.size());
-    return true;
-  }
-
-  void WaitFor(const std::string& needle, int timeoutMs = 30000) {
-    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!Take(needle)) {
-      if (Clock::now() > end) throw std::runtime_error("timed out waiting for " + needle);
-      if (!Pump(100)) throw std::runtime_error("the door hung up before " + needle);
-    }
-  }
-
-  void Stop() {
-    if (caller >= 0) close(caller);
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
+    Launch(door, dir, {"/P" + node, "/N" + std::to_string(number)});
   }
 };
 
@@ -162,7 +87,7 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string door = SelfDirectory() + "/../zarnword";
+  std::string door = bench::SelfDirectory() + "/../zarnword";
   int count = 32, rounds = 5;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string a = argv[i];
@@ -178,7 +103,7 @@ int main(int argc, char** argv) {
     std::string dir = MakeDoorDirectory();
     std::vector<Node> nodes(static_cast<size_t>(count));
     try {
-      for (int k = 0; k < count; ++k) nodes[static_cast<size_t>(k)].Start(door, dir, k + 1);
+      for (int k = 0; k < count; ++k) nodes[static_cast<size_t>(k)].StartNode(door, dir, k + 1);
       for (int k = 0; k < count; ++k) {
         Node& n = nodes[static_cast<size_t>(k)];
         n.WaitFor("\x1b[!");
