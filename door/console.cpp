@@ -124,7 +124,7 @@ void PrintText(Door& door, std::string_view text) {
 
 void PrintLine(Door& door, std::string_view text) {
   if (!door.session.LocalOnly) {
-    std::string joined = Cut(std::string(text) + "\r\n");
+    std::string joined = text::Cut(std::string(text) + "\r\n");
     SendRemote(door, joined);
   }
   if (door.session.LocalScreenOff) {

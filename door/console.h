@@ -69,7 +69,5 @@ bool LocalKeyPressed(Door& door);
 // The SGR sequence that sets these colours from any state.
 std::string ColourSequence(int foreground, int background);
 
-// Strings are at most 255 characters.
-using text::Cut;
 
 }  // namespace zw::door

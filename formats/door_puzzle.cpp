@@ -218,7 +218,7 @@ Outcome<Crossword> FromDoorPuzzle(const puzzle::Puzzle& door) {
 }
 
 Outcome<puzzle::Puzzle> ReadDoorPuzzle(std::string_view bytes) {
-  puzzle::TextLines lines(bytes);
+  text::TextLines lines(bytes);
   puzzle::ReadResult result = puzzle::ParsePuzzle(lines);
   if (result.error != puzzle::PuzzleError::None) {
     return Refuse<puzzle::Puzzle>(std::string(puzzle::PuzzleErrorMessage(result.error)));

@@ -144,7 +144,7 @@ TEST(Published, EveryFileIsImportedAndReadsBackThroughTheGamesReader) {
     // The game reads what would be stored, with the same words and clues,
     // none solved, and nothing in it a terminal would act on.
     std::string stored = puzzle::FormatPuzzle(p);
-    puzzle::TextLines lines(stored);
+    text::TextLines lines(stored);
     puzzle::ReadResult result = puzzle::ParsePuzzle(lines);
     ASSERT_EQ(result.error, puzzle::PuzzleError::None);
     const puzzle::Puzzle& reread = result.puzzle;

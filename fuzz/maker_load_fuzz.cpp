@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zw::maker::LoadResult result = zw::maker::ParsePuzzleFile(bytes);
   zw::puzzle::Puzzle& p = result.puzzle;
   if (p.columns > zw::puzzle::kMaxGrid || p.rows > zw::puzzle::kMaxGrid) std::abort();
-  zw::puzzle::TextLines lines(bytes);
+  zw::text::TextLines lines(bytes);
   zw::puzzle::ReadResult game = zw::puzzle::ParsePuzzle(lines);
   if (game.error == zw::puzzle::PuzzleError::None) {
     if (result.error != zw::maker::LoadResult::Error::kNone) std::abort();

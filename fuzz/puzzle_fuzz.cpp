@@ -6,11 +6,11 @@
 #include "puzzle/reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  zw::puzzle::TextLines lines(std::string_view(reinterpret_cast<const char*>(data), size));
+  zw::text::TextLines lines(std::string_view(reinterpret_cast<const char*>(data), size));
   zw::puzzle::ReadResult read = zw::puzzle::ParsePuzzle(lines);
   if (read.error != zw::puzzle::PuzzleError::None) return 0;
   std::string written = zw::puzzle::FormatPuzzle(read.puzzle);
-  zw::puzzle::TextLines again(written);
+  zw::text::TextLines again(written);
   zw::puzzle::ReadResult reread = zw::puzzle::ParsePuzzle(again);
   if (reread.error != zw::puzzle::PuzzleError::None) std::abort();
   if (zw::puzzle::FormatPuzzle(reread.puzzle) != written) std::abort();

@@ -17,7 +17,8 @@
 #include "game/title.h"
 #include "platform/dosfs.h"
 #include "platform/exit.h"
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::game {
 
@@ -32,7 +33,7 @@ struct PuzzleEntry {
   std::string key;       // title followed by author: the list's order
 };
 
-bool IsSolvedName(const std::string& fileName) { return puzzle::UpperCase(fileName).rfind("SV", 0) == 0; }
+bool IsSolvedName(const std::string& fileName) { return text::UpperCase(fileName).rfind("SV", 0) == 0; }
 
 // Every puzzle file of the directory, ordered by title and author; of two
 // with the same title and author only the one found first is listed.
@@ -77,7 +78,7 @@ void DrawPage(Game& game, const std::vector<PuzzleEntry>& list, int first, bool 
     const PuzzleEntry& e = list[static_cast<size_t>(i)];
     bool solved = IsSolvedName(e.fileName);
     door::SetColour(d, colour::kChooserNumber);
-    door::PrintText(d, puzzle::PadLeft(i - first + 1, 3) + ") ");
+    door::PrintText(d, text::PadLeft(i - first + 1, 3) + ") ");
     door::SetColour(d, solved ? colour::kChooserSolvedEntry : colour::kChooserTitle);
     door::PrintText(d, e.title);
     door::SetColour(d, solved ? colour::kChooserSolvedEntry : colour::kChooserAuthor);
@@ -148,7 +149,7 @@ void SaveVisitOnTheWayOut(Game& game, const LoadedPuzzle& visit, const std::stri
 
 void Play(Game& game, const PuzzleEntry& e) {
   Door& d = game.door;
-  if (puzzle::UpperCase(e.author) == puzzle::UpperCase(game.CallerName)) {
+  if (text::UpperCase(e.author) == text::UpperCase(game.CallerName)) {
     door::SetColour(d, colour::kChooserOwnPuzzle);
     door::PrintLine(d, " ");
     door::PrintLine(d, "You uploaded that puzzle! You can't play that one!");
@@ -195,7 +196,7 @@ void ChoosePuzzle(Game& game) {
     door::ReportActivity(game.door, "choosing a puzzle");
     const bool sysop = IsSysop(game);
     DrawPage(game, list, first, sysop);
-    uint8_t key = puzzle::UpperCase(door::WaitKey(game.door));
+    uint8_t key = text::UpperCase(door::WaitKey(game.door));
     int choice = 0;
     if (key >= '1' && key <= '9') {
       choice = first + (key - '0');

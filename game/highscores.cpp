@@ -14,7 +14,8 @@
 #include "game/shared_files.h"
 #include "game/title.h"
 #include "platform/dosfs.h"
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::game {
 
@@ -109,7 +110,7 @@ bool ReadTables(BestTen& byRatio, BestTen& byPoints) {
 std::vector<std::string> TableLines(const BestTen& byRatio, const BestTen& byPoints) {
   std::vector<std::string> lines;
   for (size_t k = 1; k <= kShown; ++k) {
-    std::string line = puzzle::PadLeft(static_cast<long long>(k), 2);
+    std::string line = text::PadLeft(static_cast<long long>(k), 2);
     if (k <= byRatio.entries().size()) {
       const ScoreEntry& e = byRatio.entries()[k - 1];
       line = PadRight(line + ") " + e.name.substr(0, 26), 31) + Fixed(e.ratio, 2, 6) + "%    ";
@@ -118,7 +119,7 @@ std::vector<std::string> TableLines(const BestTen& byRatio, const BestTen& byPoi
     }
     if (k <= byPoints.entries().size()) {
       const ScoreEntry& e = byPoints.entries()[k - 1];
-      line = PadRight(line + e.name.substr(0, 26), 69) + puzzle::PadLeft(e.points, 8);
+      line = PadRight(line + e.name.substr(0, 26), 69) + text::PadLeft(e.points, 8);
     }
     lines.push_back(std::move(line));
   }

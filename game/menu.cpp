@@ -11,7 +11,8 @@
 #include "game/highscores.h"
 #include "game/title.h"
 #include "game/transfer.h"
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::game {
 
@@ -58,7 +59,7 @@ void MainMenu(Game& game) {
     PrintText(d, "Choice: ");
     uint8_t key;
     do {
-      key = puzzle::UpperCase(WaitKey(d));
+      key = text::UpperCase(WaitKey(d));
     } while (std::string_view("DHPQUV").find(static_cast<char>(key)) == std::string_view::npos);
     switch (key) {
       case 'P': ChoosePuzzle(game); break;

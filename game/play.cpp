@@ -7,7 +7,8 @@
 #include "door/wait.h"
 #include "game/colours.h"
 #include "game/game.h"
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::game {
 
@@ -53,7 +54,7 @@ void ShowGuesses(Game& game) {
   Door& d = game.door;
   door::MoveCursor(d, 77, 15);
   door::SetColour(d, colour::kGuessesLeft);
-  door::PrintText(d, puzzle::PadLeft(game.CurrentPlayer.guessesLeft, 3));
+  door::PrintText(d, text::PadLeft(game.CurrentPlayer.guessesLeft, 3));
 }
 
 void ClearFrom63(Game& game, int row) {
@@ -216,7 +217,7 @@ void PlayPuzzle(Game& game, LoadedPuzzle& current) {
   PlayState s{current};
   Highlight(game, s);
   for (;;) {
-    uint8_t key = puzzle::UpperCase(door::WaitKey(d));
+    uint8_t key = text::UpperCase(door::WaitKey(d));
     switch (key) {
       case ' ': SwitchTo(game, s, s.mode == Direction::Across ? Direction::Down : Direction::Across); break;
       case 'A': SwitchTo(game, s, Direction::Across); break;

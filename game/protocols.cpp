@@ -4,8 +4,9 @@
 #include "game/colours.h"
 #include "game/game.h"
 #include "platform/dosfs.h"
-#include "puzzle/text.h"
+#include "text/case.h"
 #include "text/lines.h"
+#include "text/number.h"
 
 namespace zw::game {
 
@@ -54,7 +55,7 @@ std::optional<TransferProtocol> ChooseProtocol(Game& game, std::string_view file
   door::SetColour(d, colour::kProtocolQuit);
   door::PrintText(d, "(Q)uit: ");
   for (;;) {
-    char key = static_cast<char>(puzzle::UpperCase(door::WaitKey(d)));
+    char key = static_cast<char>(text::UpperCase(door::WaitKey(d)));
     if (key == 'Q') {
       door::ClearScreen(d);
       return std::nullopt;

@@ -1,6 +1,7 @@
 #include "game/scoring.h"
 
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::game {
 namespace {
@@ -26,7 +27,7 @@ std::optional<puzzle::Cell> CellOf(const puzzle::PuzzleWord& word, Direction dir
 
 Refusal RefuseAnswer(std::string_view author, std::string_view callerName, const puzzle::PuzzleWord& word,
                      int16_t guessesLeft) {
-  if (puzzle::UpperCase(author) == puzzle::UpperCase(callerName)) return Refusal::OwnPuzzle;
+  if (text::UpperCase(author) == text::UpperCase(callerName)) return Refusal::OwnPuzzle;
   if (word.solved) return Refusal::AlreadyAnswered;
   if (guessesLeft < 1) return Refusal::NoGuessesLeft;
   return Refusal::None;
@@ -34,7 +35,7 @@ Refusal RefuseAnswer(std::string_view author, std::string_view callerName, const
 
 Verdict JudgeAnswer(std::string_view typed, std::string_view answer) {
   if (typed.empty()) return Verdict::Empty;
-  return puzzle::UpperCase(typed) == answer ? Verdict::Right : Verdict::Wrong;
+  return text::UpperCase(typed) == answer ? Verdict::Right : Verdict::Wrong;
 }
 
 void CountAnswer(PlayerRecord& player, Verdict verdict, size_t length, bool countAllGuesses) {

@@ -6,8 +6,9 @@
 #include "game/game.h"
 #include "game/startup.h"
 #include "platform/dosfs.h"
-#include "puzzle/text.h"
+#include "text/case.h"
 #include "text/lines.h"
+#include "text/number.h"
 
 namespace zw::game {
 
@@ -18,9 +19,9 @@ void ReadGameSettings(Game& game) {
   if (!file.Open(game.ConfigName)) return;
   std::string line;
   while (file.ReadLine(line, text::kMaxLine)) {
-    std::string upper = puzzle::UpperCase(line);
-    if (upper.find("SYSOPSEC") != std::string::npos) s.SysopSecurity = puzzle::RoundToInt16(puzzle::ParseNumber(line));
-    if (upper.find("GUESSES") != std::string::npos) s.GuessLimit = puzzle::RoundToInt16(puzzle::ParseNumber(line));
+    std::string upper = text::UpperCase(line);
+    if (upper.find("SYSOPSEC") != std::string::npos) s.SysopSecurity = text::RoundToInt16(text::ParseNumber(line));
+    if (upper.find("GUESSES") != std::string::npos) s.GuessLimit = text::RoundToInt16(text::ParseNumber(line));
     if (upper.find("COUNTALL") != std::string::npos && upper.find("NO") != std::string::npos) {
       s.CountAllGuesses = false;
     }

@@ -18,8 +18,8 @@
 #include "platform/dosfs.h"
 #include "platform/process.h"
 #include "puzzle/codec.h"
-#include "puzzle/text.h"
 #include "text/case.h"
+#include "text/number.h"
 #include "text/printable.h"
 
 namespace zw::game {
@@ -69,7 +69,7 @@ void RunTransfer(Game& game, const std::string& command, const std::string& file
   // A local call has no port: the command then gets 0000 and 0.
   std::string port = "0000", irq = "0";
   if (s.ComPort >= 1 && s.ComPort <= 4) {
-    port = puzzle::WordToHex(s.PortBase[s.ComPort - 1]);
+    port = text::WordToHex(s.PortBase[s.ComPort - 1]);
     irq = std::to_string(s.PortIrq[s.ComPort - 1]);
   }
   door::SaveLocalScreen(d);

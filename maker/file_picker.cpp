@@ -8,7 +8,8 @@
 #include "maker/window.h"
 #include "platform/directory.h"
 #include "platform/dosfs.h"
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::maker {
 
@@ -83,7 +84,7 @@ std::string Join(const std::string& dir, std::string_view name) { return Normali
 bool Before(const platform::DirectoryEntry& a, const platform::DirectoryEntry& b) {
   if (a.name == ".." || b.name == "..") return a.name == ".." && b.name != "..";
   if (a.directory != b.directory) return a.directory;
-  std::string la = puzzle::UpperCase(a.name), lb = puzzle::UpperCase(b.name);
+  std::string la = text::UpperCase(a.name), lb = text::UpperCase(b.name);
   return la != lb ? la < lb : a.name < b.name;
 }
 
@@ -150,7 +151,7 @@ void Draw(Picker& picker) {
     std::string name = e.name.substr(0, kNameWidth);
     name.resize(kNameWidth, ' ');
     std::string tag = e.directory ? "<DIR>" : std::to_string(e.size);
-    std::string line = " " + name + puzzle::PadLeft(tag, static_cast<size_t>(kInner - kNameWidth - 2));
+    std::string line = " " + name + text::PadLeft(tag, static_cast<size_t>(kInner - kNameWidth - 2));
     int attribute = index == picker.selected ? kSelected : e.directory ? kDirectory : kWindow;
     Fill(maker, row, attribute, line);
   }

@@ -4,7 +4,8 @@
 #include "maker/console.h"
 #include "maker/maker.h"
 #include "maker/words.h"
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::maker {
 namespace {
@@ -82,7 +83,7 @@ void EditGrid(Maker& maker) {
     }
     if (key.code == kEsc) return;
     if (IsLetter(key.code)) {
-      p.grid.at(column, row) = puzzle::UpperCase(key.code);
+      p.grid.at(column, row) = text::UpperCase(key.code);
     } else if (key.code == ' ') {
       p.grid.at(column, row) = puzzle::kBlock;
     } else {

@@ -5,21 +5,22 @@
 #include "maker/maker.h"
 #include "maker/window.h"
 #include "platform/exit.h"
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::maker {
 namespace {
 
 char UpperKey(const Key& key) {
   if (key.extended()) return 0;
-  return static_cast<char>(puzzle::UpperCase(key.code));
+  return static_cast<char>(text::UpperCase(key.code));
 }
 
 // Asks until the answer is a whole number from 1 to 20 once rounded.
 int16_t AskSize(Maker& maker, std::string_view prompt, std::string_view refusal) {
   for (;;) {
     maker.screen.Write(prompt);
-    int16_t value = puzzle::RoundToInt16(puzzle::ParseNumber(InputLine(maker)));
+    int16_t value = text::RoundToInt16(text::ParseNumber(InputLine(maker)));
     if (value >= 1 && value <= puzzle::kMaxGrid) return value;
     maker.screen.WriteLine(refusal);
   }

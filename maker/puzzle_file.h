@@ -19,7 +19,7 @@ struct LoadResult {
 
 // Title and author cut to 60, no clue required, the grid the words' letters
 // as the file gives them.
-LoadResult ParsePuzzleFile(puzzle::LineSource& lines);
+LoadResult ParsePuzzleFile(text::LineSource& lines);
 LoadResult ParsePuzzleFile(std::string_view text);
 
 struct SaveText {

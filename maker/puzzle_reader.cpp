@@ -31,7 +31,7 @@ bool Place(puzzle::Puzzle& p, const Entry& e, puzzle::LetterMap& letters, int& r
 
 }  // namespace
 
-LoadResult ParsePuzzleFile(puzzle::LineSource& lines) {
+LoadResult ParsePuzzleFile(text::LineSource& lines) {
   LoadResult result;
   puzzle::Puzzle& p = result.puzzle;
   auto fail = [&result](Error error, int line = 0) {
@@ -66,7 +66,7 @@ LoadResult ParsePuzzleFile(puzzle::LineSource& lines) {
 }
 
 LoadResult ParsePuzzleFile(std::string_view text) {
-  puzzle::TextLines lines(text);
+  text::TextLines lines(text);
   return ParsePuzzleFile(lines);
 }
 

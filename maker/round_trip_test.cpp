@@ -27,7 +27,7 @@ puzzle::Puzzle Made() {
 }
 
 puzzle::Puzzle GameReads(const std::string& file, puzzle::PuzzleError expected = puzzle::PuzzleError::None) {
-  puzzle::TextLines lines(file);
+  text::TextLines lines(file);
   puzzle::ReadResult r = puzzle::ParsePuzzle(lines);
   EXPECT_EQ(r.error, expected);
   return r.puzzle;

@@ -1,6 +1,7 @@
 #include "maker/words.h"
 
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::maker {
 
@@ -40,7 +41,7 @@ void SyncWords(puzzle::Puzzle& puzzle) {
   for (Direction direction : {Direction::Across, Direction::Down}) {
     puzzle::WordList& list = puzzle.words(direction);
     ForEachRun(puzzle, direction, [&list](int column, int row, const std::string& letters) {
-      std::string answer = puzzle::UpperCase(letters).substr(0, puzzle::kAnswerLength);
+      std::string answer = text::UpperCase(letters).substr(0, puzzle::kAnswerLength);
       if (puzzle::PuzzleWord* word = list.Find(column, row)) {
         word->answer = answer;
         return;

@@ -2,16 +2,17 @@
 
 #include <vector>
 
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::puzzle {
 
 namespace {
-int16_t Number(std::string_view text) { return RoundToInt16(ParseNumber(text)); }
+int16_t Number(std::string_view text) { return text::RoundToInt16(text::ParseNumber(text)); }
 bool EndsSection(const std::string& line) { return !line.empty() && line[0] == '-'; }
 }  // namespace
 
-Header ReadHeader(LineSource& lines) {
+Header ReadHeader(text::LineSource& lines) {
   Header h;
   h.title = lines.NextLine();
   h.columns = Number(lines.NextLine());
@@ -46,7 +47,7 @@ PuzzleWord WordOf(const Entry& entry) {
   return word;
 }
 
-PuzzleParser::PuzzleParser(LineSource& lines) : lines_(lines) {
+PuzzleParser::PuzzleParser(text::LineSource& lines) : lines_(lines) {
   header_ = ReadHeader(lines_);
   count_ = 4;
   Read();  // the ACROSS header
@@ -110,7 +111,7 @@ void Line(std::string& out, std::string_view text) {
 
 void Entries(std::string& out, std::span<const PuzzleWord* const> words, StatusLines status) {
   for (const PuzzleWord* w : words) {
-    Line(out, std::to_string(w->column) + "," + std::to_string(w->row) + " " + UpperCase(w->answer));
+    Line(out, std::to_string(w->column) + "," + std::to_string(w->row) + " " + text::UpperCase(w->answer));
     Line(out, w->clue);
     Line(out, status == StatusLines::Blank ? " " : w->solved ? "*" : "");
   }

@@ -29,8 +29,6 @@ namespace zw::puzzle {
 // Lines of a text file, as text/lines.h splits them: a line ends at LF, a
 // CR right before it is dropped, each is cut to 255 characters; past the end
 // every line is empty.
-using text::LineSource;
-using text::TextLines;
 
 inline constexpr std::string_view kAcrossHeader = "---------------------------------------------------- ACROSS";
 inline constexpr std::string_view kDownHeader = "---------------------------------------------------- DOWN";
@@ -47,7 +45,7 @@ inline constexpr int kColumnsLine = 2;
 inline constexpr int kRowsLine = 3;
 
 // Reads lines 1 to 4 and no more: enough for a list of puzzles.
-Header ReadHeader(LineSource& lines);
+Header ReadHeader(text::LineSource& lines);
 
 // "3,1 CAT": the column is read from the text up to and including the first
 // comma, the row from that comma over as many characters as the first
@@ -82,7 +80,7 @@ PuzzleWord WordOf(const Entry& entry);
 class PuzzleParser {
  public:
   // Reads the header and the ACROSS header line.
-  explicit PuzzleParser(LineSource& lines);
+  explicit PuzzleParser(text::LineSource& lines);
   const Header& header() const { return header_; }
   // The next entry, across ones first; nothing once the end line is read.
   // An empty position line (as every line past the end of a file reads)
@@ -94,7 +92,7 @@ class PuzzleParser {
  private:
   std::string Read();
 
-  LineSource& lines_;
+  text::LineSource& lines_;
   Header header_;
   int count_ = 0;
   std::string pending_;  // the next position line

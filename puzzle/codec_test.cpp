@@ -80,7 +80,7 @@ std::vector<Seen> EntriesOf(PuzzleParser& parser, size_t limit = 100) {
 TEST(Codec, ParserGivesEachEntryWithItsLineNumber) {
   const std::string file = Join({"Title", "3", "2", "Author", "---- ACROSS", "1,1 CAT", "Feline", "*", "2,2 X", "", " ",
                                  "-", "2,1 AX", "Chopper", "x", "---- END", "never read"});
-  TextLines lines(file);
+  text::TextLines lines(file);
   PuzzleParser parser(lines);
   EXPECT_EQ(parser.header().title, "Title");
   EXPECT_EQ(parser.header().columns, 3);
@@ -115,7 +115,7 @@ TEST(Codec, ParserEndsOnAFileWithoutItsEndLine) {
   };
   for (const Case& c : cases) {
     const std::string file = Join(c.lines);
-    TextLines lines(file);
+    text::TextLines lines(file);
     PuzzleParser parser(lines);
     EXPECT_EQ(EntriesOf(parser), c.entries) << c.what;
     EXPECT_FALSE(parser.complete()) << c.what;
@@ -123,8 +123,8 @@ TEST(Codec, ParserEndsOnAFileWithoutItsEndLine) {
 }
 
 TEST(Codec, HeaderReaderReadsFourLinesOnly) {
-  struct Counted : LineSource {
-    TextLines lines{"A title\r\n 12 columns\r\n7\r\nAn author\r\nline 5\r\n"};
+  struct Counted : text::LineSource {
+    text::TextLines lines{"A title\r\n 12 columns\r\n7\r\nAn author\r\nline 5\r\n"};
     int read = 0;
     std::string NextLine() override {
       ++read;

@@ -1,11 +1,14 @@
 #include "puzzle/merge.h"
 
-#include "puzzle/text.h"
+#include "text/case.h"
+#include "text/number.h"
 
 namespace zw::puzzle {
 namespace {
 
-bool SameAnswer(const PuzzleWord& a, const PuzzleWord& b) { return UpperCase(a.answer) == UpperCase(b.answer); }
+bool SameAnswer(const PuzzleWord& a, const PuzzleWord& b) {
+  return text::UpperCase(a.answer) == text::UpperCase(b.answer);
+}
 
 void MergeList(WordList& onDisk, const WordList& asRead, const WordList& played) {
   for (const PuzzleWord& word : played) {

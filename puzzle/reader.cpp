@@ -49,7 +49,7 @@ PuzzleError Check(const Puzzle& puzzle, const Entry& e, const LetterMap& letters
 
 }  // namespace
 
-ReadResult ParsePuzzle(LineSource& lines) {
+ReadResult ParsePuzzle(text::LineSource& lines) {
   ReadResult result;
   Puzzle& puzzle = result.puzzle;
   PuzzleParser parser(lines);

@@ -30,6 +30,6 @@ struct ReadResult {
 // Title and author cut to 80, a size of 1 to 20, every word starting inside
 // that size and ending inside the grid, a clue for every word, and the
 // crossing rule of LetterMap.
-ReadResult ParsePuzzle(LineSource& lines);
+ReadResult ParsePuzzle(text::LineSource& lines);
 
 }  // namespace zw::puzzle

@@ -30,7 +30,7 @@ std::vector<std::string> Little() {
 }
 
 ReadResult Parse(const std::string& bytes, Puzzle& puzzle) {
-  TextLines lines(bytes);
+  text::TextLines lines(bytes);
   ReadResult r = ParsePuzzle(lines);
   puzzle = r.puzzle;
   return r;
@@ -174,7 +174,7 @@ TEST(PuzzleReader, CutsLongFieldsAndReadsLfOnlyFiles) {
   lines[0] = std::string(100, 't');
   lines[3] = std::string(90, 'a');
   lines[6] = std::string(80, 'c');
-  lines[1] = "3\r";  // a stray CR inside a LF-only file's line is part of it; ParseNumber ignores it
+  lines[1] = "3\r";  // a stray CR inside a LF-only file's line is part of it; text::ParseNumber ignores it
   std::string lf;
   for (const auto& l : lines) lf += l + "\n";
   lf += "anything after the end line";
