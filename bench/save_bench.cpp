@@ -20,7 +20,7 @@
 #include "game/progress.h"
 #include "game/puzzle_file.h"
 #include "game/shared_files.h"
-#include "platform/dosfs.h"
+#include "platform/os/dosfs.h"
 #include "puzzle/codec.h"
 #include "tests/support/game_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "door/door.h"
 #include "door/serial_fossil.h"
 #include "door/serial_uart.h"
-#include "platform/fd_line.h"
+#include "platform/line/fd_line.h"
 #include "tests/support/test_door.h"
 
 namespace {

@@ -8,12 +8,13 @@
 #include "door/session_control.h"
 #include "door/wait.h"
 #include "door/watch.h"
-#include "platform/descriptors.h"
-#include "platform/idle.h"
-#include "platform/keyboard.h"
-#include "platform/process.h"
-#include "platform/relay.h"
-#include "platform/terminal.h"
+#include "platform/line/idle.h"
+#include "platform/line/relay.h"
+#include "platform/os/descriptors.h"
+#include "platform/os/process.h"
+#include "platform/os/signals.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/terminal.h"
 
 namespace zw::door {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/exit.h"
-#include "platform/fd_line.h"
+#include "platform/line/fd_line.h"
+#include "platform/os/exit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_door.h"
 

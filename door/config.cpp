@@ -7,8 +7,8 @@
 #include "door/door_error.h"
 #include "door/number.h"
 #include "door/switches.h"
-#include "platform/dosfs.h"
-#include "platform/exit.h"
+#include "platform/os/dosfs.h"
+#include "platform/os/exit.h"
 #include "text/case.h"
 #include "text/lines.h"
 

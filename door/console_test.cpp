@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 #include "tests/support/test_door.h"
 
 namespace zw::door {

@@ -6,7 +6,7 @@
 
 #include "door/console.h"
 #include "door/door.h"
-#include "platform/dosfs.h"
+#include "platform/os/dosfs.h"
 
 namespace zw::door {
 namespace {

@@ -16,9 +16,9 @@
 #include "door/session_control.h"
 #include "door/switches.h"
 #include "door/watch.h"
-#include "platform/line.h"
-#include "platform/machine.h"
-#include "platform/text_screen.h"
+#include "platform/line/line.h"
+#include "platform/screen/machine.h"
+#include "platform/screen/text_screen.h"
 
 namespace zw::door {
 

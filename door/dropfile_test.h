@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "door/dropfile.h"
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_door.h"
 

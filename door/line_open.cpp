@@ -4,9 +4,9 @@
 #include "door/door_error.h"
 #include "door/serial_fossil.h"
 #include "door/serial_uart.h"
-#include "platform/descriptors.h"
-#include "platform/fd_line.h"
-#include "platform/terminal.h"
+#include "platform/line/fd_line.h"
+#include "platform/os/descriptors.h"
+#include "platform/screen/terminal.h"
 
 namespace zw::door {
 namespace {

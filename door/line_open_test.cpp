@@ -11,7 +11,7 @@
 #include "door/serial_fossil.h"
 #include "door/serial_uart.h"
 #include "door/wait.h"
-#include "platform/fd_line.h"
+#include "platform/line/fd_line.h"
 #include "tests/support/test_door.h"
 
 namespace zw::door {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_screen.h"
-#include "platform/video.h"
+#include "platform/screen/text_screen.h"
+#include "platform/screen/video.h"
 
 namespace zw::door {
 

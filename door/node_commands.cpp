@@ -1,10 +1,10 @@
 #include "door/node_commands.h"
 
 #include "door/config.h"
-#include "platform/descriptors.h"
-#include "platform/directory.h"
-#include "platform/dosfs.h"
-#include "platform/node_client.h"
+#include "platform/nodes/node_client.h"
+#include "platform/os/descriptors.h"
+#include "platform/os/directory.h"
+#include "platform/os/dosfs.h"
 
 namespace zw::door {
 namespace {

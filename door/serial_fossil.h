@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "door/channel.h"
-#include "platform/pc_devices.h"
+#include "platform/pc/pc_devices.h"
 
 namespace zw::door {
 

@@ -5,7 +5,7 @@
 #include "door/console.h"
 #include "door/door.h"
 #include "door/session_control.h"
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 #include "tests/support/test_door.h"
 
 namespace zw::door {

@@ -4,7 +4,7 @@
 
 #include "door/door.h"
 #include "door/session_control.h"
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 
 namespace zw::door {
 namespace {

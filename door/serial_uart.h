@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "door/channel.h"
-#include "platform/pc_devices.h"
+#include "platform/pc/pc_devices.h"
 
 namespace zw::door {
 

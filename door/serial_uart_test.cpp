@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 
 #include "door/console.h"
 #include "door/door.h"

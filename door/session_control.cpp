@@ -6,7 +6,7 @@
 #include "door/console.h"
 #include "door/door.h"
 #include "door/door_error.h"
-#include "platform/terminal.h"
+#include "platform/os/signals.h"
 
 namespace zw::door {
 

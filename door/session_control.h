@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/text_screen.h"
+#include "platform/screen/text_screen.h"
 
 namespace zw::door {
 

@@ -13,7 +13,7 @@
 #include "door/session_control.h"
 #include "door/wait.h"
 #include "door/watch.h"
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 
 namespace zw::door {
 namespace {

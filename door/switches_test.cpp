@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "door/startup_test.h"
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_door.h"
 

@@ -3,7 +3,7 @@
 #include "door/channel.h"
 #include "door/door.h"
 #include "door/watch.h"
-#include "platform/idle.h"
+#include "platform/line/idle.h"
 
 namespace zw::door {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/node_server.h"
-#include "platform/poll_source.h"
+#include "platform/nodes/node_server.h"
+#include "platform/os/poll_source.h"
 
 namespace zw::door {
 

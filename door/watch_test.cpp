@@ -8,7 +8,7 @@
 #include "door/console.h"
 #include "door/door.h"
 #include "door/session_control.h"
-#include "platform/node_protocol.h"
+#include "platform/nodes/node_protocol.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_door.h"
 #include "tests/support/unix_socket.h"

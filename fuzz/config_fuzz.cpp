@@ -17,7 +17,7 @@
 #include "door/number.h"
 #include "game/game.h"
 #include "game/settings.h"
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/test_door.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "door/console.h"
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 #include "tests/support/test_door.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/keyboard.h"
+#include "platform/screen/keyboard.h"
 
 namespace {
 bool KnownScanCode(uint8_t code) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/node_protocol.h"
+#include "platform/nodes/node_protocol.h"
 
 using namespace zw::platform;
 

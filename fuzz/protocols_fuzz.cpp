@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/protocols.h"
-#include "platform/dosfs.h"
+#include "platform/os/dosfs.h"
 #include "tests/support/game_fixture.h"
 #include "text/lines.h"
 

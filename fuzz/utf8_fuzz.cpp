@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/cp437.h"
+#include "text/cp437.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace zw::platform;
+  using namespace zw::text;
   Utf8ToCp437 decoder;
   std::string out;
   size_t ascii = 0;

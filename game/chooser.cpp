@@ -15,8 +15,8 @@
 #include "game/puzzle_file.h"
 #include "game/shared_files.h"
 #include "game/title.h"
-#include "platform/dosfs.h"
-#include "platform/exit.h"
+#include "platform/os/dosfs.h"
+#include "platform/os/exit.h"
 #include "text/case.h"
 #include "text/number.h"
 

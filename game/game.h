@@ -9,7 +9,7 @@
 #include "game/players.h"
 #include "game/settings.h"
 #include "game/transfer.h"
-#include "platform/node_lock.h"
+#include "platform/os/node_lock.h"
 
 namespace zw::game {
 

@@ -13,7 +13,7 @@
 #include "game/players.h"
 #include "game/shared_files.h"
 #include "game/title.h"
-#include "platform/dosfs.h"
+#include "platform/os/dosfs.h"
 #include "text/case.h"
 #include "text/number.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dosfs.h"
+#include "platform/os/dosfs.h"
 
 namespace zw::game {
 

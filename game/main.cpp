@@ -5,11 +5,11 @@
 #include "door/node_commands.h"
 #include "door/switches.h"
 #include "game/startup.h"
-#include "platform/clock.h"
-#include "platform/descriptors.h"
-#include "platform/exit.h"
-#include "platform/terminal.h"
-#include "platform/video.h"
+#include "platform/os/clock.h"
+#include "platform/os/descriptors.h"
+#include "platform/os/exit.h"
+#include "platform/screen/terminal.h"
+#include "platform/screen/video.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

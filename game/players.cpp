@@ -9,7 +9,7 @@
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/shared_files.h"
-#include "platform/dosfs.h"
+#include "platform/os/dosfs.h"
 
 namespace zw::game {
 namespace {

@@ -5,7 +5,7 @@
 #include "door/console.h"
 #include "game/game.h"
 #include "game/shared_files.h"
-#include "platform/dosfs.h"
+#include "platform/os/dosfs.h"
 #include "puzzle/codec.h"
 #include "puzzle/merge.h"
 #include "puzzle/reader.h"

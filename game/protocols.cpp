@@ -3,7 +3,7 @@
 #include "door/console.h"
 #include "game/colours.h"
 #include "game/game.h"
-#include "platform/dosfs.h"
+#include "platform/os/dosfs.h"
 #include "text/case.h"
 #include "text/lines.h"
 #include "text/number.h"

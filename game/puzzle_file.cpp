@@ -7,7 +7,7 @@
 #include "formats/formats.h"
 #include "game/colours.h"
 #include "game/game.h"
-#include "platform/dosfs.h"
+#include "platform/os/dosfs.h"
 #include "puzzle/reader.h"
 #include "text/lines.h"
 

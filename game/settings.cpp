@@ -5,7 +5,7 @@
 #include "door/console.h"
 #include "game/game.h"
 #include "game/startup.h"
-#include "platform/dosfs.h"
+#include "platform/os/dosfs.h"
 #include "text/case.h"
 #include "text/lines.h"
 #include "text/number.h"

@@ -2,7 +2,7 @@
 // file (a puzzle, the player records, the high scores) and writes it back,
 // and what a caller is told when it cannot be had.
 #pragma once
-#include "platform/node_lock.h"
+#include "platform/os/node_lock.h"
 
 namespace zw::game {
 

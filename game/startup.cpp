@@ -14,11 +14,11 @@
 #include "game/settings.h"
 #include "game/title.h"
 #include "game/transfer.h"
-#include "platform/descriptors.h"
-#include "platform/directory.h"
-#include "platform/dosfs.h"
-#include "platform/exit.h"
-#include "platform/process.h"
+#include "platform/os/descriptors.h"
+#include "platform/os/directory.h"
+#include "platform/os/dosfs.h"
+#include "platform/os/exit.h"
+#include "platform/os/process.h"
 
 namespace zw::game {
 

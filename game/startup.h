@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/screen/machine.h"
 
 namespace zw::game {
 

@@ -12,7 +12,7 @@
 #include "game/game.h"
 #include "game/players.h"
 #include "game/startup.h"
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 #include "tests/support/game_fixture.h"
 
 namespace zw::game {

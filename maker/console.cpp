@@ -1,6 +1,6 @@
 #include "maker/console.h"
 
-#include "platform/video.h"
+#include "platform/screen/video.h"
 #include "text/line_editor.h"
 
 namespace zw::maker {

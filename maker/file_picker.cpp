@@ -6,8 +6,8 @@
 
 #include "maker/console.h"
 #include "maker/window.h"
-#include "platform/directory.h"
-#include "platform/dosfs.h"
+#include "platform/os/directory.h"
+#include "platform/os/dosfs.h"
 #include "text/case.h"
 #include "text/number.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "formats/formats.h"
-#include "platform/cp437.h"
-#include "platform/directory.h"
-#include "platform/dosfs.h"
-#include "platform/node_lock.h"
+#include "platform/os/directory.h"
+#include "platform/os/dosfs.h"
+#include "platform/os/node_lock.h"
 #include "puzzle/codec.h"
 #include "text/case.h"
+#include "text/cp437.h"
 
 namespace zw::maker {
 namespace {
@@ -67,7 +67,7 @@ const std::vector<std::string>& Extensions() {
 // Text of a puzzle, in code page 437, for the sysop's terminal.
 std::string Shown(std::string_view cp437) {
   std::string out;
-  for (char c : cp437) out += platform::Cp437Utf8(static_cast<uint8_t>(c));
+  for (char c : cp437) out += text::Cp437Utf8(static_cast<uint8_t>(c));
   return out;
 }
 

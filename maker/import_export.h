@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/dosfs.h"
+#include "platform/os/clock.h"
+#include "platform/os/dosfs.h"
 
 namespace zw::maker {
 

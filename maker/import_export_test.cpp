@@ -7,8 +7,8 @@
 #include "formats/formats.h"
 #include "formats/puz.h"
 #include "maker/test_support.h"
-#include "platform/clock.h"
-#include "platform/node_lock.h"
+#include "platform/os/clock.h"
+#include "platform/os/node_lock.h"
 #include "tests/support/other_node.h"
 
 namespace zw::maker {

@@ -5,8 +5,8 @@
 #include "maker/maker.h"
 #include "maker/puzzle_file.h"
 #include "maker/window.h"
-#include "platform/dosfs.h"
-#include "platform/node_lock.h"
+#include "platform/os/dosfs.h"
+#include "platform/os/node_lock.h"
 #include "text/lines.h"
 
 namespace zw::maker {

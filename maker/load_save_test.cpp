@@ -5,7 +5,7 @@
 #include "maker/maker.h"
 #include "maker/test_support.h"
 #include "maker/words.h"
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 #include "tests/support/other_node.h"
 
 namespace zw::maker {

@@ -4,10 +4,10 @@
 
 #include "maker/import_export.h"
 #include "maker/maker.h"
-#include "platform/descriptors.h"
-#include "platform/terminal.h"
-#include "platform/text_screen.h"
-#include "platform/video.h"
+#include "platform/os/descriptors.h"
+#include "platform/screen/terminal.h"
+#include "platform/screen/text_screen.h"
+#include "platform/screen/video.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

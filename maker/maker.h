@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
+#include "platform/os/clock.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/text_screen.h"
 #include "puzzle/puzzle.h"
 
 namespace zw::maker {

@@ -4,7 +4,7 @@
 #include "maker/console.h"
 #include "maker/maker.h"
 #include "maker/window.h"
-#include "platform/exit.h"
+#include "platform/os/exit.h"
 #include "text/case.h"
 #include "text/number.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "maker/maker.h"
-#include "platform/keyboard.h"
-#include "platform/text_screen.h"
-#include "platform/video.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/text_screen.h"
+#include "platform/screen/video.h"
 
 namespace zw::maker::testing {
 

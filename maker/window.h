@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "maker/maker.h"
-#include "platform/video.h"
+#include "platform/screen/video.h"
 
 namespace zw::maker {
 

@@ -9,16 +9,40 @@ CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 
 OS = "an operating-system header (or a library not listed in scripts/check-layers) outside platform/"
 # (file, the include, why it is refused or None)
+DOOR = "door may include only door, platform/line, platform/nodes, platform/os, platform/pc, platform/screen, text"
+UNNAMED = "a folder the layer order in scripts/check-layers does not name"
+# (file, the include, why it is refused or None)
 CASES = [
-    ("platform/a.cpp", "#include <unistd.h>", None),
-    ("platform/b.cpp", '#include "text/case.h"', "platform may include only platform"),
-    ("text/a.cpp", '#include "platform/dosfs.h"', "text may include only text"),
+    ("platform/os/a.cpp", "#include <unistd.h>", None),
+    ("platform/os/b.cpp", '#include "text/case.h"', "platform/os may include only platform/os"),
+    # each platform layer above the other, never the other way
+    ("platform/os/c.cpp", '#include "platform/screen/video.h"', "platform/os may include only platform/os"),
+    ("platform/screen/a.cpp", '#include "platform/os/clock.h"', None),
+    ("platform/screen/b.cpp", '#include "text/cp437.h"', None),
+    ("platform/screen/c.cpp", '#include "platform/line/line.h"',
+     "platform/screen may include only platform/os, platform/screen, text"),
+    ("platform/line/a.cpp", '#include "platform/screen/keyboard.h"', None),
+    ("platform/line/b.cpp", '#include "platform/pc/fossil.h"',
+     "platform/line may include only platform/line, platform/os, platform/screen, text"),
+    ("platform/line/c_test.cpp", '#include "platform/pc/fossil.h"',
+     "platform/line may include only platform/line, platform/os, platform/screen, text"),
+    ("platform/pc/a.cpp", '#include "platform/line/line.h"', None),
+    ("platform/pc/b.cpp", '#include "platform/nodes/node_socket.h"',
+     "platform/pc may include only platform/line, platform/os, platform/pc, platform/screen, text"),
+    ("platform/nodes/a.cpp", '#include "platform/os/poll_source.h"', None),
+    ("platform/nodes/b.cpp", '#include "platform/line/line.h"',
+     "platform/nodes may include only platform/nodes, platform/os, platform/screen, text"),
+    ("platform/nodes/c.cpp", '#include "door/watch.h"',
+     "platform/nodes may include only platform/nodes, platform/os, platform/screen, text"),
+    ("platform/a.cpp", "#include <string>", None),  # platform/ itself holds no layer
+    ("text/a.cpp", '#include "platform/os/dosfs.h"', "text may include only text"),
+    ("text/b.cpp", "#include <unistd.h>", "an operating-system header (or a library not listed in scripts/check-layers) outside platform/"),
     ("puzzle/a.cpp", '#include "text/lines.h"', None),
-    ("puzzle/b.cpp", '#include "platform/dosfs.h"', "puzzle may include only puzzle, text"),
+    ("puzzle/b.cpp", '#include "platform/os/dosfs.h"', "puzzle may include only puzzle, text"),
     ("formats/a.cpp", '#include "text/case.h"', None),
     ("formats/b.cpp", "#include <nlohmann/json.hpp>", None),
-    ("door/a.cpp", '#include "game/game.h"', "door may include only door, platform, text"),
-    ("door/b.cpp", '#include "puzzle/puzzle.h"', "door may include only door, platform, text"),
+    ("door/a.cpp", '#include "game/game.h"', DOOR),
+    ("door/b.cpp", '#include "puzzle/puzzle.h"', DOOR),
     ("door/c.cpp", "#include <sys/socket.h>", OS),
     ("door/d.cpp", "  #  include <stdlib.h>", OS),
     ("door/e.cpp", "#include <fstream>", "reaches the operating system: only platform/ may, through its stand-ins"),
@@ -26,14 +50,20 @@ CASES = [
     ("door/g.cpp", "#include <gtest/gtest.h>", "a library for test code only"),
     ("door/h.cpp", '#include "tests/support/test_door.h"', "test code, included by code that is not a test"),
     ("door/i.cpp", '#include "console.h"', 'a project header is named by its folder ("door/console.h")'),
+    ("door/j.cpp", '#include "platform/clock.h"', UNNAMED),
+    ("door/k.cpp", '#include "platform/pc/pc_devices.h"', None),
     ("door/a_test.cpp", "#include <sys/socket.h>", None),
     ("door/b_test.cpp", '#include "tests/support/test_door.h"', None),
-    ("door/c_test.cpp", '#include "game/game.h"', "door may include only door, platform, text"),
+    ("door/c_test.cpp", '#include "game/game.h"', DOOR),
     ("maker/test_support.h", "#include <stdlib.h>", None),
-    ("game/a.cpp", '#include "platform/dosfs.h"', None),
-    ("game/b.cpp", '#include "maker/maker.h"', "game may include only door, formats, game, platform, puzzle, text"),
+    ("game/a.cpp", '#include "platform/os/dosfs.h"', None),
+    ("game/b.cpp", '#include "maker/maker.h"', "game may include only door, formats, game, platform/line, platform/nodes, "
+     "platform/os, platform/pc, platform/screen, puzzle, text"),
     ("game/c.cpp", "#include <string_view>", None),
-    ("maker/a.cpp", '#include "door/console.h"', "maker may include only formats, maker, platform, puzzle, text"),
+    ("maker/a.cpp", '#include "door/console.h"',
+     "maker may include only formats, maker, platform/os, platform/screen, puzzle, text"),
+    ("maker/b.cpp", '#include "platform/line/line.h"',
+     "maker may include only formats, maker, platform/os, platform/screen, puzzle, text"),
     ("fuzz/a.cpp", '#include "game/game.h"', None),
     ("bench/a.cpp", "#include <benchmark/benchmark.h>", None),
     ("tests/support/a.h", "#include <pty.h>", None),
@@ -51,7 +81,8 @@ def main():
             if why:
                 shown = include.split("include", 1)[1].strip()
                 expected.append("%s:2: #include %s: %s" % (path, shown, why))
-        expected.append("net/a.cpp:1: a folder the layer order in scripts/check-layers does not name")
+        expected.append("net/a.cpp:1: " + UNNAMED)
+        expected.append("platform/a.cpp:1: " + UNNAMED)
         os.makedirs(os.path.join(root, "build", "door"))
         with open(os.path.join(root, "build", "door", "x.cpp"), "w") as f:
             f.write("#include <unistd.h>\n")  # build folders are not sources

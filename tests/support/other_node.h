@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/node_lock.h"
+#include "platform/os/clock.h"
+#include "platform/os/node_lock.h"
 
 namespace zw::testing {
 

@@ -7,12 +7,12 @@
 
 #include "door/channel.h"
 #include "door/door.h"
-#include "platform/clock.h"
-#include "platform/exit.h"
-#include "platform/keyboard.h"
-#include "platform/line.h"
-#include "platform/machine.h"
-#include "platform/video.h"
+#include "platform/line/line.h"
+#include "platform/os/clock.h"
+#include "platform/os/exit.h"
+#include "platform/screen/keyboard.h"
+#include "platform/screen/machine.h"
+#include "platform/screen/video.h"
 
 namespace zw::testing {
 

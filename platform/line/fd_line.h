@@ -1,0 +1,137 @@
+// The caller's line over file descriptors: a connected socket, a pipe, a
+// terminal or pseudo-terminal, or a serial device. Non-blocking; output is
+// kept in user space until a wait, so a whole screen leaves in one write.
+#pragma once
+#include <termios.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/line/line.h"
+#include "platform/line/telnet.h"
+
+namespace zw::platform {
+
+// The modem's DCD and CTS. A pseudo-terminal, a socket or a pipe has none;
+// tests put a fake in front of a pseudo-terminal pair to drop them.
+class ModemLines {
+ public:
+  virtual ~ModemLines() = default;
+  struct State {
+    bool dcd = true, cts = true;
+  };
+  // False when the device has no modem lines.
+  virtual bool Read(int fd, State& state) = 0;
+};
+
+// The device's own lines (TIOCMGET).
+class DeviceModemLines : public ModemLines {
+ public:
+  bool Read(int fd, State& state) override;
+};
+
+enum class LineKind { Socket, Pipe, Terminal, SerialDevice };
+
+struct FdLineOptions {
+  int inFd = -1, outFd = -1;
+  bool telnet = false;                // telnet coding, used only on a socket
+  bool negotiate = false;             // with telnet: offer character mode and ask the terminal type at the start
+  bool device = false;                // a serial device opened by path: HUPCL cleared, closed on release
+  std::unique_ptr<ModemLines> modem;  // none: the device's own lines
+};
+
+class FdLine : public Line {
+ public:
+  explicit FdLine(FdLineOptions options);
+  ~FdLine() override;
+  FdLine(const FdLine&) = delete;
+  FdLine& operator=(const FdLine&) = delete;
+
+  void Pump() override;
+  bool InputWaiting() override;
+  int TakeByte() override;
+  bool DiscardInput() override;
+  bool CanSend() override;
+  void Send(uint8_t byte) override;
+  bool Flush(int timeoutMs) override;
+  bool OutputPending() override { return outStart_ < out_.size(); }
+  void PurgeOutput() override;
+  bool Carrier() override;
+  bool Cts() override;
+  void SetSpeed(long bitsPerSecond) override;
+  int InputFd() const override { return hungUp_ ? -1 : inFd_; }
+  int OutputFd() const override { return hungUp_ ? -1 : outFd_; }
+  void InputReady() override { readable_ = true; }
+  void Release() override;
+  void PrepareHandover() override;
+  Handover BeginHandover() override;
+  void EndHandover() override;
+  void SetUtf8(bool on) override { utf8_ = on; }
+  std::string TerminalType() const override;
+
+  LineKind kind() const { return kind_; }
+  bool telnet() const { return telnet_; }
+  const TelnetSession* session() const { return session_.get(); }
+
+  // Output is written once this much is queued, or at the next wait.
+  static constexpr size_t kOutputCapacity = 16384;
+  // Input is not read further while this much waits to be taken.
+  static constexpr size_t kInputCapacity = 65536;
+  // How long a transfer waits for a telnet peer to answer the BINARY offer.
+  static constexpr int kBinaryAnswerMs = 1500;
+
+ private:
+  void ReadAvailable();
+  void WriteOut();
+  void CheckOutputPeer();
+  void RefreshModem();
+  void HangUp();
+  // Offers BINARY both ways for a transfer and waits for the answers.
+  void AgreeBinary();
+  // Raw and non-blocking for the door; as found for whoever has it next.
+  void Take();
+  void GiveBack();
+
+  int inFd_, outFd_;
+  LineKind kind_ = LineKind::Pipe;
+  bool telnet_ = false, device_ = false;
+  std::unique_ptr<ModemLines> modem_;
+  bool hasModem_ = false;
+  ModemLines::State modemState_;
+  int64_t lastModemUs_ = -1'000'000;
+  unsigned pumpCalls_ = 0, modemCalls_ = 0;
+
+  std::unique_ptr<TelnetSession> session_;
+  bool utf8_ = false;
+  bool inTransfer_ = false;
+  bool prepared_ = false;
+  text::Utf8ToCp437 fromUtf8_;
+  // BINARY sides this transfer turned on, to turn off again after it.
+  bool binaryForTransfer_[2] = {false, false};
+  std::string in_;
+  size_t inStart_ = 0;
+  std::string out_;
+  size_t outStart_ = 0;
+  int64_t firstPendingUs_ = 0;
+  int64_t lastReadUs_ = -1'000'000;
+  bool readable_ = true;
+  bool hungUp_ = false;
+  bool released_ = false;
+
+  bool modesSaved_ = false;
+  termios savedModes_{};
+  int savedInFlags_ = -1, savedOutFlags_ = -1;
+};
+
+// The descriptor the BBS handed over (/H): 0 means standard input for input
+// and standard output for output. Telnet coding applies when it is a socket
+// and `telnet` is on; `negotiate` makes the door offer character mode itself.
+// Null with the reason in `error` when it cannot be used.
+std::unique_ptr<FdLine> OpenHandleLine(int handle, bool telnet, std::string& error, bool negotiate = false);
+// A serial device by path (O_NOCTTY, O_NONBLOCK; raw; HUPCL cleared so DTR
+// stays on after the door ends). Null with the reason in `error`.
+std::unique_ptr<FdLine> OpenDeviceLine(const std::string& path, std::string& error,
+                                       std::unique_ptr<ModemLines> modem = nullptr);
+
+}  // namespace zw::platform

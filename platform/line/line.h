@@ -1,0 +1,131 @@
+// The caller's line: bytes in and out, carrier and CTS. Nothing here blocks
+// unless a wait is asked for.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "text/cp437.h"
+
+namespace zw::platform {
+
+class TelnetSession;
+
+class Line {
+ public:
+  virtual ~Line() = default;
+  // Takes whatever has arrived into the input queue and writes out what it
+  // can of the output queue, without blocking.
+  virtual void Pump() = 0;
+  virtual bool InputWaiting() = 0;  // a byte taken and not yet delivered
+  virtual int TakeByte() = 0;       // the next byte, or -1 when none
+  // Drops what has arrived and not been taken, and what the line holds now
+  // (a share of it at a time, so a flood does not hold the caller up);
+  // true when there was something.
+  virtual bool DiscardInput() {
+    bool dropped = false;
+    while (TakeByte() >= 0) dropped = true;
+    return dropped;
+  }
+  virtual bool CanSend() = 0;  // a byte can be queued now
+  virtual void Send(uint8_t byte) = 0;
+  // Writes the queued output, waiting at most timeoutMs; true when all is out.
+  virtual bool Flush(int timeoutMs) = 0;
+  virtual bool OutputPending() = 0;
+  virtual void PurgeOutput() = 0;
+  virtual bool Carrier() = 0;
+  virtual bool Cts() = 0;
+  // Bits per second, for a device that has a speed; others ignore it.
+  virtual void SetSpeed(long bitsPerSecond) { (void)bitsPerSecond; }
+  // Descriptor to wait on for input, or -1.
+  virtual int InputFd() const { return -1; }
+  // Descriptor to wait on until queued output can leave, or -1.
+  virtual int OutputFd() const { return -1; }
+  // A wait on InputFd() saw input: read it on the next Pump, however soon.
+  virtual void InputReady() {}
+  // Gives the line back as it was found (modes, HUPCL cleared on a serial device).
+  virtual void Release() {}
+  // The caller's terminal speaks UTF-8: bytes 128-255 leave as the UTF-8
+  // form of their CP437 character, and what it types comes back as CP437.
+  // Off by default; a transfer is never translated.
+  virtual void SetUtf8(bool on) { (void)on; }
+  // The terminal type the caller's telnet program reported, or empty.
+  virtual std::string TerminalType() const { return {}; }
+
+  // An external program (a file transfer) takes the line over until
+  // EndHandover: it gets these descriptors, in blocking mode. With telnet
+  // set, the door must instead relay the program's bytes through the
+  // session's coding, which is then set for a transfer. Bytes the door had
+  // already read stay in the line for the door to pass on.
+  struct Handover {
+    int input = -1, output = -1;
+    bool telnet = false;
+    TelnetSession* session = nullptr;
+  };
+  // A transfer is about to begin: a telnet line agrees on BINARY now,
+  // before the caller is told to start his program, since a client that
+  // runs one takes no negotiation while it does. BeginHandover does it
+  // when this was not called.
+  virtual void PrepareHandover() {}
+  virtual Handover BeginHandover() { return {}; }
+  virtual void EndHandover() {}
+};
+
+// A line in memory for tests: the test puts the caller's bytes in and reads
+// what the door sent.
+class MemoryLine : public Line {
+ public:
+  void Pump() override;
+  bool InputWaiting() override;
+  int TakeByte() override;
+  bool CanSend() override { return carrier_ && canSend_; }
+  void Send(uint8_t byte) override {
+    if (utf8_ && byte >= 0x80) {
+      output_ += text::Cp437Utf8(byte);
+    } else {
+      output_.push_back(static_cast<char>(byte));
+    }
+  }
+  bool Flush(int) override { return true; }
+  bool OutputPending() override { return false; }
+  void PurgeOutput() override {}
+  bool Carrier() override { return carrier_; }
+  bool Cts() override { return cts_; }
+  void SetSpeed(long bitsPerSecond) override { speed_ = bitsPerSecond; }
+  void SetUtf8(bool on) override { utf8_ = on; }
+  std::string TerminalType() const override { return terminalType_; }
+
+  bool utf8() const { return utf8_; }
+  void set_terminal_type(std::string type) { terminalType_ = std::move(type); }
+  void Type(std::string_view bytes) { input_.insert(input_.end(), bytes.begin(), bytes.end()); }
+  // Bytes the caller sends only once the door waits for input, one chunk per wait.
+  void TypeWhenIdle(std::string bytes) { later_.push_back(std::move(bytes)); }
+  std::string TakeOutput();
+  const std::string& output() const { return output_; }
+  void set_carrier(bool on) { carrier_ = on; }
+  void set_cts(bool on) { cts_ = on; }
+  // While off, the line takes no byte (a transmitter that stays busy).
+  void set_can_send(bool on) { canSend_ = on; }
+  long speed() const { return speed_; }
+  size_t input_left() const { return input_.size() + ready_.size() - readyStart_; }
+  // Drops the carrier once this many more bytes have been taken from the input.
+  void DropCarrierAfterInput(size_t bytes) { dropAfter_ = static_cast<long>(bytes); }
+
+ private:
+  // Moves typed bytes on to `ready_`, through UTF-8 when that is on.
+  void Decode();
+  std::deque<char> input_;
+  std::string ready_;
+  size_t readyStart_ = 0;
+  std::deque<std::string> later_;
+  bool utf8_ = false;
+  text::Utf8ToCp437 fromUtf8_;
+  std::string terminalType_;
+  std::string output_;
+  bool carrier_ = true, cts_ = true, canSend_ = true;
+  long speed_ = 0;
+  long dropAfter_ = -1;
+};
+
+}  // namespace zw::platform

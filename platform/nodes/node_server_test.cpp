@@ -1,0 +1,375 @@
+#include "platform/nodes/node_server.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "platform/os/exit.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/unix_socket.h"
+
+namespace zw::platform {
+namespace {
+
+constexpr const char* kDir = ".zarnword-nodes";
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return 0;
+  return st.st_mode;
+}
+
+bool Exists(const std::string& path) { return ModeOf(path) != 0; }
+
+void Serve(NodeServer& server, int ms = 50) {
+  std::vector<pollfd> fds;
+  PollSource* sources[] = {&server};
+  PollWith(fds, sources, ms);
+}
+
+// A watcher as the test plays it: connects, reads what has come, sends.
+struct Peer {
+  int fd = -1;
+  MessageReader reader{kMaxNodePayload};
+  std::vector<MessageReader::Message> got;
+  bool closed = false;
+
+  explicit Peer(const std::string& path) : fd(testing::ConnectUnixSocket(path)) { closed = fd < 0; }
+  ~Peer() {
+    if (fd >= 0) close(fd);
+  }
+  void Read() {
+    char buf[65536];
+    for (;;) {
+      ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) {
+        reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
+        continue;
+      }
+      if (n == 0 || (n < 0 && errno != EAGAIN)) closed = true;
+      break;
+    }
+    while (auto m = reader.Next()) got.push_back(*m);
+  }
+  void Send(uint8_t type, std::string_view payload = {}) {
+    std::string m = EncodeMessage(type, payload);
+    ASSERT_EQ(send(fd, m.data(), m.size(), MSG_NOSIGNAL), static_cast<ssize_t>(m.size()));
+  }
+  std::vector<uint8_t> Types() const {
+    std::vector<uint8_t> types;
+    for (const auto& m : got) types.push_back(m.type);
+    return types;
+  }
+  std::optional<NodeStatus> LastStatus() const {
+    for (auto it = got.rbegin(); it != got.rend(); ++it) {
+      if (it->type == message::kStatus) return DecodeStatus(it->payload);
+    }
+    return std::nullopt;
+  }
+  std::optional<ScreenImage> LastScreen() const {
+    for (auto it = got.rbegin(); it != got.rend(); ++it) {
+      if (it->type == message::kScreen) return DecodeScreen(it->payload);
+    }
+    return std::nullopt;
+  }
+};
+
+class NodeServerTest : public ::testing::Test {
+ protected:
+  testing::TempDir dir;
+  VideoMemory video;
+  FakeClock clock;
+
+  std::unique_ptr<NodeServer> Open(int node, std::string* why = nullptr) {
+    std::string error;
+    auto server = NodeServer::Open(kDir, node, video, clock, error);
+    if (why) *why = error;
+    if (server) {
+      server->status = [node] {
+        NodeStatus s;
+        s.node = node;
+        s.caller = "JANE CALLER";
+        s.doing = "main menu";
+        s.secondsLeft = 3540;
+        return s;
+      };
+    }
+    return server;
+  }
+  void Write(const char* text, int row = 0) {
+    for (int i = 0; text[i]; ++i) video.at(i, row).ch = static_cast<uint8_t>(text[i]);
+    video.Touch();
+  }
+};
+
+TEST_F(NodeServerTest, PublishesInAPrivateDirectoryAndTakesItsSocketAway) {
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  EXPECT_EQ(server->path(), std::string(kDir) + "/node3.sock");
+  EXPECT_EQ(ModeOf(kDir) & 07777, 0700u);
+  mode_t mode = ModeOf(server->path());
+  EXPECT_TRUE(S_ISSOCK(mode));
+  EXPECT_EQ(mode & 07777, 0600u);
+  server.reset();
+  EXPECT_FALSE(Exists(std::string(kDir) + "/node3.sock"));
+  EXPECT_TRUE(Exists(kDir));
+}
+
+TEST_F(NodeServerTest, AKilledNodesSocketIsReplacedALiveNodesIsNot) {
+  ASSERT_EQ(mkdir(kDir, 0700), 0);
+  ASSERT_TRUE(testing::LeaveDeadSocket(std::string(kDir) + "/node3.sock"));
+  auto first = Open(3);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->sharesNumber());
+  EXPECT_EQ(first->path(), std::string(kDir) + "/node3.sock");
+
+  auto second = Open(3);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(second->sharesNumber());
+  EXPECT_EQ(second->path(), std::string(kDir) + "/" + NodeSocketName(3, getpid()));
+  Peer toFirst(first->path());
+  Serve(*first);
+  toFirst.Read();
+  ASSERT_FALSE(toFirst.got.empty());  // still the first node's
+  first.reset();
+  EXPECT_TRUE(Exists(second->path()));
+
+  // Not a socket: left alone.
+  std::ofstream(std::string(kDir) + "/node4.sock") << "a sysop's note";
+  auto fourth = Open(4);
+  ASSERT_TRUE(fourth);
+  EXPECT_TRUE(fourth->sharesNumber());
+  EXPECT_TRUE(S_ISREG(ModeOf(std::string(kDir) + "/node4.sock")));
+}
+
+TEST_F(NodeServerTest, ADirectoryOthersCouldWriteToIsRefused) {
+  ASSERT_EQ(mkdir(kDir, 0700), 0);
+  ASSERT_EQ(chmod(kDir, 0775), 0);
+  std::string why;
+  EXPECT_FALSE(Open(3, &why));
+  EXPECT_NE(why.find("writable by others"), std::string::npos) << why;
+  EXPECT_NE(why.find("0775"), std::string::npos) << why;
+  EXPECT_FALSE(Exists(std::string(kDir) + "/node3.sock"));
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(kDir, 0700), 0);
+    ASSERT_EQ(chown(kDir, 65534, static_cast<gid_t>(-1)), 0);
+    EXPECT_FALSE(Open(3, &why));
+    EXPECT_NE(why.find("belongs to another user"), std::string::npos) << why;
+  }
+  ASSERT_EQ(rmdir(kDir), 0);
+  ASSERT_EQ(mkdir(kDir, 0700), 0);
+  ASSERT_EQ(chmod(kDir, 02750), 0);  // given to the sysop's group
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  EXPECT_EQ(ModeOf(server->path()) & 07777, 0660u);
+}
+
+TEST_F(NodeServerTest, AWatcherGetsHelloStatusAndScreenThenEachChange) {
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  Write("Choice:", 13);
+  server->Publish();  // nobody watches yet
+  Peer peer(server->path());
+  Serve(*server);
+  peer.Read();
+  ASSERT_EQ(peer.Types(), (std::vector<uint8_t>{message::kHello, message::kStatus, message::kScreen}));
+  auto status = peer.LastStatus();
+  EXPECT_EQ(status->node, 3);
+  EXPECT_EQ(status->caller, "JANE CALLER");
+  EXPECT_EQ(status->doing, "main menu");
+  EXPECT_EQ(status->pid, getpid());
+  EXPECT_EQ(status->watchers, 1);
+  EXPECT_EQ(status->keyboard, KeyboardHolder::None);
+  VideoMemory seen;
+  ApplyScreen(*peer.LastScreen(), seen);
+  EXPECT_EQ(seen.Bytes(), video.Bytes());
+
+  peer.got.clear();
+  server->Publish();
+  peer.Read();
+  EXPECT_TRUE(peer.got.empty());  // nothing changed, nothing sent
+  Write("Your answer: ", 22);
+  video.cursorColumn = 13;
+  server->Publish();
+  peer.Read();
+  ASSERT_EQ(peer.Types(), std::vector<uint8_t>{message::kScreen});
+  ApplyScreen(*peer.LastScreen(), seen);
+  EXPECT_EQ(seen.RowText(22).substr(0, 13), "Your answer: ");
+  EXPECT_EQ(seen.cursorColumn, 13);
+  server->StatusChanged();
+  server->Publish();
+  peer.Read();
+  EXPECT_EQ(peer.Types().back(), message::kStatus);
+}
+
+TEST_F(NodeServerTest, OnlyTheWatcherHoldingTheKeyboardTypes) {
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  Peer a(server->path()), b(server->path());
+  Serve(*server);
+  a.Send(message::kKeys, "x");  // nobody has taken the keyboard
+  Serve(*server);
+  EXPECT_FALSE(server->KeyWaiting());
+  a.Send(message::kTake);
+  Serve(*server);
+  a.Read();
+  b.Read();
+  EXPECT_EQ(a.LastStatus()->keyboard, KeyboardHolder::You);
+  EXPECT_EQ(b.LastStatus()->keyboard, KeyboardHolder::Other);
+  b.Send(message::kTake);
+  b.Send(message::kKeys, "y");
+  a.Send(message::kKeys, std::string("ab\0H", 4));
+  a.Send(message::kKeys, std::string("c\0", 2));  // half an extended key is no key
+  Serve(*server);
+  std::string keys;
+  while (server->KeyWaiting()) keys += static_cast<char>(server->TakeKey());
+  EXPECT_EQ(keys, std::string("ab\0Hc", 5));
+  b.Read();
+  EXPECT_EQ(b.LastStatus()->keyboard, KeyboardHolder::Other);
+
+  close(a.fd);  // the holder goes: the keyboard is free again
+  a.fd = -1;
+  Serve(*server);
+  b.Read();
+  EXPECT_EQ(b.LastStatus()->keyboard, KeyboardHolder::None);
+  EXPECT_EQ(b.LastStatus()->watchers, 1);
+  b.Send(message::kTake);
+  for (int i = 0; i < 10; ++i) b.Send(message::kKeys, std::string(200, 'k'));
+  for (int i = 0; i < 5; ++i) Serve(*server, 10);
+  size_t count = 0;
+  while (server->KeyWaiting()) count += server->TakeKey() == 'k';
+  EXPECT_EQ(count, NodeServer::kMaxKeys);
+}
+
+TEST_F(NodeServerTest, AMessageTooLongEndsThatWatcherAlone) {
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  Peer bad(server->path()), good(server->path());
+  Serve(*server);
+  bad.Send(message::kKeys, std::string(kMaxWatcherPayload + 1, 'x'));
+  Serve(*server);
+  EXPECT_EQ(server->watcherCount(), 1u);
+  bad.Read();
+  EXPECT_TRUE(bad.closed);
+  good.Read();
+  good.got.clear();
+  Write("still here");
+  server->Publish();
+  good.Read();
+  EXPECT_FALSE(good.closed);
+  EXPECT_EQ(good.Types(), std::vector<uint8_t>{message::kScreen});
+}
+
+TEST_F(NodeServerTest, AWatcherThatNeverReadsHoldsNothingUpAndIsDroppedOnceStalled) {
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  Peer idle(server->path()), reader(server->path());
+  Serve(*server);
+  for (int i = 0; i < 1000; ++i) {
+    Write(std::to_string(i).c_str());
+    server->Publish();  // must return at once however full the idle one's socket is
+    if (i % 50 == 0) reader.Read();
+  }
+  EXPECT_EQ(server->watcherCount(), 2u);
+  for (int i = 0; i < 20; ++i) {  // the reader catches up
+    Serve(*server, 5);
+    reader.Read();
+  }
+  VideoMemory seen;
+  ApplyScreen(*reader.LastScreen(), seen);
+  EXPECT_EQ(seen.RowText(0).substr(0, 3), "999");
+  clock.Advance(NodeServer::kStalledMs);
+  server->Publish();
+  EXPECT_EQ(server->watcherCount(), 1u);
+  reader.Read();
+  EXPECT_EQ(reader.LastStatus()->watchers, 1);
+}
+
+TEST_F(NodeServerTest, AKilledWatcherIsDroppedWithoutHarm) {
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  {
+    Peer peer(server->path());
+    Serve(*server);
+    linger hard{1, 0};  // a reset, as when the process dies mid-screen
+    setsockopt(peer.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  }
+  Write("next screen");
+  server->Publish();
+  Serve(*server, 10);
+  EXPECT_EQ(server->watcherCount(), 0u);
+}
+
+TEST_F(NodeServerTest, AFatalSignalsCleanupTakesTheSocketAway) {
+  auto server = Open(5);
+  ASSERT_TRUE(server);
+  RunFatalSignalCleanups();
+  EXPECT_FALSE(Exists(server->path()));
+  server.reset();
+  RunFatalSignalCleanups();  // nothing left to take: harmless
+}
+
+// Connects as user and group 65534 in a child process while the node serves;
+// 'y' when the node let it in (hello, status, screen), 'n' when it closed at once.
+char ConnectAsNobody(NodeServer& server) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return 0;
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    Peer peer(server.path());
+    std::vector<uint8_t> want{message::kHello, message::kStatus, message::kScreen};
+    for (int i = 0; i < 50 && !peer.closed && peer.Types() != want; ++i) {
+      pollfd p{peer.fd, POLLIN, 0};
+      poll(&p, 1, 100);
+      peer.Read();
+    }
+    char result = peer.Types() == want ? 'y' : peer.closed && peer.got.empty() ? 'n' : '?';
+    ssize_t ignored = write(pipeFds[1], &result, 1);
+    (void)ignored;
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  char result = 0;
+  for (int i = 0; i < 100 && result == 0; ++i) {
+    Serve(server, 20);
+    pollfd p{pipeFds[0], POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && read(pipeFds[0], &result, 1) != 1) break;
+  }
+  waitpid(pid, nullptr, 0);
+  close(pipeFds[0]);
+  return result;
+}
+
+TEST_F(NodeServerTest, AnotherUserIsLetInOnlyThroughTheDirectorysGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+  {
+    auto server = Open(3);
+    ASSERT_TRUE(server);
+    ASSERT_EQ(chmod(kDir, 0711), 0);
+    ASSERT_EQ(chmod(server->path().c_str(), 0666), 0);  // as if someone had opened the socket up
+    EXPECT_EQ(ConnectAsNobody(*server), 'n');
+    EXPECT_EQ(server->watcherCount(), 0u);
+  }
+  // The sysop gives the directory to the watcher's group.
+  ASSERT_EQ(chown(kDir, static_cast<uid_t>(-1), 65534), 0);
+  ASSERT_EQ(chmod(kDir, 02750), 0);
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  struct stat st {};
+  ASSERT_EQ(stat(server->path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(ConnectAsNobody(*server), 'y');
+}
+
+}  // namespace
+}  // namespace zw::platform

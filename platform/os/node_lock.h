@@ -1,0 +1,68 @@
+// The lock every node on one door directory holds while it reads a shared
+// file and writes it back, so no two nodes' merges ever interleave.
+//
+// It is a POSIX record lock on one lock file: the kernel drops it when the
+// process ends however it ends (SIGKILL too), and on NFS the client hands it
+// to the server's lock manager, so several BBS machines can share a door
+// directory. Every wait for it is bounded.
+#pragma once
+#include <string>
+
+#include "platform/os/clock.h"
+
+namespace zw::platform {
+
+// Not of DOS form, so no listing of the door directory ever shows it.
+inline constexpr const char* kNodeLockName = ".zarnword.lock";
+
+class NodeLock {
+ public:
+  enum class Side {
+    Door,   // makes the lock file when missing; excludes every other holder
+    Maker,  // only where a door has left its lock file; excludes the doors,
+            // and needs only to read the file, whoever made it
+  };
+  NodeLock(Clock& clock, std::string lockPath, Side side = Side::Door);
+  ~NodeLock();
+  NodeLock(const NodeLock&) = delete;
+  NodeLock& operator=(const NodeLock&) = delete;
+
+  enum class Result {
+    Held,        // ours until the matching Release
+    Busy,        // another node kept it longer than the wait
+    NoLockFile,  // the maker's side, and no lock file
+    Failed,      // the lock file cannot be opened or locked
+  };
+  // Waits at most waitMs. While held, Acquire only counts, so an operation
+  // that takes the lock can call others that take it too.
+  Result Acquire(int waitMs);
+  void Release();
+  bool held() const { return depth_ > 0; }
+
+ private:
+  bool TryLock();
+  Clock& clock_;
+  std::string path_;
+  Side side_;
+  int fd_ = -1;
+  int depth_ = 0;
+};
+
+// Holds the lock for a scope.
+class NodeLockHold {
+ public:
+  NodeLockHold(NodeLock& lock, int waitMs) : lock_(lock), result_(lock.Acquire(waitMs)) {}
+  ~NodeLockHold() {
+    if (held()) lock_.Release();
+  }
+  NodeLockHold(const NodeLockHold&) = delete;
+  NodeLockHold& operator=(const NodeLockHold&) = delete;
+  bool held() const { return result_ == NodeLock::Result::Held; }
+  NodeLock::Result result() const { return result_; }
+
+ private:
+  NodeLock& lock_;
+  NodeLock::Result result_;
+};
+
+}  // namespace zw::platform

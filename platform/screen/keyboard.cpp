@@ -1,0 +1,168 @@
+#include "platform/screen/keyboard.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "text/cp437.h"
+
+namespace zw::platform {
+
+uint8_t KeyDecoder::TakeKey() {
+  uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void KeyDecoder::Extended(uint8_t scanCode) {
+  keys_.push_back(0);
+  keys_.push_back(scanCode);
+}
+
+void KeyDecoder::Timeout() {
+  if (sequence_ == "\x1b") keys_.push_back(27);
+  sequence_.clear();  // any other unfinished sequence is dropped whole
+  utf8Need_ = 0;
+}
+
+namespace {
+int FirstParameter(const std::string& seq) {
+  // seq is ESC [ params final; a number past any key's stays past them,
+  // however many digits a terminal sends
+  int value = 0;
+  for (size_t i = 2; i < seq.size() && seq[i] >= '0' && seq[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (seq[i] - '0'), 1000);
+  }
+  return value;
+}
+
+// The keys ESC O and ESC [ both end with the same letter; 0 for any other.
+uint8_t CursorKey(char final) {
+  switch (final) {
+    case 'A': return scan::kUp;
+    case 'B': return scan::kDown;
+    case 'C': return scan::kRight;
+    case 'D': return scan::kLeft;
+    case 'H': return scan::kHome;
+    case 'F': return scan::kEnd;
+    default: return 0;
+  }
+}
+}  // namespace
+
+void KeyDecoder::FinishSequence() {
+  std::string seq;
+  seq.swap(sequence_);
+  char final = seq.back();
+  if (seq[1] == 'O' || (seq[1] == '[' && seq.size() == 4 && seq[2] == '[')) {
+    // SS3 keys, and the Linux console's ESC [ [ A-E for F1-F5
+    if (seq[1] == '[') {
+      if (final >= 'A' && final <= 'E') Extended(static_cast<uint8_t>(scan::kF1 + (final - 'A')));
+      return;
+    }
+    if (uint8_t cursor = CursorKey(final)) {
+      Extended(cursor);
+      return;
+    }
+    switch (final) {
+      case 'P':
+      case 'Q':
+      case 'R':
+      case 'S': Extended(static_cast<uint8_t>(scan::kF1 + (final - 'P'))); return;
+      case 'M': keys_.push_back(13); return;  // keypad Enter
+      default: return;
+    }
+  }
+  if (uint8_t cursor = CursorKey(final)) {
+    Extended(cursor);
+    return;
+  }
+  if (final != '~') return;
+  switch (int n = FirstParameter(seq)) {
+    case 1:
+    case 7: Extended(scan::kHome); return;
+    case 2: Extended(scan::kIns); return;
+    case 3: Extended(scan::kDel); return;
+    case 4:
+    case 8: Extended(scan::kEnd); return;
+    case 5: Extended(scan::kPgUp); return;
+    case 6: Extended(scan::kPgDn); return;
+    default:
+      if (n >= 11 && n <= 15) Extended(static_cast<uint8_t>(scan::kF1 + (n - 11)));
+      else if (n >= 17 && n <= 21) Extended(static_cast<uint8_t>(scan::kF1 + 5 + (n - 17)));
+      return;
+  }
+}
+
+void KeyDecoder::Feed(uint8_t byte) {
+  if (!sequence_.empty()) {
+    if (sequence_.size() == 1) {  // after ESC
+      if (byte == '[' || byte == 'O') {
+        sequence_ += static_cast<char>(byte);
+        return;
+      }
+      sequence_.clear();
+      if (byte == 27) {  // Esc pressed twice
+        keys_.push_back(27);
+        sequence_ = "\x1b";
+        return;
+      }
+      return;  // Alt and a key: an unknown sequence, dropped whole
+    }
+    sequence_ += static_cast<char>(byte);
+    bool linuxFunctionKey = sequence_.size() == 3 && sequence_[1] == '[' && byte == '[';
+    if (linuxFunctionKey) return;
+    bool done = sequence_[1] == 'O' ? true : (byte >= 0x40 && byte <= 0x7E);
+    if (sequence_.size() == 4 && sequence_[2] == '[') done = true;
+    if (done) {
+      FinishSequence();
+    } else if (byte < 0x20 || sequence_.size() > 32) {
+      sequence_.clear();
+    }
+    return;
+  }
+  if (utf8Need_ > 0) {
+    if ((byte & 0xC0) == 0x80) {
+      utf8_ = (utf8_ << 6) | (byte & 0x3F);
+      // An overlong form (C0 80 for NUL) is no character: a 0 from it would
+      // take the next key as a scan code.
+      if (--utf8Need_ == 0 && utf8_ >= 0x80) {
+        if (auto cp = text::UnicodeToCp437(utf8_)) keys_.push_back(*cp);
+      }
+      return;
+    }
+    utf8Need_ = 0;  // a broken character is dropped; the byte starts afresh
+  }
+  if (byte == 27) {
+    sequence_ = "\x1b";
+  } else if (byte == 127) {
+    keys_.push_back(8);
+  } else if (byte < 0x80) {
+    keys_.push_back(byte);
+  } else if ((byte & 0xE0) == 0xC0) {
+    utf8_ = byte & 0x1F;
+    utf8Need_ = 1;
+  } else if ((byte & 0xF0) == 0xE0) {
+    utf8_ = byte & 0x0F;
+    utf8Need_ = 2;
+  } else if ((byte & 0xF8) == 0xF0) {
+    utf8_ = byte & 0x07;
+    utf8Need_ = 3;
+  }
+}
+
+void ScriptedKeyboard::Idle() {
+  if (keys_.empty() && !later_.empty()) {
+    Type(later_.front());
+    later_.pop_front();
+  }
+}
+
+uint8_t ScriptedKeyboard::ReadKey() {
+  Idle();
+  if (keys_.empty()) throw std::logic_error("the script has no more keys");
+  uint8_t key = static_cast<uint8_t>(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+}  // namespace zw::platform
