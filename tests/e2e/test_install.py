@@ -1,5 +1,7 @@
 """The door as a sysop gets it: `cmake --install` into a fresh prefix puts
-the programs, the manual pages and the example door directory in place; the
+the programs, the manual pages, the example door directory and the web page
+in place, and no installed file names /usr/local, the default prefix (the
+unit files name the programs and examples where they are); the
 pages render without warnings and name every switch and configuration key;
 a copy of the installed door directory runs the installed door for a caller
 on a socket (DOOR32.SYS), from the title to the menu and out with exit code
@@ -40,6 +42,31 @@ def check_layout(prefix):
     puzzles = [n for n in os.listdir(door) if n.upper().startswith("ZWPUZZLE.")]
     check(len(puzzles) >= 3, "puzzles: %r" % puzzles)
     return door
+
+
+def check_prefix(prefix):
+    web = os.path.join(prefix, "share", "zarnword", "web")
+    for name in ("index.html", "zarnword.js", "zarnword.css"):
+        check(os.path.isfile(os.path.join(web, name)), "share/zarnword/web/" + name)
+    check(os.readlink(os.path.join(web, "xterm")) == "/usr/share/nodejs/xterm/lib", "xterm.js as node-xterm has it")
+    for top, _, names in os.walk(prefix):
+        for name in names:
+            path = os.path.join(top, name)
+            if not os.path.islink(path):
+                with open(path, "rb") as f:
+                    check(b"/usr/local" not in f.read(), "%s names /usr/local" % path)
+    docs = os.path.join(prefix, "share", "doc", "zarnword", "examples")
+    units = {
+        "systemd/zarnword@.service": ["ExecStart=%s/systemd/zarnword-guest" % docs,
+                                      "Environment=ZARNWORD=%s/bin/zarnword" % prefix],
+        "web/zarnword-web@.service": ["ExecStart=%s/systemd/zarnword-guest" % docs],
+        "web/zarnword-bridge.service": ["ExecStart=/usr/bin/websockify --web %s " % web],
+    }
+    for unit, lines in units.items():
+        with open(os.path.join(docs, unit)) as f:
+            text = f.read()
+        for line in lines:
+            check(line in text, "%s: %r in\n%s" % (unit, line, text))
 
 
 def documented_names():
@@ -126,6 +153,7 @@ def main():
     prefix = tempfile.mkdtemp(prefix="zw-e2e-prefix-")
     install(prefix)
     installed = check_layout(prefix)
+    check_prefix(prefix)
     check_pages(prefix)
     door = os.path.join(tempfile.mkdtemp(prefix="zw-e2e-"), "zarnword")
     shutil.copytree(installed, door)
