@@ -60,26 +60,26 @@ inline std::string MakeDoorDirectory(const std::string& extraConfig = {}) {
 
 // What the kernel has counted for a process.
 struct Usage {
-  long long cpuNs = 0;    // time on a processor
-  long long wakeups = 0;  // times it blocked and was woken again
+  long long CpuNs = 0;    // time on a processor
+  long long Wakeups = 0;  // times it blocked and was woken again
 };
 
 inline Usage UsageOf(pid_t pid) {
   Usage u;
   std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
-  sched >> u.cpuNs;
+  sched >> u.CpuNs;
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) u.wakeups = std::stoll(line.substr(line.find(':') + 1));
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) u.Wakeups = std::stoll(line.substr(line.find(':') + 1));
   }
   return u;
 }
 
 struct DoorProcess {
-  pid_t pid = -1;
-  int caller = -1;
-  std::string seen;
+  pid_t Pid = -1;
+  int Caller = -1;
+  std::string Seen;
 
   // The caller's end of a new socket line; returns the door's end, which
   // Launch hands to the door.
@@ -87,9 +87,9 @@ struct DoorProcess {
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) throw std::runtime_error("socketpair");
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    caller = fds[1];
-    line_ = fds[0];
-    return line_;
+    Caller = fds[1];
+    Line_ = fds[0];
+    return Line_;
   }
 
   // The door in dir, with the configuration file and these switches.
@@ -99,8 +99,8 @@ struct DoorProcess {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    pid = fork();
-    if (pid == 0) {
+    Pid = fork();
+    if (Pid == 0) {
       int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
       dup2(null, 1);
@@ -109,8 +109,8 @@ struct DoorProcess {
       execv(program.c_str(), argv.data());
       _exit(127);
     }
-    close(line_);
-    line_ = -1;
+    close(Line_);
+    Line_ = -1;
   }
 
   // Headless on a socket line named by /H.
@@ -119,27 +119,27 @@ struct DoorProcess {
   }
 
   void Send(const std::string& bytes) {
-    if (write(caller, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    if (write(Caller, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
       throw std::runtime_error("write to the door");
     }
   }
 
   // Reads what is there; false once the door has hung up.
   bool Pump(int timeoutMs) {
-    pollfd p{caller, POLLIN, 0};
+    pollfd p{Caller, POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0) return true;
     char buf[65536];
-    ssize_t n = read(caller, buf, sizeof buf);
+    ssize_t n = read(Caller, buf, sizeof buf);
     if (n <= 0) return false;
-    seen.append(buf, static_cast<size_t>(n));
+    Seen.append(buf, static_cast<size_t>(n));
     return true;
   }
 
   // Whether needle has come; what came up to its end is then used up.
   bool Take(const std::string& needle) {
-    size_t at = seen.find(needle);
+    size_t at = Seen.find(needle);
     if (at == std::string::npos) return false;
-    seen.erase(0, at + needle.size());
+    Seen.erase(0, at + needle.size());
     return true;
   }
 
@@ -160,20 +160,20 @@ struct DoorProcess {
     WaitFor("Choice: ");
   }
 
-  Usage Used() const { return UsageOf(pid); }
+  Usage Used() const { return UsageOf(Pid); }
 
   void Stop() {
-    if (caller >= 0) close(caller);
-    caller = -1;
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
+    if (Caller >= 0) close(Caller);
+    Caller = -1;
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
     }
-    pid = -1;
+    Pid = -1;
   }
 
  private:
-  int line_ = -1;
+  int Line_ = -1;
 };
 
 }  // namespace bench

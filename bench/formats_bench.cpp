@@ -35,11 +35,11 @@ std::vector<std::string> MakePuzFiles(benchmark::State& state) {
   }
   std::vector<std::string> names;
   for (int i = 0; i < 1000; ++i) {
-    zw::formats::Crossword cw = model.value;
-    cw.title += " " + std::to_string(i);
-    cw.clues[static_cast<size_t>(i) % cw.clues.size()].text += " (" + std::to_string(i) + ")";
+    zw::formats::Crossword cw = model.Value;
+    cw.Title += " " + std::to_string(i);
+    cw.Clues[static_cast<size_t>(i) % cw.Clues.size()].Text += " (" + std::to_string(i) + ")";
     names.push_back("puzzle-" + std::to_string(i) + ".puz");
-    std::ofstream(names.back(), std::ios::binary) << zw::formats::WritePuz(cw).value;
+    std::ofstream(names.back(), std::ios::binary) << zw::formats::WritePuz(cw).Value;
   }
   return names;
 }
@@ -52,8 +52,8 @@ void BM_Import1000PuzFiles(benchmark::State& state) {
     size_t words = 0;
     for (const std::string& name : names) {
       zw::formats::Outcome<zw::puzzle::Puzzle> door = zw::formats::Import(ReadBytes(name));
-      if (!door.ok()) state.SkipWithError(door.refusal.c_str());
-      words += door.value.across.count() + door.value.down.count();
+      if (!door.ok()) state.SkipWithError(door.Refusal.c_str());
+      words += door.Value.Across.count() + door.Value.Down.count();
     }
     benchmark::DoNotOptimize(words);
   }
@@ -71,7 +71,7 @@ void BM_ImportCommandStores1000PuzFiles(benchmark::State& state) {
     std::vector<std::string> args{"import", "--to", door};
     args.insert(args.end(), names.begin(), names.end());
     zw::maker::CommandOutput out = zw::maker::RunSysopCommand(args);
-    if (out.code != 0) state.SkipWithError(out.out.c_str());
+    if (out.Code != 0) state.SkipWithError(out.Out.c_str());
   }
 }
 BENCHMARK(BM_ImportCommandStores1000PuzFiles)->Unit(benchmark::kMillisecond);

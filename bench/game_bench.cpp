@@ -41,15 +41,15 @@ void WriteRecords(int count) {
   std::FILE* f = std::fopen("Zarnword.Usr", "wb");
   for (int i = 0; i < count; ++i) {
     zw::game::PlayerRecord r;
-    r.name = RecordName(i);
-    r.year = 2026;
-    r.month = 12;
-    r.day = 1;
-    r.guessesLeft = 3;
+    r.Name = RecordName(i);
+    r.Year = 2026;
+    r.Month = 12;
+    r.Day = 1;
+    r.GuessesLeft = 3;
     const int64_t n = i;
-    r.correctAnswers = static_cast<uint16_t>((n * 7919) % 500);
-    r.wrongAnswers = static_cast<uint16_t>((n * 104729) % 300);
-    r.points = static_cast<int32_t>((n * 31) % 100000);
+    r.CorrectAnswers = static_cast<uint16_t>((n * 7919) % 500);
+    r.WrongAnswers = static_cast<uint16_t>((n * 104729) % 300);
+    r.Points = static_cast<int32_t>((n * 31) % 100000);
     auto bytes = zw::game::EncodePlayerRecord(r);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
   }
@@ -61,7 +61,7 @@ void BM_ChooserLists10000Files(benchmark::State& state) {
   for (int i = 0; i < 10000; ++i) zw::testing::WriteFile("ZWPUZZLE." + Extension(i), PuzzleText(i));
   for (auto _ : state) {
     f.Type("Q");
-    zw::game::ChoosePuzzle(f.game);
+    zw::game::ChoosePuzzle(f.Game);
     f.Sent();
   }
 }
@@ -71,9 +71,9 @@ void BM_ShowHighScores100000Records(benchmark::State& state) {
   GameFixture f;
   WriteRecords(100000);
   for (auto _ : state) {
-    f.game.highScores.Reset();  // a view in a call that has not read the records yet
+    f.Game.HighScores.Reset();  // a view in a call that has not read the records yet
     f.Type(" ");
-    zw::game::ShowHighScores(f.game);
+    zw::game::ShowHighScores(f.Game);
     f.Sent();
   }
 }
@@ -88,10 +88,10 @@ void BM_ScoreViewsOver20000Records(benchmark::State& state) {
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   const int views = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    f.game.highScores.Reset();
+    f.Game.HighScores.Reset();
     for (int i = 0; i < views; ++i) {
       f.Type(" ");
-      zw::game::ShowHighScores(f.game);
+      zw::game::ShowHighScores(f.Game);
       f.Sent();
     }
   }
@@ -101,10 +101,10 @@ BENCHMARK(BM_ScoreViewsOver20000Records)->Arg(1)->Arg(200)->ArgName("views")->Un
 void BM_OpenPlayerRecordFindsTheLast(benchmark::State& state) {
   GameFixture f;
   WriteRecords(100000);
-  f.game.CallerName = RecordName(99999);
+  f.Game.CallerName = RecordName(99999);
   for (auto _ : state) {
-    zw::game::OpenPlayerRecord(f.game);
-    if (f.game.CurrentPlayer.points != (99999 * 31) % 100000) state.SkipWithError("wrong record");
+    zw::game::OpenPlayerRecord(f.Game);
+    if (f.Game.CurrentPlayer.Points != (99999 * 31) % 100000) state.SkipWithError("wrong record");
   }
 }
 BENCHMARK(BM_OpenPlayerRecordFindsTheLast)->Unit(benchmark::kMillisecond);

@@ -20,35 +20,35 @@ namespace {
 using bench::Clock;
 
 void Print(const char* what, const bench::Usage& from, const bench::Usage& to, double seconds) {
-  double wakeups = static_cast<double>(to.wakeups - from.wakeups) / seconds;
-  double cpu = 100.0 * static_cast<double>(to.cpuNs - from.cpuNs) / 1e9 / seconds;
+  double wakeups = static_cast<double>(to.Wakeups - from.Wakeups) / seconds;
+  double cpu = 100.0 * static_cast<double>(to.CpuNs - from.CpuNs) / 1e9 / seconds;
   std::printf("  %-22s %7.2f wake-ups a second   %.4f%% of one core\n", what, wakeups, cpu);
 }
 
 // Reads whatever the node sends, on a thread of its own, until told to stop.
 struct ReadingWatcher {
-  int fd = -1;
-  std::atomic<bool> stop{false};
-  std::thread thread;
+  int Fd = -1;
+  std::atomic<bool> Stop{false};
+  std::thread Thread;
   bool Start(const std::string& path) {
-    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un sun{};
     sun.sun_family = AF_UNIX;
     std::snprintf(sun.sun_path, sizeof sun.sun_path, "%s", path.c_str());
-    if (connect(fd, reinterpret_cast<sockaddr*>(&sun), sizeof sun) != 0) return false;
-    thread = std::thread([this] {
+    if (connect(Fd, reinterpret_cast<sockaddr*>(&sun), sizeof sun) != 0) return false;
+    Thread = std::thread([this] {
       char buf[65536];
-      while (!stop) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 100) > 0 && read(fd, buf, sizeof buf) <= 0) return;
+      while (!Stop) {
+        pollfd p{Fd, POLLIN, 0};
+        if (poll(&p, 1, 100) > 0 && read(Fd, buf, sizeof buf) <= 0) return;
       }
     });
     return true;
   }
   ~ReadingWatcher() {
-    stop = true;
-    if (thread.joinable()) thread.join();
-    if (fd >= 0) close(fd);
+    Stop = true;
+    if (Thread.joinable()) Thread.join();
+    if (Fd >= 0) close(Fd);
   }
 };
 

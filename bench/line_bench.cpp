@@ -20,14 +20,14 @@ namespace {
 using bench::Clock;
 
 struct Options {
-  std::string door;
-  int seconds = 10;
-  int keys = 2000;
-  bool fossil = false;
+  std::string Door;
+  int Seconds = 10;
+  int Keys = 2000;
+  bool Fossil = false;
 };
 
 struct Figures {
-  double median, p99, mean;
+  double Median, P99, Mean;
 };
 
 Figures Summarise(std::vector<double> us) {
@@ -73,7 +73,7 @@ std::vector<double> PlainEchoLoop(int keys) {
 }
 
 void Print(const char* what, const Figures& f) {
-  std::printf("  %-28s median %8.1f us   p99 %8.1f us   mean %8.1f us\n", what, f.median, f.p99, f.mean);
+  std::printf("  %-28s median %8.1f us   p99 %8.1f us   mean %8.1f us\n", what, f.Median, f.P99, f.Mean);
 }
 
 // A watcher on the node's socket that never reads a byte: what it is sent
@@ -99,31 +99,31 @@ int StalledWatcher(const std::string& dir) {
 
 int main(int argc, char** argv) {
   Options o;
-  o.door = bench::SelfDirectory() + "/../zarnword";
+  o.Door = bench::SelfDirectory() + "/../zarnword";
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--door" && i + 1 < argc) o.door = argv[++i];
-    else if (a == "--seconds" && i + 1 < argc) o.seconds = std::atoi(argv[++i]);
-    else if (a == "--keys" && i + 1 < argc) o.keys = std::atoi(argv[++i]);
-    else if (a == "--fossil") o.fossil = true;
+    if (a == "--door" && i + 1 < argc) o.Door = argv[++i];
+    else if (a == "--seconds" && i + 1 < argc) o.Seconds = std::atoi(argv[++i]);
+    else if (a == "--keys" && i + 1 < argc) o.Keys = std::atoi(argv[++i]);
+    else if (a == "--fossil") o.Fossil = true;
     else {
       std::fprintf(stderr, "usage: %s [--door PATH] [--seconds N] [--keys N] [--fossil]\n", argv[0]);
       return 2;
     }
   }
-  std::string dir = bench::MakeDoorDirectory(o.fossil ? "FOSSIL\n" : "");
+  std::string dir = bench::MakeDoorDirectory(o.Fossil ? "FOSSIL\n" : "");
   bench::DoorProcess door;
   int watcher = -1;
   try {
-    door.Start(o.door, dir);
+    door.Start(o.Door, dir);
     door.ToMainMenu();
 
     bench::Usage before = door.Used();
     auto start = Clock::now();
-    usleep(static_cast<useconds_t>(o.seconds) * 1000000u);
+    usleep(static_cast<useconds_t>(o.Seconds) * 1000000u);
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    double cpu = static_cast<double>(door.Used().cpuNs - before.cpuNs) / 1e9;
-    std::printf("%s back end over a telnet socket\n", o.fossil ? "FOSSIL" : "UART");
+    double cpu = static_cast<double>(door.Used().CpuNs - before.CpuNs) / 1e9;
+    std::printf("%s back end over a telnet socket\n", o.Fossil ? "FOSSIL" : "UART");
     std::printf("  waiting at the main menu:    %.3f s of processor in %.1f s = %.3f%% of one core\n", cpu, wall,
                 100.0 * cpu / wall);
 
@@ -133,13 +133,13 @@ int main(int argc, char** argv) {
     door.WaitFor("Clue = ");
     door.Send("e");
     door.WaitFor("Your answer: ");
-    door.seen.clear();
-    Figures echo = Summarise(RoundTrips(door.caller, o.keys));
-    Figures plain = Summarise(PlainEchoLoop(o.keys));
-    std::printf("  %d keys, each sent and read back:\n", o.keys);
+    door.Seen.clear();
+    Figures echo = Summarise(RoundTrips(door.Caller, o.Keys));
+    Figures plain = Summarise(PlainEchoLoop(o.Keys));
+    std::printf("  %d keys, each sent and read back:\n", o.Keys);
     Print("door at an InputLine prompt", echo);
     Print("plain echo loop", plain);
-    std::printf("  door / plain: median %.2fx, p99 %.2fx\n", echo.median / plain.median, echo.p99 / plain.p99);
+    std::printf("  door / plain: median %.2fx, p99 %.2fx\n", echo.Median / plain.Median, echo.P99 / plain.P99);
 
     watcher = StalledWatcher(dir);
     if (watcher < 0) {
@@ -147,10 +147,10 @@ int main(int argc, char** argv) {
     } else {
       // Every key changes the screen; the watcher takes none of them. Each
       // key still has to come back, or RoundTrips fails.
-      Figures stalled = Summarise(RoundTrips(door.caller, o.keys));
+      Figures stalled = Summarise(RoundTrips(door.Caller, o.Keys));
       Print("with a watcher never reading", stalled);
-      std::printf("  stalled watcher / none: median %.2fx, p99 %.2fx\n", stalled.median / echo.median,
-                  stalled.p99 / echo.p99);
+      std::printf("  stalled watcher / none: median %.2fx, p99 %.2fx\n", stalled.Median / echo.Median,
+                  stalled.P99 / echo.P99);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "line_bench: %s\n", e.what());

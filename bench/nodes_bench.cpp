@@ -64,8 +64,8 @@ std::string MakeDoorDirectory() {
 }
 
 struct Node : bench::DoorProcess {
-  Clock::time_point quitAt;
-  double savedMs = -1;
+  Clock::time_point QuitAt;
+  double SavedMs = -1;
 
   // A DOOR32.SYS caller of its own, in a node directory named by /P.
   void StartNode(const std::string& door, const std::string& dir, int number) {
@@ -120,20 +120,20 @@ int main(int argc, char** argv) {
         n.WaitFor("\x1b[15;77f");
       }
       for (Node& n : nodes) {
-        n.quitAt = Clock::now();
+        n.QuitAt = Clock::now();
         n.Send("q");
       }
       auto end = Clock::now() + std::chrono::seconds(30);
       for (size_t left = nodes.size(); left > 0 && Clock::now() < end;) {
         std::vector<pollfd> fds;
-        for (Node& n : nodes) fds.push_back({n.caller, POLLIN, 0});
+        for (Node& n : nodes) fds.push_back({n.Caller, POLLIN, 0});
         poll(fds.data(), fds.size(), 100);
         for (size_t i = 0; i < nodes.size(); ++i) {
           Node& n = nodes[i];
-          if (n.savedMs >= 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+          if (n.SavedMs >= 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
           n.Pump(0);
           if (n.Take("Puzzle #, (N)ext page")) {
-            n.savedMs = std::chrono::duration<double, std::milli>(Clock::now() - n.quitAt).count();
+            n.SavedMs = std::chrono::duration<double, std::milli>(Clock::now() - n.QuitAt).count();
             --left;
           }
         }
@@ -145,19 +145,19 @@ int main(int argc, char** argv) {
     }
     double worst = 0;
     for (Node& n : nodes) {
-      if (n.savedMs < 0) everySaved = false;
-      worst = std::max(worst, n.savedMs);
-      all.push_back(n.savedMs);
+      if (n.SavedMs < 0) everySaved = false;
+      worst = std::max(worst, n.SavedMs);
+      all.push_back(n.SavedMs);
       n.Stop();
     }
     slowest.push_back(worst);
     std::string text = ReadFile(dir + "/ZWPUZZLE.BEN");
     zw::text::TextLines lines(text);
     zw::puzzle::ReadResult result = zw::puzzle::ParsePuzzle(lines);
-    const zw::puzzle::Puzzle& p = result.puzzle;
-    bool read = result.error == zw::puzzle::PuzzleError::None;
+    const zw::puzzle::Puzzle& p = result.Puzzle;
+    bool read = result.Error == zw::puzzle::PuzzleError::None;
     int solved = 0;
-    for (size_t i = 0; read && i < static_cast<size_t>(count); ++i) solved += p.across.at(i).solved ? 1 : 0;
+    for (size_t i = 0; read && i < static_cast<size_t>(count); ++i) solved += p.Across.at(i).Solved ? 1 : 0;
     if (solved != count) everySaved = false;
     std::printf("round %d: slowest %.0f ms, %d of %d words in the file\n", round + 1, worst, solved, count);
     std::filesystem::remove_all(dir);

@@ -46,35 +46,35 @@ zw::game::LoadedPuzzle SetUp(GameFixture& f) {
     file.OpenOrCreate("Zarnword.Usr");
     for (int i = 0; i < 1000; ++i) {
       zw::game::PlayerRecord r;
-      r.name = "CALLER " + std::to_string(i);
+      r.Name = "CALLER " + std::to_string(i);
       auto bytes = zw::game::EncodePlayerRecord(r);
       ::pwrite(file.fd(), bytes.data(), bytes.size(), static_cast<off_t>(i) * bytes.size());
     }
   }
-  f.game.settings.GuessLimit = 20;
-  zw::game::OpenPlayerRecord(f.game);
+  f.Game.Settings.GuessLimit = 20;
+  zw::game::OpenPlayerRecord(f.Game);
   zw::testing::WriteFile("ZWPUZZLE.BEN", Puzzle());
-  std::optional<zw::game::LoadedPuzzle> visit = zw::game::ReadPuzzleFile(f.game, "ZWPUZZLE.BEN");
+  std::optional<zw::game::LoadedPuzzle> visit = zw::game::ReadPuzzleFile(f.Game, "ZWPUZZLE.BEN");
   if (!visit) std::abort();
-  visit->puzzle.across.at(7).solved = true;
-  f.game.CurrentPlayer.points += 3;
+  visit->Puzzle.Across.at(7).Solved = true;
+  f.Game.CurrentPlayer.Points += 3;
   return *visit;
 }
 
 // The save as it was before nodes locked and merged.
 void SaveAsBefore(GameFixture& f, const zw::game::LoadedPuzzle& visit) {
-  const std::string text = zw::puzzle::FormatPuzzle(visit.puzzle);
+  const std::string text = zw::puzzle::FormatPuzzle(visit.Puzzle);
   int fd = ::open(".zw-bench.tmp", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
   ::close(fd);
   ::rename(".zw-bench.tmp", "ZWPUZZLE.BEN");
   zw::platform::RecordFile file;
   file.Open(zw::game::PlayerFileName(), true);
-  auto bytes = zw::game::EncodePlayerRecord(f.game.CurrentPlayer);
+  auto bytes = zw::game::EncodePlayerRecord(f.Game.CurrentPlayer);
   std::vector<uint8_t> all(static_cast<size_t>(file.Size()));
   file.ReadAt(0, all.data(), all.size());
   for (size_t at = 0; at + bytes.size() <= all.size(); at += bytes.size()) {
-    if (zw::game::RecordName(all.data() + at) == f.game.CurrentPlayer.name) {
+    if (zw::game::RecordName(all.data() + at) == f.Game.CurrentPlayer.Name) {
       ::pwrite(file.fd(), bytes.data(), bytes.size(), static_cast<off_t>(at));
       break;
     }
@@ -92,9 +92,9 @@ void BM_LeavePuzzleLockedDurable(benchmark::State& state) {
   GameFixture f;
   const zw::game::LoadedPuzzle visit = SetUp(f);
   for (auto _ : state) {
-    zw::platform::NodeLockHold hold(f.game.filesLock, zw::game::kLockWaitMs);
-    zw::game::StorePlayerRecord(f.game);
-    if (zw::game::MergeProgress(f.game, visit, "ZWPUZZLE.BEN") != zw::game::SaveResult::Saved) {
+    zw::platform::NodeLockHold hold(f.Game.FilesLock, zw::game::kLockWaitMs);
+    zw::game::StorePlayerRecord(f.Game);
+    if (zw::game::MergeProgress(f.Game, visit, "ZWPUZZLE.BEN") != zw::game::SaveResult::Saved) {
       state.SkipWithError("not saved");
     }
   }
@@ -104,7 +104,7 @@ BENCHMARK(BM_LeavePuzzleLockedDurable)->Unit(benchmark::kMicrosecond);
 // The lock alone: taken and let go, nobody else waiting.
 void BM_NodeLockAlone(benchmark::State& state) {
   GameFixture f;
-  for (auto _ : state) zw::platform::NodeLockHold hold(f.game.filesLock, zw::game::kLockWaitMs);
+  for (auto _ : state) zw::platform::NodeLockHold hold(f.Game.FilesLock, zw::game::kLockWaitMs);
 }
 BENCHMARK(BM_NodeLockAlone)->Unit(benchmark::kMicrosecond);
 

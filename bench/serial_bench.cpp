@@ -22,48 +22,48 @@ namespace {
 using namespace zw;
 
 struct SerialDoor : testing::TestMachine {
-  door::Door door{machine};
-  platform::MemoryLine memory;
-  std::unique_ptr<platform::FdLine> socket;
-  int caller = -1;
+  door::Door Door{Machine};
+  platform::MemoryLine Memory;
+  std::unique_ptr<platform::FdLine> Socket;
+  int Caller = -1;
 
   // On a line in memory, or (`overSocket`) on a telnet socket whose far end the benchmark reads.
   explicit SerialDoor(bool fossil, bool overSocket = false) {
-    platform::Line* line = &memory;
+    platform::Line* line = &Memory;
     if (overSocket) {
       int fds[2];
       socketpair(AF_UNIX, SOCK_STREAM, 0, fds);
       std::string error;
-      socket = platform::OpenHandleLine(fds[0], true, error);
-      caller = fds[1];
-      line = socket.get();
+      Socket = platform::OpenHandleLine(fds[0], true, error);
+      Caller = fds[1];
+      line = Socket.get();
     }
-    auto& s = door.session;
+    auto& s = Door.Session;
     s.PortBase = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
     s.PortIrq = {4, 3, 4, 3};
     s.ComPort = 1;
     std::array<platform::PcDevices::SerialPort, 4> ports{{{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}};
-    auto pc = std::make_unique<platform::PcDevices>(clock, line, ports, 1);
+    auto pc = std::make_unique<platform::PcDevices>(Clock, line, ports, 1);
     if (fossil) {
-      door.channel.backend = std::make_unique<door::FossilBackend>(door, std::move(pc));
+      Door.Channel.Backend = std::make_unique<door::FossilBackend>(Door, std::move(pc));
     } else {
-      door.channel.backend = std::make_unique<door::UartBackend>(door, std::move(pc));
+      Door.Channel.Backend = std::make_unique<door::UartBackend>(Door, std::move(pc));
     }
-    door::OpenChannel(door, 1);
-    door::SetSpeed(door, 38400);
+    door::OpenChannel(Door, 1);
+    door::SetSpeed(Door, 38400);
   }
   ~SerialDoor() {
-    if (socket) socket->Release();
-    if (caller >= 0) close(caller);
+    if (Socket) Socket->Release();
+    if (Caller >= 0) close(Caller);
   }
   void Drain() {
-    if (!socket) {
-      benchmark::DoNotOptimize(memory.TakeOutput());
+    if (!Socket) {
+      benchmark::DoNotOptimize(Memory.TakeOutput());
       return;
     }
-    door::FlushChannel(door);
+    door::FlushChannel(Door);
     char buf[65536];
-    while (recv(caller, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+    while (recv(Caller, buf, sizeof buf, MSG_DONTWAIT) > 0) {
     }
   }
 };
@@ -72,7 +72,7 @@ void SendScreen(benchmark::State& state) {
   SerialDoor d(state.range(0) == 1, state.range(1) == 1);
   std::string screen(4000, 'x');
   for (auto _ : state) {
-    door::SendRemote(d.door, screen);
+    door::SendRemote(d.Door, screen);
     d.Drain();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4000);
@@ -83,9 +83,9 @@ void ReceiveRing(benchmark::State& state) {
   SerialDoor d(state.range(0) == 1);
   std::string input(2048, 'k');
   for (auto _ : state) {
-    d.memory.Type(input);
+    d.Memory.Type(input);
     uint8_t key = 0;
-    while (door::CarrierDetected(d.door) && door::ReadRemoteKey(d.door, key)) benchmark::DoNotOptimize(key);
+    while (door::CarrierDetected(d.Door) && door::ReadRemoteKey(d.Door, key)) benchmark::DoNotOptimize(key);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
 }

@@ -5,58 +5,58 @@
 namespace zw::door {
 
 bool OpenChannel(Door& door, int port) {
-  auto* b = door.channel.backend.get();
-  door.channel.ChannelPort = static_cast<uint8_t>(port);
-  door.channel.FossilReady = b && b->OpenChannel(port);
-  return door.channel.FossilReady;
+  auto* b = door.Channel.Backend.get();
+  door.Channel.ChannelPort = static_cast<uint8_t>(port);
+  door.Channel.FossilReady = b && b->OpenChannel(port);
+  return door.Channel.FossilReady;
 }
 
 void SetSpeed(Door& door, int32_t speed) {
-  if (auto* b = door.channel.backend.get()) b->SetSpeed(speed);
+  if (auto* b = door.Channel.Backend.get()) b->SetSpeed(speed);
 }
 
 void SendByte(Door& door, uint8_t byte) {
-  if (auto* b = door.channel.backend.get()) b->SendByte(byte);
+  if (auto* b = door.Channel.Backend.get()) b->SendByte(byte);
 }
 
 uint8_t ReceiveByte(Door& door) {
-  auto* b = door.channel.backend.get();
+  auto* b = door.Channel.Backend.get();
   return b ? b->ReceiveByte() : 0;
 }
 
 bool ByteWaiting(Door& door) {
-  auto* b = door.channel.backend.get();
+  auto* b = door.Channel.Backend.get();
   return b && b->ByteWaiting();
 }
 
 bool CarrierDetected(Door& door) {
-  auto* b = door.channel.backend.get();
+  auto* b = door.Channel.Backend.get();
   return b && b->CarrierDetected();
 }
 
 void DrainOutput(Door& door) {
-  if (auto* b = door.channel.backend.get()) b->DrainOutput();
+  if (auto* b = door.Channel.Backend.get()) b->DrainOutput();
 }
 
 void PurgeOutput(Door& door) {
-  if (auto* b = door.channel.backend.get()) b->PurgeOutput();
+  if (auto* b = door.Channel.Backend.get()) b->PurgeOutput();
 }
 
 void CloseChannel(Door& door) {
-  if (auto* b = door.channel.backend.get()) b->CloseChannel();
+  if (auto* b = door.Channel.Backend.get()) b->CloseChannel();
 }
 
 void FlushChannel(Door& door) {
-  if (auto* b = door.channel.backend.get()) b->Flush();
+  if (auto* b = door.Channel.Backend.get()) b->Flush();
 }
 
 bool PurgeInput(Door& door) {
-  auto* b = door.channel.backend.get();
+  auto* b = door.Channel.Backend.get();
   return b && b->PurgeInput();
 }
 
 void CatchUpChannel(Door& door) {
-  if (auto* b = door.channel.backend.get()) b->CatchUp();
+  if (auto* b = door.Channel.Backend.get()) b->CatchUp();
 }
 
 }  // namespace zw::door

@@ -42,7 +42,7 @@ struct SerialChannel {
   uint16_t OutBufferSize = 2048;
   bool FossilReady = false;
   bool ChannelOpen = false;
-  std::unique_ptr<ChannelBackend> backend;  // none until the line is opened
+  std::unique_ptr<ChannelBackend> Backend;  // none until the line is opened
 };
 
 bool OpenChannel(Door& door, int port);

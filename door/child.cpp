@@ -32,34 +32,34 @@ constexpr int64_t kActivityLookMs = 1000;
 class TransferWatch {
  public:
   TransferWatch(Door& door, const std::string& directory, uint64_t maxBytes)
-      : door_(door), directory_(directory), maxBytes_(maxBytes) {
-    lastActivityMs_ = Now();
+      : Door_(door), Directory_(directory), MaxBytes_(maxBytes) {
+    LastActivityMs_ = Now();
   }
-  void Watch(int pid) { pid_ = pid; }
-  platform::RelayTraffic* traffic() { return &traffic_; }
-  bool timeUp() const { return timeUp_; }
-  ProgramEnd end() const { return end_; }
+  void Watch(int pid) { Pid_ = pid; }
+  platform::RelayTraffic* traffic() { return &Traffic_; }
+  bool timeUp() const { return TimeUp_; }
+  ProgramEnd end() const { return End_; }
 
   // True when the program must be stopped.
   bool operator()() {
     if (platform::HangupRequested()) return Stop(ProgramEnd::HungUp);
     int64_t now = Now();
-    if (now >= nextTimeLook_) {
-      nextTimeLook_ = now + kTimeLookMs;
-      if (door_.session.StatusLineOn && MinutesLeft(door_) < 1) {
-        timeUp_ = true;
+    if (now >= NextTimeLook_) {
+      NextTimeLook_ = now + kTimeLookMs;
+      if (Door_.Session.StatusLineOn && MinutesLeft(Door_) < 1) {
+        TimeUp_ = true;
         return Stop(ProgramEnd::HungUp);
       }
     }
-    if (maxBytes_ > 0 && now >= nextSizeLook_) {
-      nextSizeLook_ = now + kSizeLookMs;
-      if (platform::TreeBytes(directory_) > maxBytes_) return Stop(ProgramEnd::TooLarge);
+    if (MaxBytes_ > 0 && now >= NextSizeLook_) {
+      NextSizeLook_ = now + kSizeLookMs;
+      if (platform::TreeBytes(Directory_) > MaxBytes_) return Stop(ProgramEnd::TooLarge);
     }
-    if (now >= nextActivityLook_) {
-      nextActivityLook_ = now + kActivityLookMs;
-      if (Moved()) lastActivityMs_ = now;
-      int idle = door_.session.TransferIdleSeconds;
-      if (idle > 0 && now - lastActivityMs_ >= static_cast<int64_t>(idle) * 1000) {
+    if (now >= NextActivityLook_) {
+      NextActivityLook_ = now + kActivityLookMs;
+      if (Moved()) LastActivityMs_ = now;
+      int idle = Door_.Session.TransferIdleSeconds;
+      if (idle > 0 && now - LastActivityMs_ >= static_cast<int64_t>(idle) * 1000) {
         return Stop(ProgramEnd::Idle);
       }
     }
@@ -67,31 +67,31 @@ class TransferWatch {
   }
 
  private:
-  int64_t Now() { return door_.machine.clock.MonotonicMs(); }
+  int64_t Now() { return Door_.Machine.Clock.MonotonicMs(); }
   bool Stop(ProgramEnd end) {
-    end_ = end;
+    End_ = end;
     return true;
   }
   bool Moved() {
-    std::optional<uint64_t> read = pid_ > 0 ? platform::ChildReadBytes(pid_) : std::nullopt;
+    std::optional<uint64_t> read = Pid_ > 0 ? platform::ChildReadBytes(Pid_) : std::nullopt;
     // Without the system's count, what the relay passed either way is all there is.
-    uint64_t relayed = traffic_.fromLine + (read ? 0 : traffic_.toLine);
-    bool moved = read != lastRead_ || relayed != lastRelayed_;
-    lastRead_ = read;
-    lastRelayed_ = relayed;
+    uint64_t relayed = Traffic_.FromLine + (read ? 0 : Traffic_.ToLine);
+    bool moved = read != LastRead_ || relayed != LastRelayed_;
+    LastRead_ = read;
+    LastRelayed_ = relayed;
     return moved;
   }
 
-  Door& door_;
-  std::string directory_;
-  uint64_t maxBytes_;
-  int pid_ = -1;
-  platform::RelayTraffic traffic_;
-  std::optional<uint64_t> lastRead_;
-  uint64_t lastRelayed_ = 0;
-  int64_t lastActivityMs_ = 0, nextTimeLook_ = 0, nextSizeLook_ = 0, nextActivityLook_ = 0;
-  bool timeUp_ = false;
-  ProgramEnd end_ = ProgramEnd::Ended;
+  Door& Door_;
+  std::string Directory_;
+  uint64_t MaxBytes_;
+  int Pid_ = -1;
+  platform::RelayTraffic Traffic_;
+  std::optional<uint64_t> LastRead_;
+  uint64_t LastRelayed_ = 0;
+  int64_t LastActivityMs_ = 0, NextTimeLook_ = 0, NextSizeLook_ = 0, NextActivityLook_ = 0;
+  bool TimeUp_ = false;
+  ProgramEnd End_ = ProgramEnd::Ended;
 };
 
 // What a ZMODEM or XMODEM receiver sends to abort: eight CAN, ten BS.
@@ -104,14 +104,14 @@ constexpr int kQuietMs = 500;
 // senders look for the cancel only at the end of the file, so what comes
 // is dropped until the line is quiet, or the time limit ends the call.
 void CancelOnLine(Door& door) {
-  if (door.session.LocalOnly || !door.line || !door.line->Carrier()) return;
+  if (door.Session.LocalOnly || !door.Line || !door.Line->Carrier()) return;
   // On the line itself, the serial driver left out: through it a flood
   // would be taken byte by byte, far slower than the sender sends it.
-  platform::Line& line = *door.line;
+  platform::Line& line = *door.Line;
   for (const char* c = kCancel; *c; ++c) line.Send(static_cast<uint8_t>(*c));
   line.Flush(kQuietMs);
   platform::NoKeyboard none;
-  auto& clock = door.machine.clock;
+  auto& clock = door.Machine.Clock;
   int64_t lastByte = clock.MonotonicMs();
   while (clock.MonotonicMs() - lastByte < kQuietMs) {
     platform::WaitForInput(clock, none, &line, kQuietMs / 5);
@@ -125,37 +125,37 @@ void CancelOnLine(Door& door) {
 }  // namespace
 
 void PrepareTransfer(Door& door) {
-  if (door.session.LocalOnly || !door.line) return;
+  if (door.Session.LocalOnly || !door.Line) return;
   FlushOutput(door);
-  door.line->PrepareHandover();
+  door.Line->PrepareHandover();
 }
 
 ProgramRun RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std::string& directory,
                             uint64_t maxBytes) {
   FlushOutput(door);
   platform::ChildSpec spec;
-  spec.argv = argv;
-  spec.directory = directory;
+  spec.Argv = argv;
+  spec.Directory = directory;
   // One byte more than an upload may hold: a file that reaches it is too large.
-  spec.maxFileBytes = maxBytes > 0 ? maxBytes + 1 : 0;
+  spec.MaxFileBytes = maxBytes > 0 ? maxBytes + 1 : 0;
   // The program's messages go to the sysop's standard error, never to the caller.
-  spec.error = door.machine.log ? platform::kStandardError : -1;
-  bool remote = !door.session.LocalOnly && door.line;
+  spec.Error = door.Machine.Log ? platform::kStandardError : -1;
+  bool remote = !door.Session.LocalOnly && door.Line;
   platform::Line::Handover handover;
   std::string pending;
   platform::SocketPair pair;
   if (remote) {
-    handover = door.line->BeginHandover();
-    if (handover.telnet && handover.session && pair.Open()) {
-      spec.input = spec.output = pair.childEnd();
+    handover = door.Line->BeginHandover();
+    if (handover.Telnet && handover.Session && pair.Open()) {
+      spec.Input = spec.Output = pair.childEnd();
       // What the caller sent before the handover belongs to the program.
       while (ByteWaiting(door)) pending += static_cast<char>(ReceiveByte(door));
-    } else if (!handover.telnet) {
-      spec.input = handover.input;
-      spec.output = handover.output;
+    } else if (!handover.Telnet) {
+      spec.Input = handover.Input;
+      spec.Output = handover.Output;
     }
   }
-  if (door.machine.terminal) door.machine.terminal->Suspend();
+  if (door.Machine.Terminal) door.Machine.Terminal->Suspend();
   TransferWatch watch(door, directory, maxBytes);
   auto stop = [&watch] { return watch(); };
   int pid = platform::StartChild(spec);
@@ -166,25 +166,25 @@ ProgramRun RunProgramOnLine(Door& door, const std::vector<std::string>& argv, co
   if (pair.isOpen()) {
     pair.CloseChildEnd();
     if (pid >= 0) {
-      run.code = platform::RelayTelnetChild(pid, pair.doorEnd(), handover.input, handover.output, pending,
-                                            *handover.session, stop, sources, watch.traffic());
+      run.Code = platform::RelayTelnetChild(pid, pair.doorEnd(), handover.Input, handover.Output, pending,
+                                            *handover.Session, stop, sources, watch.traffic());
     }
     pair.Close();
   } else if (pid >= 0) {
-    run.code = platform::WaitChildUnless(pid, stop, sources);
+    run.Code = platform::WaitChildUnless(pid, stop, sources);
   }
-  run.end = watch.end();
-  if (remote) door.line->EndHandover();
-  if (door.machine.terminal) door.machine.terminal->Resume();
+  run.End = watch.end();
+  if (remote) door.Line->EndHandover();
+  if (door.Machine.Terminal) door.Machine.Terminal->Resume();
   if (watch.timeUp()) {
     UpdateStatusLine(door);  // ends the call, as at a wait for a key
     platform::EndProgram(0);
   }
   // The file-size limit may have stopped the program before the watch saw it.
-  if (maxBytes > 0 && run.end == ProgramEnd::Ended && platform::TreeBytes(directory) > maxBytes) {
-    run.end = ProgramEnd::TooLarge;
+  if (maxBytes > 0 && run.End == ProgramEnd::Ended && platform::TreeBytes(directory) > maxBytes) {
+    run.End = ProgramEnd::TooLarge;
   }
-  if (run.end == ProgramEnd::TooLarge || run.end == ProgramEnd::Idle) CancelOnLine(door);
+  if (run.End == ProgramEnd::TooLarge || run.End == ProgramEnd::Idle) CancelOnLine(door);
   // A transfer is no idleness: the inactivity limit counts from its end.
   StartIdleCount(door);
   return run;

@@ -25,8 +25,8 @@ enum class ProgramEnd {
 };
 
 struct ProgramRun {
-  int code = -1;  // the program's exit code, or -1 when it did not end by itself
-  ProgramEnd end = ProgramEnd::Ended;
+  int Code = -1;  // the program's exit code, or -1 when it did not end by itself
+  ProgramEnd End = ProgramEnd::Ended;
 };
 
 // argv[0] is the program's path; it runs in directory. With maxBytes (an

@@ -22,41 +22,41 @@ namespace {
 // The door's machine on the real clock: the limits of a transfer are
 // counted in the time its program really takes.
 struct RealTimeMachine {
-  platform::SystemClock clock;
-  platform::VideoMemory video;
-  platform::ScriptedKeyboard keyboard;
-  platform::ExitChain exits;
-  platform::Machine machine{clock, video, keyboard, exits, nullptr, {}, {}, true, true};
+  platform::SystemClock Clock;
+  platform::VideoMemory Video;
+  platform::ScriptedKeyboard Keyboard;
+  platform::ExitChain Exits;
+  platform::Machine Machine{Clock, Video, Keyboard, Exits, nullptr, {}, {}, true, true};
 };
 
 // A door whose caller is on a real socket, as /H hands it over.
 template <typename MachineBase>
 struct SocketDoorOn : MachineBase {
-  int caller = -1, doorEnd = -1;
-  Door door{MachineBase::machine};
+  int Caller = -1, DoorEnd = -1;
+  door::Door Door{MachineBase::Machine};
   explicit SocketDoorOn(bool telnet = true) {
     int fds[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    doorEnd = fds[0];
-    caller = fds[1];
+    DoorEnd = fds[0];
+    Caller = fds[1];
     std::string error;
-    door.line = platform::OpenHandleLine(doorEnd, telnet, error);
-    EXPECT_TRUE(door.line) << error;
-    door.channel.backend = std::make_unique<testing::LineBackend>(*door.line);
-    door.session.LocalOnly = false;
+    Door.Line = platform::OpenHandleLine(DoorEnd, telnet, error);
+    EXPECT_TRUE(Door.Line) << error;
+    Door.Channel.Backend = std::make_unique<testing::LineBackend>(*Door.Line);
+    Door.Session.LocalOnly = false;
   }
   // The caller's telnet program agrees to BINARY both ways for the transfer.
-  void AgreeToBinary() { EXPECT_EQ(send(caller, "\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06", 9, 0), 9); }
+  void AgreeToBinary() { EXPECT_EQ(send(Caller, "\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06", 9, 0), 9); }
   ~SocketDoorOn() {
-    door.channel.backend.reset();
-    door.line.reset();
-    close(doorEnd);
-    close(caller);
+    Door.Channel.Backend.reset();
+    Door.Line.reset();
+    close(DoorEnd);
+    close(Caller);
   }
   std::string Received() {
     std::string got;
     char buf[4096];
-    for (ssize_t n; (n = recv(caller, buf, sizeof buf, MSG_DONTWAIT)) > 0;) got.append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = recv(Caller, buf, sizeof buf, MSG_DONTWAIT)) > 0;) got.append(buf, static_cast<size_t>(n));
     return got;
   }
 };
@@ -67,21 +67,21 @@ TEST(RunProgramOnLine, TheProgramHasTheLineAndTheDoorGetsItBackNonBlocking) {
   testing::TempDir dir;
   SocketDoor t;
   t.AgreeToBinary();
-  int code = RunProgramOnLine(t.door, {"/bin/sh", "-c", "printf 'sent\\r'; exit 3"}, dir.path()).code;
+  int code = RunProgramOnLine(t.Door, {"/bin/sh", "-c", "printf 'sent\\r'; exit 3"}, dir.path()).Code;
   EXPECT_EQ(code, 3);
   EXPECT_EQ(t.Received(), std::string("\xff\xfb\x00\xff\xfd\x00\xff\xfd\x06sent\r", 14));
   // Blocking, the next read of the line would wait for the caller's next key.
-  EXPECT_NE(fcntl(t.doorEnd, F_GETFL) & O_NONBLOCK, 0);
-  t.door.line->Pump();  // returns at once with nothing there
-  EXPECT_FALSE(t.door.line->InputWaiting());
-  ASSERT_EQ(send(t.caller, "k", 1, 0), 1);
-  for (int i = 0; i < 200 && !t.door.line->InputWaiting(); ++i) {
+  EXPECT_NE(fcntl(t.DoorEnd, F_GETFL) & O_NONBLOCK, 0);
+  t.Door.Line->Pump();  // returns at once with nothing there
+  EXPECT_FALSE(t.Door.Line->InputWaiting());
+  ASSERT_EQ(send(t.Caller, "k", 1, 0), 1);
+  for (int i = 0; i < 200 && !t.Door.Line->InputWaiting(); ++i) {
     usleep(1000);
-    t.door.line->InputReady();
-    t.door.line->Pump();
+    t.Door.Line->InputReady();
+    t.Door.Line->Pump();
   }
-  EXPECT_EQ(t.door.line->TakeByte(), 'k');
-  t.door.line->Flush(100);
+  EXPECT_EQ(t.Door.Line->TakeByte(), 'k');
+  t.Door.Line->Flush(100);
   EXPECT_EQ(t.Received(), std::string("\xff\xfc\x00\xff\xfe\x00", 6)) << "BINARY ends with the transfer";
 }
 
@@ -111,12 +111,12 @@ TEST(RunProgramOnLine, ATransferThroughWhichNothingPassesEnds) {
     testing::TempDir dir;
     RealTimeDoor t(telnet);
     if (telnet) t.AgreeToBinary();
-    t.door.session.TransferIdleSeconds = 1;
+    t.Door.Session.TransferIdleSeconds = 1;
     auto started = std::chrono::steady_clock::now();
-    ProgramRun run = RunProgramOnLine(t.door, {"/bin/sh", "-c", "echo $$ > pid; exec sleep 30"}, dir.path());
+    ProgramRun run = RunProgramOnLine(t.Door, {"/bin/sh", "-c", "echo $$ > pid; exec sleep 30"}, dir.path());
     double took = Seconds(std::chrono::steady_clock::now() - started).count();
-    EXPECT_EQ(run.end, ProgramEnd::Idle) << telnet;
-    EXPECT_EQ(run.code, -1) << telnet;
+    EXPECT_EQ(run.End, ProgramEnd::Idle) << telnet;
+    EXPECT_EQ(run.Code, -1) << telnet;
     EXPECT_GE(took, 1.0) << telnet;
     EXPECT_LT(took, 5.0) << telnet;
     EXPECT_FALSE(Running(PidIn(dir.path() + "/pid"))) << telnet;
@@ -128,18 +128,18 @@ TEST(RunProgramOnLine, ACallerWhoKeepsSendingIsNoIdleTransfer) {
     testing::TempDir dir;
     RealTimeDoor t(telnet);
     if (telnet) t.AgreeToBinary();
-    t.door.session.TransferIdleSeconds = 1;
+    t.Door.Session.TransferIdleSeconds = 1;
     // One byte every 400 ms: the five take longer than the idle limit.
     std::thread caller([&t] {
       for (int i = 0; i < 5; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        if (send(t.caller, "k", 1, MSG_NOSIGNAL) != 1) return;
+        if (send(t.Caller, "k", 1, MSG_NOSIGNAL) != 1) return;
       }
     });
-    ProgramRun run = RunProgramOnLine(t.door, {"/bin/sh", "-c", "head -c 5 > got"}, dir.path());
+    ProgramRun run = RunProgramOnLine(t.Door, {"/bin/sh", "-c", "head -c 5 > got"}, dir.path());
     caller.join();
-    EXPECT_EQ(run.end, ProgramEnd::Ended) << telnet;
-    EXPECT_EQ(run.code, 0) << telnet;
+    EXPECT_EQ(run.End, ProgramEnd::Ended) << telnet;
+    EXPECT_EQ(run.Code, 0) << telnet;
     EXPECT_EQ(dir.Read("got"), "kkkkk") << telnet;
   }
 }
@@ -149,13 +149,13 @@ TEST(RunProgramOnLine, AnUploadThatHoldsMoreThanItMayIsStopped) {
   RealTimeDoor t;
   t.AgreeToBinary();
   // One file cut at the limit, then many small ones that together pass it.
-  ProgramRun run = RunProgramOnLine(t.door,
+  ProgramRun run = RunProgramOnLine(t.Door,
                                     {"/bin/sh", "-c",
                                      "echo $$ > pid; head -c 100000 /dev/zero > big; i=0; while [ $i -lt 500 ]; do "
                                      "head -c 300 /dev/zero > s$i; i=$((i+1)); "
                                      "sleep 0.01; done; sleep 30"},
                                     dir.path(), 1000);
-  EXPECT_EQ(run.end, ProgramEnd::TooLarge);
+  EXPECT_EQ(run.End, ProgramEnd::TooLarge);
   EXPECT_EQ(std::filesystem::file_size(dir.path() + "/big"), 1001u) << "one byte past the limit shows it";
   EXPECT_FALSE(Running(PidIn(dir.path() + "/pid")));
 }
@@ -164,20 +164,20 @@ TEST(RunProgramOnLine, AnUploadThatHoldsMoreThanItMayIsStopped) {
 TEST(RunProgramOnLine, TheTimeLimitEndsTheProgramAndTheCall) {
   testing::TempDir dir;
   RealTimeDoor t(false);
-  t.door.session.StatusLineOn = true;
-  t.door.session.TimeLimit = 0;
+  t.Door.Session.StatusLineOn = true;
+  t.Door.Session.TimeLimit = 0;
   auto started = std::chrono::steady_clock::now();
   int code = -1;
   try {
-    RunProgramOnLine(t.door, {"/bin/sh", "-c", "echo $$ > pid; sleep 30 & echo $! > left; wait"}, dir.path());
+    RunProgramOnLine(t.Door, {"/bin/sh", "-c", "echo $$ > pid; sleep 30 & echo $! > left; wait"}, dir.path());
   } catch (const platform::ProgramExit& e) {
-    code = e.code;
+    code = e.Code;
   }
   EXPECT_EQ(code, 0);
   EXPECT_LT(Seconds(std::chrono::steady_clock::now() - started).count(), 5.0);
   EXPECT_FALSE(Running(PidIn(dir.path() + "/pid")));
   EXPECT_FALSE(Running(PidIn(dir.path() + "/left")));
-  t.door.line->Flush(1000);
+  t.Door.Line->Flush(1000);
   EXPECT_EQ(t.Received(), "\r\n") << "the time-out's empty line";
 }
 

@@ -49,16 +49,16 @@ ConfigLine SplitConfigLine(std::string_view line) {
     while (pos < line.size() && line[pos] != ' ') ++pos;
     into = text::UpperCase(line.substr(start, std::min<size_t>(pos - start, 80)));
   };
-  word(out.key);
+  word(out.Key);
   size_t afterKey = pos;
   while (afterKey < line.size() && line[afterKey] == ' ') ++afterKey;
   std::string_view rest = line.substr(std::min(afterKey, line.size()));
   size_t last = rest.find_last_not_of(' ');
   rest = last == std::string_view::npos ? std::string_view{} : rest.substr(0, last + 1);
-  out.restUncut = std::string(rest);
-  out.rest = std::string(rest.substr(0, 80));
-  word(out.value);
-  word(out.value2);
+  out.RestUncut = std::string(rest);
+  out.Rest = std::string(rest.substr(0, 80));
+  word(out.Value);
+  word(out.Value2);
   return out;
 }
 
@@ -75,9 +75,9 @@ std::string ConfigFileName(std::string_view name, std::string_view suffix) {
 }
 
 void ReadDoorConfig(Door& door, std::string_view configName) {
-  auto& s = door.session;
+  auto& s = door.Session;
   ApplySwitches(door);
-  std::string name = ConfigFileName(configName, door.switches.ConfigSuffix);
+  std::string name = ConfigFileName(configName, door.Switches.ConfigSuffix);
   platform::TextFile file;
   if (!file.Open(name)) {
     DoorError(door, "Configuration file, " + name + ", is missing!", "  " + platform::WhyNotReadable(name));
@@ -89,11 +89,11 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
     ++lineNumber;
     if (SkipConfigLine(line)) continue;
     ConfigLine c = SplitConfigLine(line);
-    const std::string& key = c.key;
+    const std::string& key = c.Key;
     if (key == "SYSOPFIRST") {
-      s.SysopFirstName = c.rest.substr(0, 30);
+      s.SysopFirstName = c.Rest.substr(0, 30);
     } else if (key == "SYSOPLAST") {
-      s.SysopLastName = c.rest.substr(0, 30);
+      s.SysopLastName = c.Rest.substr(0, 30);
     } else if (key == "BBSTYPE") {
       static const std::pair<const char*, BbsKind> kTypes[] = {
           {"LOCAL", BbsKind::Local},     {"QUICK", BbsKind::Quick},       {"PCB12", BbsKind::Pcb12},
@@ -102,29 +102,29 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
           {"WC30", BbsKind::DoorSys},    {"DOORSYS", BbsKind::DoorSys},   {"SPITFIRE", BbsKind::Spitfire},
           {"2AM", BbsKind::TwoAm},       {"TRIBBS", BbsKind::TriBbs},     {"DOOR32", BbsKind::Door32},
       };
-      auto it = std::find_if(std::begin(kTypes), std::end(kTypes), [&](const auto& t) { return c.value == t.first; });
+      auto it = std::find_if(std::begin(kTypes), std::end(kTypes), [&](const auto& t) { return c.Value == t.first; });
       if (it == std::end(kTypes)) InvalidParameter(door, name, lineNumber, line);
       s.BbsType = it->second;
     } else if (key == "STATUS") {
-      if (c.value == "OFF") s.StatusLineOn = false;
-      else if (c.value == "ON") s.StatusLineOn = true;
+      if (c.Value == "OFF") s.StatusLineOn = false;
+      else if (c.Value == "ON") s.StatusLineOn = true;
       else InvalidParameter(door, name, lineNumber, line);
     } else if (key == "FOSSIL") {
       s.UseFossil = true;
     } else if (key == "XFOSSIL") {
       s.UseFossil = s.FossilPreset = true;
     } else if (key == "LOCKBAUD") {
-      s.LockedBaud = LowBits<int32_t>(ParseDoorNumber(c.value));
+      s.LockedBaud = LowBits<int32_t>(ParseDoorNumber(c.Value));
     } else if (key.size() == 5 && key.compare(0, 4, "PORT") == 0 && key[4] >= '1' && key[4] <= '4') {
       int index = key[4] - '1';
-      s.PortBase[index] = LowBits<uint16_t>(ParseDoorNumber("$" + c.value));
-      s.PortIrq[index] = LowBits<uint8_t>(ParseDoorNumber(c.value2));
+      s.PortBase[index] = LowBits<uint16_t>(ParseDoorNumber("$" + c.Value));
+      s.PortIrq[index] = LowBits<uint8_t>(ParseDoorNumber(c.Value2));
     } else if (key == "STATFORE") {
-      s.StatusForeground = LowBits<uint8_t>(ParseDoorNumber(c.value));
+      s.StatusForeground = LowBits<uint8_t>(ParseDoorNumber(c.Value));
     } else if (key == "STATBACK") {
-      s.StatusBackground = LowBits<uint8_t>(ParseDoorNumber(c.value));
+      s.StatusBackground = LowBits<uint8_t>(ParseDoorNumber(c.Value));
     } else if (key == "MAXTIME") {
-      s.MaxMinutes = LowBits<uint16_t>(ParseDoorNumber(c.value));
+      s.MaxMinutes = LowBits<uint16_t>(ParseDoorNumber(c.Value));
     } else if (key == "COLOR") {
       s.LocalColour = true;
     } else if (key == "MONO") {
@@ -132,33 +132,33 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
     } else if (key == "COLOR1") {
       s.ColourCodeOne = true;
     } else if (key == "COMPORT") {
-      s.ComPort = LowBits<uint8_t>(ParseDoorNumber(c.value));
+      s.ComPort = LowBits<uint8_t>(ParseDoorNumber(c.Value));
     } else if (key.size() == 7 && key.compare(0, 6, "COMDEV") == 0 && key[6] >= '1' && key[6] <= '4') {
-      s.ComDevice[key[6] - '1'] = c.restUncut;
+      s.ComDevice[key[6] - '1'] = c.RestUncut;
     } else if (key == "TELNET") {
-      if (c.value != "OFF" && c.value != "ON" && c.value != "NEGOTIATE") InvalidParameter(door, name, lineNumber, line);
-      s.Telnet = c.value != "OFF";
-      s.TelnetNegotiate = c.value == "NEGOTIATE";
+      if (c.Value != "OFF" && c.Value != "ON" && c.Value != "NEGOTIATE") InvalidParameter(door, name, lineNumber, line);
+      s.Telnet = c.Value != "OFF";
+      s.TelnetNegotiate = c.Value == "NEGOTIATE";
     } else if (key == "CHARSET") {
-      if (!CharsetNamed(c.value, s.CharsetSetting)) InvalidParameter(door, name, lineNumber, line);
+      if (!CharsetNamed(c.Value, s.CharsetSetting)) InvalidParameter(door, name, lineNumber, line);
     } else if (key == "IDLE") {
-      s.IdleMinutes = LowBits<uint16_t>(ParseDoorNumber(c.value));
+      s.IdleMinutes = LowBits<uint16_t>(ParseDoorNumber(c.Value));
     } else if (key == "NODEDIR") {
-      if (c.restUncut.empty()) InvalidParameter(door, name, lineNumber, line);
-      s.NodeDirectory = c.restUncut;
+      if (c.RestUncut.empty()) InvalidParameter(door, name, lineNumber, line);
+      s.NodeDirectory = c.RestUncut;
     } else if (key == "TRANSFERIDLE") {
-      s.TransferIdleSeconds = static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.value, 86400));
+      s.TransferIdleSeconds = static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.Value, 86400));
     } else if (key == "UPLOADSPERDAY") {
       // 0 is a limit too: no uploads at all.
-      s.UploadsPerDay = c.value == "0" ? 0
-                                       : static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.value, 65535));
+      s.UploadsPerDay = c.Value == "0" ? 0
+                                       : static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.Value, 65535));
     } else if (key == "UPLOADMAXKB") {
-      s.UploadMaxBytes = static_cast<uint64_t>(PositiveNumber(door, name, lineNumber, line, c.value, 1 << 30)) * 1024;
+      s.UploadMaxBytes = static_cast<uint64_t>(PositiveNumber(door, name, lineNumber, line, c.Value, 1 << 30)) * 1024;
     }
   }
   file.Close();
-  if (door.switches.LocalLogon) s.BbsType = BbsKind::Local;
-  if (door.switches.CallCharset) s.CharsetSetting = *door.switches.CallCharset;
+  if (door.Switches.LocalLogon) s.BbsType = BbsKind::Local;
+  if (door.Switches.CallCharset) s.CharsetSetting = *door.Switches.CallCharset;
 }
 
 }  // namespace zw::door

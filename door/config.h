@@ -16,11 +16,11 @@ inline constexpr uint64_t kDefaultUploadMaxBytes = 1024 * 1024;
 
 // How one configuration line is taken apart; only the blank separates words.
 struct ConfigLine {
-  std::string key;        // first word, upper case, at most 80
-  std::string value;      // second word, upper case, at most 80
-  std::string value2;     // third word, upper case, at most 80
-  std::string rest;       // after the key and its blanks, trailing blanks dropped, case kept, at most 80
-  std::string restUncut;  // the same without the 80-character cut, for paths
+  std::string Key;        // first word, upper case, at most 80
+  std::string Value;      // second word, upper case, at most 80
+  std::string Value2;     // third word, upper case, at most 80
+  std::string Rest;       // after the key and its blanks, trailing blanks dropped, case kept, at most 80
+  std::string RestUncut;  // the same without the 80-character cut, for paths
 };
 ConfigLine SplitConfigLine(std::string_view line);
 // A line that is empty, a comment (";" first or second) or holds no word.

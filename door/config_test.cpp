@@ -15,25 +15,25 @@ using testing::TestDoor;
 
 TEST(ConfigLine, WordsAndRest) {
   ConfigLine c = SplitConfigLine("  SYSOPFIRST   Jean Luc  ");
-  EXPECT_EQ(c.key, "SYSOPFIRST");
-  EXPECT_EQ(c.rest, "Jean Luc");
-  EXPECT_EQ(c.value, "JEAN");
-  EXPECT_EQ(c.value2, "LUC");
-  EXPECT_EQ(SplitConfigLine("sysopfirst x").key, "SYSOPFIRST");
+  EXPECT_EQ(c.Key, "SYSOPFIRST");
+  EXPECT_EQ(c.Rest, "Jean Luc");
+  EXPECT_EQ(c.Value, "JEAN");
+  EXPECT_EQ(c.Value2, "LUC");
+  EXPECT_EQ(SplitConfigLine("sysopfirst x").Key, "SYSOPFIRST");
   ConfigLine tab = SplitConfigLine("PORT2\t2F8 3");
-  EXPECT_EQ(tab.key, "PORT2\t2F8");  // only the blank separates words
+  EXPECT_EQ(tab.Key, "PORT2\t2F8");  // only the blank separates words
   ConfigLine longRest = SplitConfigLine("SYSOPLAST " + std::string(100, 'z'));
-  EXPECT_EQ(longRest.rest.size(), 80u);
-  EXPECT_EQ(SplitConfigLine("FOSSIL").value, "");
+  EXPECT_EQ(longRest.Rest.size(), 80u);
+  EXPECT_EQ(SplitConfigLine("FOSSIL").Value, "");
 }
 
 TEST(ConfigLine, CommentsAndEmptyLines) {
   struct Case {
-    const char* line;
-    bool skipped;
+    const char* Line;
+    bool Skipped;
   } cases[] = {{"", true},    {"   ", true},      {"; note", true},     {" ;note", true},
                {"a;b", true}, {"x ;note", false}, {"STATUS OFF", false}};
-  for (const Case& c : cases) EXPECT_EQ(SkipConfigLine(c.line), c.skipped) << c.line;
+  for (const Case& c : cases) EXPECT_EQ(SkipConfigLine(c.Line), c.Skipped) << c.Line;
 }
 
 TEST(ConfigName, TheSuffixGoesBeforeTheExtension) {
@@ -56,7 +56,7 @@ TEST(ReadDoorConfig, KeysOfTheFile) {
       "MAXTIME\r\n"
       "GUESSES 9\r\n"
       "TELNET OFF\r\nCOMDEV2 /dev/My Modem \r\n");
-  ASSERT_EQ(s.code, -1);
+  ASSERT_EQ(s.Code, -1);
   EXPECT_EQ(s.s().FirstName, "JEAN LUC");  // an empty answer takes the sysop's names whole
   EXPECT_EQ(s.s().LastName, "PICARD");
   EXPECT_FALSE(s.s().StatusLineOn);
@@ -79,10 +79,10 @@ TEST(ReadDoorConfig, KeysOfTheFile) {
 
 TEST(ReadDoorConfig, TelnetCharsetAndIdleKeys) {
   struct Case {
-    std::string config;
-    bool telnet, negotiate;
-    Charset charset;
-    uint16_t idle;
+    std::string Config;
+    bool Telnet, Negotiate;
+    door::Charset Charset;
+    uint16_t Idle;
   } cases[] = {
       {"", true, false, Charset::Cp437, 0},
       {"TELNET negotiate\r\n", true, true, Charset::Cp437, 0},
@@ -93,21 +93,21 @@ TEST(ReadDoorConfig, TelnetCharsetAndIdleKeys) {
       {"CHARSET AUTO\r\nCHARSET CP437\r\nIDLE 65537\r\n", true, false, Charset::Cp437, 1},
   };
   for (const auto& c : cases) {
-    Started s(c.config);
-    ASSERT_EQ(s.code, -1) << c.config;
-    EXPECT_EQ(s.s().Telnet, c.telnet) << c.config;
-    EXPECT_EQ(s.s().TelnetNegotiate, c.negotiate) << c.config;
-    EXPECT_EQ(s.s().CharsetSetting, c.charset) << c.config;
-    EXPECT_EQ(s.s().IdleMinutes, c.idle) << c.config;
+    Started s(c.Config);
+    ASSERT_EQ(s.Code, -1) << c.Config;
+    EXPECT_EQ(s.s().Telnet, c.Telnet) << c.Config;
+    EXPECT_EQ(s.s().TelnetNegotiate, c.Negotiate) << c.Config;
+    EXPECT_EQ(s.s().CharsetSetting, c.Charset) << c.Config;
+    EXPECT_EQ(s.s().IdleMinutes, c.Idle) << c.Config;
   }
 }
 
 TEST(ReadDoorConfig, TransferLimits) {
   struct Case {
-    const char* file;
-    int idle;
-    uint64_t upload;
-    int perDay;
+    const char* File;
+    int Idle;
+    uint64_t Upload;
+    int PerDay;
   } cases[] = {
       {"", 60, 1024 * 1024, -1},
       {"TRANSFERIDLE 15\r\nUPLOADMAXKB 64\r\nUPLOADSPERDAY 10\r\n", 15, 64 * 1024, 10},
@@ -115,11 +115,11 @@ TEST(ReadDoorConfig, TransferLimits) {
       {"; UPLOADSPERDAY 3\r\n", 60, 1024 * 1024, -1},
   };
   for (const Case& c : cases) {
-    Started s(c.file);
-    ASSERT_EQ(s.code, -1) << c.file;
-    EXPECT_EQ(s.s().TransferIdleSeconds, c.idle) << c.file;
-    EXPECT_EQ(s.s().UploadMaxBytes, c.upload) << c.file;
-    EXPECT_EQ(s.s().UploadsPerDay, c.perDay) << c.file;
+    Started s(c.File);
+    ASSERT_EQ(s.Code, -1) << c.File;
+    EXPECT_EQ(s.s().TransferIdleSeconds, c.Idle) << c.File;
+    EXPECT_EQ(s.s().UploadMaxBytes, c.Upload) << c.File;
+    EXPECT_EQ(s.s().UploadsPerDay, c.PerDay) << c.File;
   }
 }
 
@@ -128,30 +128,30 @@ TEST(ReadDoorConfig, BadValuesEndWithInvalidParameter) {
                            "TRANSFERIDLE 0", "TRANSFERIDLE", "TRANSFERIDLE 86401", "UPLOADMAXKB 1M", "UPLOADMAXKB -5",
                            "UPLOADMAXKB 99999999999", "UPLOADSPERDAY ten", "UPLOADSPERDAY 65536"}) {
     Started s(std::string(line) + "\r\n");
-    EXPECT_EQ(s.code, 0) << line;
+    EXPECT_EQ(s.Code, 0) << line;
     EXPECT_TRUE(s.Shows("ERROR: Invalid parameter")) << line;
-    EXPECT_EQ(s.t.video.pendingBells, 4);
+    EXPECT_EQ(s.T.Video.PendingBells, 4);
   }
 }
 
 // "Invalid parameter" names neither the file nor the line: the row after it does.
 TEST(ReadDoorConfig, AnInvalidValueIsNamedWithItsFileAndLine) {
   struct Case {
-    const char* file;
-    const char* detail;
+    const char* File;
+    const char* Detail;
   } cases[] = {
       {"STATUS YES\r\n", "  in door.cfg line 1: STATUS YES"},
       {"; the BBS\r\n\r\nBBSTYPE  door.sys\r\nSTATUS OFF\r\n", "  in door.cfg line 3: BBSTYPE  door.sys"},
       {"STATUS ON\nX\n\n TELNET maybe", "  in door.cfg line 4:  TELNET maybe"},
   };
   for (const Case& c : cases) {
-    Started s(c.file);
-    EXPECT_EQ(s.code, 0) << c.detail;
-    int row = s.t.RowOf("ERROR: Invalid parameter");
-    ASSERT_NE(row, 0) << c.detail;
-    EXPECT_EQ(s.t.Trimmed(row + 1), c.detail);
-    EXPECT_EQ(s.t.video.pendingBells, 4);
-    EXPECT_EQ(s.t.clock.slept(), 2000);
+    Started s(c.File);
+    EXPECT_EQ(s.Code, 0) << c.Detail;
+    int row = s.T.RowOf("ERROR: Invalid parameter");
+    ASSERT_NE(row, 0) << c.Detail;
+    EXPECT_EQ(s.T.Trimmed(row + 1), c.Detail);
+    EXPECT_EQ(s.T.Video.PendingBells, 4);
+    EXPECT_EQ(s.T.Clock.slept(), 2000);
   }
 }
 
@@ -161,8 +161,8 @@ TEST(ReadDoorConfig, AMissingFileIsNamedWithTheDirectoryTried) {
   TempDir dir;
   dir.Write("door.cfg", "");
   struct Case {
-    std::string config;
-    std::string detail;
+    std::string Config;
+    std::string Detail;
   } cases[] = {
       {"door.cfg", "  no file door7.cfg (in any case) in " + dir.path()},
       {"conf/door.cfg", "  no directory conf (in any case) in " + dir.path()},
@@ -170,11 +170,11 @@ TEST(ReadDoorConfig, AMissingFileIsNamedWithTheDirectoryTried) {
   };
   for (const Case& c : cases) {
     TestDoor t(false);
-    t.door.args = {c.config, "/M7"};
-    EXPECT_THROW(StartDoor(t.door, c.config), platform::ProgramExit);
+    t.Door.Args = {c.Config, "/M7"};
+    EXPECT_THROW(StartDoor(t.Door, c.Config), platform::ProgramExit);
     int row = t.RowOf("ERROR: Configuration file, ");
-    ASSERT_NE(row, 0) << c.config;
-    EXPECT_EQ(t.Trimmed(row + 1), c.detail);
+    ASSERT_NE(row, 0) << c.Config;
+    EXPECT_EQ(t.Trimmed(row + 1), c.Detail);
   }
 }
 
@@ -189,7 +189,7 @@ TEST(ReadDoorConfig, AFileOfGarbageStartsWithItsDefaults) {
   std::string garbage;
   for (int i = 0; i < 4000; ++i) garbage += static_cast<char>((i * 7919) % 256);
   Started s(garbage);
-  EXPECT_TRUE(s.code == -1 || s.code == 0);
+  EXPECT_TRUE(s.Code == -1 || s.Code == 0);
 }
 
 }  // namespace

@@ -43,27 +43,27 @@ std::string ForegroundSequence(int c, int current, int background, bool newBackg
 }
 
 void SendUnlessLocal(Door& door, std::string_view text) {
-  if (!door.session.LocalOnly) SendRemote(door, text);
+  if (!door.Session.LocalOnly) SendRemote(door, text);
 }
 
 }  // namespace
 
-void ResetConsoleState(Door& door) { door.console = ConsoleState{}; }
+void ResetConsoleState(Door& door) { door.Console = ConsoleState{}; }
 
 void SetDefaultColours(Door& door) {
   SetLocalForeground(door, 7);
   SetLocalBackground(door, 0);
-  door.console.DefaultForeground = 7;
-  door.console.DefaultBackground = 0;
+  door.Console.DefaultForeground = 7;
+  door.Console.DefaultBackground = 0;
 }
 
 void AssumeDefaultColours(Door& door) {
-  door.console.CurrentForeground = door.console.DefaultForeground;
-  door.console.CurrentBackground = door.console.DefaultBackground;
+  door.Console.CurrentForeground = door.Console.DefaultForeground;
+  door.Console.CurrentBackground = door.Console.DefaultBackground;
 }
 
 void ResetConsoleInput(Door& door) {
-  auto& con = door.console;
+  auto& con = door.Console;
   con.PendingKey = 0;
   con.PendingCommands.clear();
   con.PollCounter = 0;
@@ -76,34 +76,34 @@ void SendRemote(Door& door, std::string_view text) {
 }
 
 void SetLocalForeground(Door& door, int colour) {
-  if (door.session.LocalColour) door.screen.SetTextColour(colour);
-  door.console.LocalForeground = static_cast<int16_t>(colour);
+  if (door.Session.LocalColour) door.Screen.SetTextColour(colour);
+  door.Console.LocalForeground = static_cast<int16_t>(colour);
 }
 
 void SetLocalBackground(Door& door, int colour) {
-  if (door.session.LocalColour) door.screen.SetTextBackground(colour);
-  door.console.LocalBackground = static_cast<int16_t>(colour);
+  if (door.Session.LocalColour) door.Screen.SetTextBackground(colour);
+  door.Console.LocalBackground = static_cast<int16_t>(colour);
 }
 
 void ClearScreen(Door& door) {
   // Not every terminal homes the cursor on a clear; ANSI-BBS ones lose nothing by it.
   SendUnlessLocal(door, "\x1b[2J\x1b[H");
-  if (door.session.LocalScreenOff) {
-    SetLocalForeground(door, door.session.StatusForeground);
-    SetLocalBackground(door, door.session.StatusBackground);
+  if (door.Session.LocalScreenOff) {
+    SetLocalForeground(door, door.Session.StatusForeground);
+    SetLocalBackground(door, door.Session.StatusBackground);
   }
-  door.screen.ClearWindow();
-  if (door.session.LocalScreenOff) DrawLocalScreenOffNotice(door);
+  door.Screen.ClearWindow();
+  if (door.Session.LocalScreenOff) DrawLocalScreenOffNotice(door);
 }
 
 void ClearToEol(Door& door) {
   SendUnlessLocal(door, "\x1b[K");
-  door.screen.ClearToEol();
+  door.Screen.ClearToEol();
 }
 
 namespace {
 void MoveLocalRight(Door& door, size_t count) {
-  auto& s = door.screen;
+  auto& s = door.Screen;
   int column = s.CursorColumn() + static_cast<int>(count);
   int width = s.windowRight() - s.windowLeft() + 1;
   if (column > width) column = width;
@@ -113,35 +113,35 @@ void MoveLocalRight(Door& door, size_t count) {
 
 void PrintText(Door& door, std::string_view text) {
   SendUnlessLocal(door, text);
-  if (door.session.LocalScreenOff) {
+  if (door.Session.LocalScreenOff) {
     MoveLocalRight(door, text.size());
-  } else if (door.console.DisplayFileMode) {
+  } else if (door.Console.DisplayFileMode) {
     InterpretLocal(door, text);
   } else {
-    door.screen.Write(text);
+    door.Screen.Write(text);
   }
 }
 
 void PrintLine(Door& door, std::string_view text) {
-  if (!door.session.LocalOnly) {
+  if (!door.Session.LocalOnly) {
     std::string joined = text::Cut(std::string(text) + "\r\n");
     SendRemote(door, joined);
   }
-  if (door.session.LocalScreenOff) {
+  if (door.Session.LocalScreenOff) {
     MoveLocalRight(door, text.size());
-    door.screen.WriteLine();
-  } else if (door.console.DisplayFileMode) {
+    door.Screen.WriteLine();
+  } else if (door.Console.DisplayFileMode) {
     InterpretLocal(door, std::string(text) + "\r\n");
   } else {
-    door.screen.WriteLine(text);
+    door.Screen.WriteLine(text);
   }
 }
 
 void SetColour(Door& door, int c) {
-  auto& con = door.console;
+  auto& con = door.Console;
   if (c < 0 || c > 31 || c == con.CurrentForeground) return;
-  if (!door.session.LocalScreenOff) SetLocalForeground(door, c);
-  if (!door.session.LocalOnly) {
+  if (!door.Session.LocalScreenOff) SetLocalForeground(door, c);
+  if (!door.Session.LocalOnly) {
     if (c == 7 && con.CurrentBackground == 0) {
       SendRemote(door, "\x1b[0m");
     } else {
@@ -152,11 +152,11 @@ void SetColour(Door& door, int c) {
 }
 
 void SetBackground(Door& door, int b) {
-  auto& con = door.console;
+  auto& con = door.Console;
   if (b < 0 || b > 7 || b == con.CurrentBackground) return;
-  if (!door.session.LocalScreenOff) SetLocalBackground(door, b);
+  if (!door.Session.LocalScreenOff) SetLocalBackground(door, b);
   con.CurrentBackground = static_cast<uint8_t>(b);
-  if (!door.session.LocalOnly) {
+  if (!door.Session.LocalOnly) {
     if (con.CurrentForeground == 7 && b == 0) {
       SendRemote(door, "\x1b[0m");
     } else {
@@ -166,7 +166,7 @@ void SetBackground(Door& door, int b) {
 }
 
 void SetColours(Door& door, int c, int b) {
-  auto& con = door.console;
+  auto& con = door.Console;
   if (c < 0 || c > 31 || b < 0 || b > 7) return;
   bool sameForeground = c == con.CurrentForeground, sameBackground = b == con.CurrentBackground;
   if (sameForeground && sameBackground) return;
@@ -178,11 +178,11 @@ void SetColours(Door& door, int c, int b) {
     SetColour(door, c);
     return;
   }
-  if (!door.session.LocalScreenOff) {
+  if (!door.Session.LocalScreenOff) {
     SetLocalForeground(door, c);
     SetLocalBackground(door, b);
   }
-  if (!door.session.LocalOnly) {
+  if (!door.Session.LocalOnly) {
     if (c == 7 && b == 0) {
       SendRemote(door, "\x1b[0m");
     } else {
@@ -194,7 +194,7 @@ void SetColours(Door& door, int c, int b) {
 }
 
 void MoveCursor(Door& door, int column, int row) {
-  door.screen.MoveCursor(column, row);
+  door.Screen.MoveCursor(column, row);
   SendUnlessLocal(door, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f");
 }
 
@@ -218,13 +218,13 @@ std::string ColourSequence(int foreground, int background) {
 }
 
 uint8_t GetRawKey(Door& door) {
-  auto& con = door.console;
+  auto& con = door.Console;
   con.PollCounter = 0;
   uint8_t key = 0;
   FlushOutput(door);
   CheckIdle(door);
   while (key == 0) {
-    if (!door.session.LocalOnly) {
+    if (!door.Session.LocalOnly) {
       if (!CarrierDetected(door)) CarrierLost(door);
       ReadRemoteKey(door, key);
     } else if (HangupRequestedLocally(door)) {
@@ -242,7 +242,7 @@ uint8_t GetRawKey(Door& door) {
       if (StatusLineDue(door)) con.PollCounter = 0;
     }
     ++con.PollCounter;
-    if (door.session.StatusLineOn) {
+    if (door.Session.StatusLineOn) {
       if (con.PollCounter == 1) UpdateStatusLine(door);
       if (con.PollCounter > 1000) con.PollCounter = 0;
     }
@@ -251,12 +251,12 @@ uint8_t GetRawKey(Door& door) {
   return key;
 }
 
-bool KeyWaiting(Door& door) { return (!door.session.LocalOnly && ByteWaiting(door)) || LocalKeyPressed(door); }
+bool KeyWaiting(Door& door) { return (!door.Session.LocalOnly && ByteWaiting(door)) || LocalKeyPressed(door); }
 
 namespace {
 // Waits up to ms after `since` for another key; true when one is there.
 bool KeyWithin(Door& door, int64_t since, int ms) {
-  auto& clock = door.machine.clock;
+  auto& clock = door.Machine.Clock;
   for (;;) {
     if (KeyWaiting(door)) return true;
     int64_t left = since + ms - clock.MonotonicMs();
@@ -267,7 +267,7 @@ bool KeyWithin(Door& door, int64_t since, int ms) {
 }  // namespace
 
 uint8_t WaitKey(Door& door) {
-  auto& con = door.console;
+  auto& con = door.Console;
   for (;;) {
     if (con.PendingKey != 0) {
       uint8_t key = con.PendingKey;
@@ -279,7 +279,7 @@ uint8_t WaitKey(Door& door) {
     if (key == 14 || key == 1) continue;
     if (key != 27) return key;
     // Only after an ESC can the 20 ms change the answer; it ends as soon as the next byte is there.
-    int64_t escTime = door.machine.clock.MonotonicMs();
+    int64_t escTime = door.Machine.Clock.MonotonicMs();
     if (!KeyWithin(door, escTime, 20)) return 27;
     uint8_t second = GetRawKey(door);
     if (second != '[') {
@@ -291,7 +291,7 @@ uint8_t WaitKey(Door& door) {
     // cursor position report (ESC [ 24 ; 80 R) nor a key with a modifier
     // leaves stray characters that would count as keys.
     for (int taken = 0; third >= 0x20 && third <= 0x3F && taken < 32; ++taken) {
-      if (!KeyWithin(door, door.machine.clock.MonotonicMs(), 20)) break;
+      if (!KeyWithin(door, door.Machine.Clock.MonotonicMs(), 20)) break;
       third = GetRawKey(door);
     }
     switch (third) {
@@ -305,7 +305,7 @@ uint8_t WaitKey(Door& door) {
 }
 
 void TakeStackedCommand(Door& door, std::string& s) {
-  auto& pending = door.console.PendingCommands;
+  auto& pending = door.Console.PendingCommands;
   size_t semi = pending.find(';');
   if (semi == std::string::npos) {
     s = pending;
@@ -328,13 +328,13 @@ std::string InputLine(Door& door) {
       uint8_t key = WaitKey(door);
       if (key == 127) key = 8;  // what Backspace sends on today's terminals
       text::Echo echo = editor.Press(key);
-      if (echo.kind == text::Echo::kEnter) break;
-      if (echo.kind == text::Echo::kRubOut) PrintText(door, "\b \b");
-      if (echo.kind == text::Echo::kChar) PrintText(door, std::string(1, echo.ch));
+      if (echo.Kind == text::Echo::kEnter) break;
+      if (echo.Kind == text::Echo::kRubOut) PrintText(door, "\b \b");
+      if (echo.Kind == text::Echo::kChar) PrintText(door, std::string(1, echo.Ch));
     }
     result = editor.line();
     if (result.find(';') != std::string::npos) {
-      door.console.PendingCommands = result;
+      door.Console.PendingCommands = result;
       TakeStackedCommand(door, result);
     }
   }

@@ -11,14 +11,14 @@ namespace {
 using testing::TestDoor;
 
 struct ColourCase {
-  int foreground, background;        // what the console believes the caller shows
-  int newForeground, newBackground;  // -1: not part of the call
-  const char* sent;
+  int Foreground, Background;        // what the console believes the caller shows
+  int NewForeground, NewBackground;  // -1: not part of the call
+  const char* Sent;
 };
 
 void Believe(TestDoor& t, int fg, int bg) {
-  t.door.console.CurrentForeground = static_cast<uint8_t>(fg);
-  t.door.console.CurrentBackground = static_cast<uint8_t>(bg);
+  t.Door.Console.CurrentForeground = static_cast<uint8_t>(fg);
+  t.Door.Console.CurrentBackground = static_cast<uint8_t>(bg);
 }
 
 TEST(Console, SetColourSendsOnlyTheParametersNeeded) {
@@ -39,11 +39,11 @@ TEST(Console, SetColourSendsOnlyTheParametersNeeded) {
   };
   for (const ColourCase& c : cases) {
     TestDoor t;
-    Believe(t, c.foreground, c.background);
-    SetColour(t.door, c.newForeground);
-    EXPECT_EQ(t.Sent(), c.sent) << c.foreground << " -> " << c.newForeground;
-    int expected = c.newForeground <= 31 ? c.newForeground : c.foreground;
-    EXPECT_EQ(t.door.console.CurrentForeground, expected);
+    Believe(t, c.Foreground, c.Background);
+    SetColour(t.Door, c.NewForeground);
+    EXPECT_EQ(t.Sent(), c.Sent) << c.Foreground << " -> " << c.NewForeground;
+    int expected = c.NewForeground <= 31 ? c.NewForeground : c.Foreground;
+    EXPECT_EQ(t.Door.Console.CurrentForeground, expected);
   }
 }
 
@@ -54,9 +54,9 @@ TEST(Console, SetBackgroundAndSetColours) {
   };
   for (const ColourCase& c : cases) {
     TestDoor t;
-    Believe(t, c.foreground, c.background);
-    SetBackground(t.door, c.newBackground);
-    EXPECT_EQ(t.Sent(), c.sent);
+    Believe(t, c.Foreground, c.Background);
+    SetBackground(t.Door, c.NewBackground);
+    EXPECT_EQ(t.Sent(), c.Sent);
   }
   ColourCase both[] = {
       {7, 0, 15, 1, "\x1b[1;37;44m"},
@@ -71,78 +71,78 @@ TEST(Console, SetBackgroundAndSetColours) {
   };
   for (const ColourCase& c : both) {
     TestDoor t;
-    Believe(t, c.foreground, c.background);
-    SetColours(t.door, c.newForeground, c.newBackground);
-    EXPECT_EQ(t.Sent(), c.sent) << c.foreground << "/" << c.background << " -> " << c.newForeground << "/"
-                                << c.newBackground;
+    Believe(t, c.Foreground, c.Background);
+    SetColours(t.Door, c.NewForeground, c.NewBackground);
+    EXPECT_EQ(t.Sent(), c.Sent) << c.Foreground << "/" << c.Background << " -> " << c.NewForeground << "/"
+                                << c.NewBackground;
   }
 }
 
 TEST(Console, ColoursReachTheLocalScreenUnlessMono) {
   TestDoor t;
-  SetColours(t.door, 14, 1);
-  EXPECT_EQ(t.door.screen.attribute(), 0x1E);
-  t.door.session.LocalColour = false;
-  SetColour(t.door, 4);
-  EXPECT_EQ(t.door.screen.attribute(), 0x1E);
-  EXPECT_EQ(t.door.console.LocalForeground, 4);
+  SetColours(t.Door, 14, 1);
+  EXPECT_EQ(t.Door.Screen.attribute(), 0x1E);
+  t.Door.Session.LocalColour = false;
+  SetColour(t.Door, 4);
+  EXPECT_EQ(t.Door.Screen.attribute(), 0x1E);
+  EXPECT_EQ(t.Door.Console.LocalForeground, 4);
 }
 
 TEST(Console, TextGoesToTheCallerAndTheLocalScreen) {
   TestDoor t;
-  MoveCursor(t.door, 5, 12);
-  PrintText(t.door, "abc");
-  ClearToEol(t.door);
-  PrintLine(t.door, "de");
-  ClearScreen(t.door);
+  MoveCursor(t.Door, 5, 12);
+  PrintText(t.Door, "abc");
+  ClearToEol(t.Door);
+  PrintLine(t.Door, "de");
+  ClearScreen(t.Door);
   EXPECT_EQ(t.Sent(), "\x1b[12;5fabc\x1b[Kde\r\n\x1b[2J\x1b[H");
-  PrintText(t.door, "x");
+  PrintText(t.Door, "x");
   EXPECT_EQ(t.Row(1).substr(0, 1), "x");
 }
 
 TEST(Console, ALineOf254CharactersLosesItsLineFeed) {
   TestDoor t;
-  PrintLine(t.door, std::string(254, 'a'));
+  PrintLine(t.Door, std::string(254, 'a'));
   EXPECT_EQ(t.Sent(), std::string(254, 'a') + "\r");
 }
 
 TEST(Console, LocalOnlySendsNothingAndNeverLooksAtTheCarrier) {
   TestDoor t(false);
-  t.line->set_carrier(false);
-  PrintLine(t.door, "hello");
-  SetColour(t.door, 12);
-  ClearScreen(t.door);
-  t.keyboard.Type("k");
-  EXPECT_EQ(WaitKey(t.door), 'k');
+  t.Line->set_carrier(false);
+  PrintLine(t.Door, "hello");
+  SetColour(t.Door, 12);
+  ClearScreen(t.Door);
+  t.Keyboard.Type("k");
+  EXPECT_EQ(WaitKey(t.Door), 'k');
   EXPECT_EQ(t.Sent(), "");
 }
 
 TEST(Console, WithTheLocalScreenOffTextOnlyMovesTheCursor) {
   TestDoor t;
-  t.door.session.LocalScreenOff = true;
-  t.door.screen.MoveCursor(10, 3);
-  PrintText(t.door, "abc");
-  EXPECT_EQ(t.door.screen.CursorColumn(), 13);
+  t.Door.Session.LocalScreenOff = true;
+  t.Door.Screen.MoveCursor(10, 3);
+  PrintText(t.Door, "abc");
+  EXPECT_EQ(t.Door.Screen.CursorColumn(), 13);
   EXPECT_EQ(t.Row(3), std::string(80, ' '));
   EXPECT_EQ(t.Sent(), "abc");
 }
 
 TEST(Console, LostCarrierEndsTheProgramFromOutput) {
   TestDoor t;
-  t.line->set_carrier(false);
+  t.Line->set_carrier(false);
   try {
-    PrintText(t.door, "x");
+    PrintText(t.Door, "x");
     FAIL() << "did not end";
   } catch (const platform::ProgramExit& e) {
-    EXPECT_EQ(e.code, 0);
+    EXPECT_EQ(e.Code, 0);
   }
   EXPECT_EQ(t.Sent(), "");
   EXPECT_EQ(t.Row(2).substr(0, 34), "Carrier Dropped, returning to BBS.");
 }
 
 struct KeyCase {
-  const char* remote;
-  std::vector<int> keys;
+  const char* Remote;
+  std::vector<int> Keys;
 };
 
 TEST(Console, WaitKeyMapsTheCallersCursorKeys) {
@@ -169,69 +169,69 @@ TEST(Console, WaitKeyMapsTheCallersCursorKeys) {
   };
   for (const KeyCase& c : cases) {
     TestDoor t;
-    t.line->Type(c.remote);
+    t.Line->Type(c.Remote);
     std::vector<int> got;
-    for (size_t i = 0; i < c.keys.size(); ++i) got.push_back(WaitKey(t.door));
-    EXPECT_EQ(got, c.keys) << ::testing::PrintToString(std::string(c.remote));
+    for (size_t i = 0; i < c.Keys.size(); ++i) got.push_back(WaitKey(t.Door));
+    EXPECT_EQ(got, c.Keys) << ::testing::PrintToString(std::string(c.Remote));
   }
 }
 
 TEST(Console, AnUnendingSequenceEndsAfterItsFirstBytes) {
   TestDoor t;
-  t.line->Type("\x1b[" + std::string(100, '1') + "A");
+  t.Line->Type("\x1b[" + std::string(100, '1') + "A");
   std::vector<int> got;
-  for (int i = 0; i < 3; ++i) got.push_back(WaitKey(t.door));
+  for (int i = 0; i < 3; ++i) got.push_back(WaitKey(t.Door));
   EXPECT_EQ(got, (std::vector<int>{'1', '1', '1'})) << "the rest of a sequence too long to be one counts as keys";
 }
 
 TEST(Console, OnlyAnEscapeWaitsForMore) {
   TestDoor t;
-  t.line->Type("a");
-  WaitKey(t.door);
-  EXPECT_EQ(t.clock.slept(), 0);
-  t.line->Type("\x1b");
-  EXPECT_EQ(WaitKey(t.door), 27);
-  EXPECT_GE(t.clock.slept(), 20);
-  EXPECT_LT(t.clock.slept(), 40);
+  t.Line->Type("a");
+  WaitKey(t.Door);
+  EXPECT_EQ(t.Clock.slept(), 0);
+  t.Line->Type("\x1b");
+  EXPECT_EQ(WaitKey(t.Door), 27);
+  EXPECT_GE(t.Clock.slept(), 20);
+  EXPECT_LT(t.Clock.slept(), 40);
 }
 
 TEST(Console, LocalKeysAndExtendedKeys) {
   TestDoor t;
-  t.keyboard.Extended(72);
-  t.keyboard.Type("q");
-  EXPECT_EQ(WaitKey(t.door), 72);  // a local cursor key arrives as its scan code
-  EXPECT_EQ(WaitKey(t.door), 'q');
-  EXPECT_FALSE(KeyWaiting(t.door));
-  t.line->Type("z");
-  EXPECT_TRUE(KeyWaiting(t.door));
+  t.Keyboard.Extended(72);
+  t.Keyboard.Type("q");
+  EXPECT_EQ(WaitKey(t.Door), 72);  // a local cursor key arrives as its scan code
+  EXPECT_EQ(WaitKey(t.Door), 'q');
+  EXPECT_FALSE(KeyWaiting(t.Door));
+  t.Line->Type("z");
+  EXPECT_TRUE(KeyWaiting(t.Door));
 }
 
 TEST(Console, InputLineHandsOutStackedCommands) {
   TestDoor t;
-  t.line->Type("look;north;take\r");
-  EXPECT_EQ(InputLine(t.door), "look");
-  EXPECT_EQ(InputLine(t.door), "north");
-  EXPECT_EQ(InputLine(t.door), "take");
+  t.Line->Type("look;north;take\r");
+  EXPECT_EQ(InputLine(t.Door), "look");
+  EXPECT_EQ(InputLine(t.Door), "north");
+  EXPECT_EQ(InputLine(t.Door), "take");
   EXPECT_EQ(t.Sent(), "look;north;take\r\nnorth\r\ntake\r\n");
-  t.line->Type(";\r");
-  EXPECT_EQ(InputLine(t.door), "");
-  EXPECT_EQ(t.door.console.PendingCommands, "");
+  t.Line->Type(";\r");
+  EXPECT_EQ(InputLine(t.Door), "");
+  EXPECT_EQ(t.Door.Console.PendingCommands, "");
 }
 
 TEST(Console, InputLineEditsAndReplacesOddKeys) {
   TestDoor t;
   // DEL is Backspace, as 8 is: what xterm, tmux and telnet send for it.
-  t.line->Type("ab\bc\x1b[Ax\x7f\x82\r");
-  EXPECT_EQ(InputLine(t.door), "ac..");
+  t.Line->Type("ab\bc\x1b[Ax\x7f\x82\r");
+  EXPECT_EQ(InputLine(t.Door), "ac..");
   EXPECT_EQ(t.Sent(), "ab\b \bc.x\b \b.\r\n");
-  t.line->Type(
+  t.Line->Type(
       "\x7f\x7f"
       "ok\r");
-  EXPECT_EQ(InputLine(t.door), "ok") << "DEL on an empty line does nothing";
-  t.line->Type("\b\r");
-  EXPECT_EQ(InputLine(t.door), "");
-  t.line->Type(std::string(300, 'w') + "\r");
-  std::string long_line = InputLine(t.door);
+  EXPECT_EQ(InputLine(t.Door), "ok") << "DEL on an empty line does nothing";
+  t.Line->Type("\b\r");
+  EXPECT_EQ(InputLine(t.Door), "");
+  t.Line->Type(std::string(300, 'w') + "\r");
+  std::string long_line = InputLine(t.Door);
   EXPECT_EQ(long_line.size(), 255u);
 }
 

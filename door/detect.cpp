@@ -12,7 +12,7 @@
 namespace zw::door {
 
 void DetectMultitasker(Door& door) {
-  auto& probes = *door.probes;
+  auto& probes = *door.Probes;
   uint8_t type = 0;
   if (probes.DesqviewPresent()) {
     type = 1;
@@ -20,33 +20,33 @@ void DetectMultitasker(Door& door) {
     type = 2;
   } else {
     auto version = probes.Version();
-    if (version.major == 10 || version.major == 20) {
+    if (version.Major == 10 || version.Major == 20) {
       type = 3;
-    } else if (version.major >= 5 && version.major <= 9) {
+    } else if (version.Major >= 5 && version.Major <= 9) {
       auto truth = probes.TrueDosVersion();
-      if (truth.is550) {
+      if (truth.Is550) {
         type = 4;
-      } else if (truth.major >= 5) {
+      } else if (truth.Major >= 5) {
         type = 5;
       }
     }
   }
-  door.detect.MultitaskerType = type;
+  door.Detect.MultitaskerType = type;
 }
 
-void CheckDesqviewAgain(Door& door) { door.detect.DesqviewPresent = door.probes->DesqviewPresent(); }
+void CheckDesqviewAgain(Door& door) { door.Detect.DesqviewPresent = door.Probes->DesqviewPresent(); }
 
 void ApplyDos5Idle(Door& door) {
-  if (!door.session.Dos5Idle && door.detect.MultitaskerType == 5) door.detect.MultitaskerType = 6;
+  if (!door.Session.Dos5Idle && door.Detect.MultitaskerType == 5) door.Detect.MultitaskerType = 6;
 }
 
-void GiveUpTimeSlice(Door& door) { GiveUpTimeSlice(door, door.detect.IdleBlockMs); }
+void GiveUpTimeSlice(Door& door) { GiveUpTimeSlice(door, door.Detect.IdleBlockMs); }
 
 void GiveUpTimeSlice(Door& door, int blockMs) {
-  auto& probes = *door.probes;
-  switch (door.detect.MultitaskerType) {
+  auto& probes = *door.Probes;
+  switch (door.Detect.MultitaskerType) {
     case 1:
-      if (door.detect.DesqviewPresent) probes.DesqviewPause();
+      if (door.Detect.DesqviewPresent) probes.DesqviewPause();
       break;
     case 2:
     case 3:
@@ -62,7 +62,7 @@ TerminalAnswer SplitTerminalAnswer(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
     if (bytes[i] != '\x1b') {
-      answer.rest += bytes[i++];
+      answer.Rest += bytes[i++];
       continue;
     }
     // ESC [ row ; column R, or the start of one still coming.
@@ -87,12 +87,12 @@ TerminalAnswer SplitTerminalAnswer(std::string_view bytes) {
       }
     }
     if (report) {
-      answer.reports.push_back({numbers[0], numbers[1]});
+      answer.Reports.push_back({numbers[0], numbers[1]});
       i = j;
     } else if (broken) {
-      answer.rest += bytes[i++];
+      answer.Rest += bytes[i++];
     } else {
-      answer.partial = bytes.substr(i);
+      answer.Partial = bytes.substr(i);
       break;
     }
   }
@@ -108,21 +108,21 @@ bool Utf8TerminalType(std::string_view type) {
 }
 
 bool DetectRip(Door& door) {
-  if (door.session.LocalOnly) return false;
+  if (door.Session.LocalOnly) return false;
   SendRemote(door, "\x1b[0;30m\r\n");
-  door.screen.WriteLine();
-  door.screen.WriteLine("Checking for RIP");
+  door.Screen.WriteLine();
+  door.Screen.WriteLine("Checking for RIP");
   // CHARSET AUTO asks in the same wait: a three-byte UTF-8 character (the
   // zero-width no-break space) between two cursor position requests moves a
   // UTF-8 terminal one column at most, a CP437 one three. Asked before the
   // RIP query, so the reports come before a RIP reply and the byte after it.
-  bool probe = door.session.CharsetSetting == Charset::Auto;
+  bool probe = door.Session.CharsetSetting == Charset::Auto;
   if (probe) SendRemote(door, "\x1b[6n\xef\xbb\xbf\x1b[6n");
   SendRemote(door, "\x1b[!");
   Delay(door, 222);
   // The 2 ms waits already sleep; a time slice here must not stretch the 1.6 s.
-  int savedBlock = door.detect.IdleBlockMs;
-  door.detect.IdleBlockMs = std::min(savedBlock, 1);
+  int savedBlock = door.Detect.IdleBlockMs;
+  door.Detect.IdleBlockMs = std::min(savedBlock, 1);
   std::string reply, collected;
   TerminalAnswer answer;
   int passes = 0, bytes = 0;
@@ -140,9 +140,9 @@ bool DetectRip(Door& door) {
           // The reports are no part of the RIP reply, and never keys.
           collected += static_cast<char>(ch);
           answer = SplitTerminalAnswer(collected);
-          bytes = static_cast<int>(answer.rest.size());
-          reply = answer.rest;
-          if (answer.reports.size() == 2 && reportsAt == 0) reportsAt = passes;
+          bytes = static_cast<int>(answer.Rest.size());
+          reply = answer.Rest;
+          if (answer.Reports.size() == 2 && reportsAt == 0) reportsAt = passes;
         } else {
           reply += static_cast<char>(ch);
           ++bytes;
@@ -153,24 +153,24 @@ bool DetectRip(Door& door) {
       Delay(door, 2);
     } while (passes <= 666 && bytes <= 13 && !(reportsAt > 0 && bytes == 0 && passes - reportsAt >= kAfterReports));
   } catch (...) {
-    door.detect.IdleBlockMs = savedBlock;
+    door.Detect.IdleBlockMs = savedBlock;
     throw;
   }
-  door.detect.IdleBlockMs = savedBlock;
+  door.Detect.IdleBlockMs = savedBlock;
   bool rip = reply.rfind("RIP", 0) == 0;
   if (rip) {
-    door.screen.WriteLine("Rip Detected");
+    door.Screen.WriteLine("Rip Detected");
     uint8_t ch = 0;
     ReadRemoteKey(door, ch);
   }
   if (probe && !rip) {
-    const auto& r = answer.reports;
-    bool utf8 = r.size() >= 2 ? r[0].row == r[1].row && r[1].column >= r[0].column && r[1].column - r[0].column <= 1
-                              : door.line && Utf8TerminalType(door.line->TerminalType());
+    const auto& r = answer.Reports;
+    bool utf8 = r.size() >= 2 ? r[0].Row == r[1].Row && r[1].Column >= r[0].Column && r[1].Column - r[0].Column <= 1
+                              : door.Line && Utf8TerminalType(door.Line->TerminalType());
     if (utf8) {
-      door.session.Utf8Terminal = true;
-      if (door.line) door.line->SetUtf8(true);
-      door.screen.WriteLine("UTF-8 Detected");
+      door.Session.Utf8Terminal = true;
+      if (door.Line) door.Line->SetUtf8(true);
+      door.Screen.WriteLine("UTF-8 Detected");
     }
   }
   PrintLine(door, "");
@@ -182,8 +182,8 @@ void ShowMultitaskerLine(Door& door) {
   static const char* const kNames[] = {"No Multiplexer Detected", "DESQview Detected", "Windows 3.xx Detected",
                                        "OS/2 Detected",           "Win/NT Detected",   "Dos 5.0 with Network Detected",
                                        "Dos 5.0+ Detected"};
-  uint8_t type = door.detect.MultitaskerType;
-  door.screen.WriteLine(type <= 6 ? kNames[type] : kNames[0]);
+  uint8_t type = door.Detect.MultitaskerType;
+  door.Screen.WriteLine(type <= 6 ? kNames[type] : kNames[0]);
   GiveUpTimeSlice(door);
 }
 

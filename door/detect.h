@@ -26,12 +26,12 @@ class MultitaskerProbes {
   virtual bool DesqviewPresent() { return false; }
   virtual bool WindowsEnhancedMode() { return false; }
   struct DosVersion {
-    int major = 0, minor = 0;
+    int Major = 0, Minor = 0;
   };
   virtual DosVersion Version() { return {}; }
   struct TrueVersion {
-    int major = 0;
-    bool is550 = false;
+    int Major = 0;
+    bool Is550 = false;
   };
   virtual TrueVersion TrueDosVersion() { return {}; }
   virtual void ReleaseTimeSlice() {}
@@ -58,11 +58,11 @@ void ApplyDos5Idle(Door& door);
 // taken out, the rest (a RIP reply), and a report not yet whole.
 struct TerminalAnswer {
   struct Report {
-    int row = 0, column = 0;
+    int Row = 0, Column = 0;
   };
-  std::vector<Report> reports;
-  std::string rest;
-  std::string partial;
+  std::vector<Report> Reports;
+  std::string Rest;
+  std::string Partial;
 };
 TerminalAnswer SplitTerminalAnswer(std::string_view bytes);
 // A terminal type whose family speaks UTF-8 today (xterm, tmux, the Linux console...).

@@ -14,7 +14,7 @@ constexpr const char* kExtension[5] = {"", "", ".ASC", ".ANS", ".MUS"};
 }
 
 void ShowTextFile(Door& door, std::string_view name) {
-  auto& con = door.console;
+  auto& con = door.Console;
   bool savedMode = con.DisplayFileMode;
   con.DisplayFileMode = true;
   bool nonStop = false, stopped = false;
@@ -22,7 +22,7 @@ void ShowTextFile(Door& door, std::string_view name) {
   if (name.find('.') != std::string_view::npos) {
     data = platform::ReadFileBytes(name);
   } else {
-    for (int i = std::min<int>(door.session.GraphicsMode, 4); i >= 0 && !data; --i) {
+    for (int i = std::min<int>(door.Session.GraphicsMode, 4); i >= 0 && !data; --i) {
       data = platform::ReadFileBytes(std::string(name) + kExtension[i]);
       if (data && (i == 2 || i == 3)) nonStop = true;
     }
@@ -45,7 +45,7 @@ void ShowTextFile(Door& door, std::string_view name) {
       PrintText(door, "Continue,Stop,Non-stop ? ");
       uint8_t key = WaitKey(door);
       for (int i = 0; i < 26; ++i) PrintText(door, "\b");
-      door.screen.ClearToEol();
+      door.Screen.ClearToEol();
       if (key == 'S' || key == 's') stopped = true;
       if (key == 'N' || key == 'n') nonStop = true;
     }
@@ -53,7 +53,7 @@ void ShowTextFile(Door& door, std::string_view name) {
     if (KeyWaiting(door)) control = WaitKey(door);
     if (control == 19) control = WaitKey(door);  // paused until the next key
     if (control == 11 || control == 3) {
-      if (!door.session.LocalOnly) PurgeOutput(door);
+      if (!door.Session.LocalOnly) PurgeOutput(door);
       PrintLine(door, "");
       con.DisplayFileMode = savedMode;
       return;

@@ -23,28 +23,28 @@
 namespace zw::door {
 
 struct Door {
-  explicit Door(platform::Machine& doorMachine) : machine(doorMachine), screen(doorMachine.video) {}
+  explicit Door(platform::Machine& doorMachine) : Machine(doorMachine), Screen(doorMachine.Video) {}
   Door(const Door&) = delete;
   Door& operator=(const Door&) = delete;
 
-  platform::Machine& machine;
-  platform::TextScreen screen;  // the local screen layer
-  DoorSession session;
-  SwitchState switches;
-  ConsoleState console;
-  StatusState status;
-  AnsiState ansi;
-  ScreenSnapshot snapshot;
-  SerialChannel channel;
-  DetectState detect;
-  WatchState watch;
-  std::unique_ptr<MultitaskerProbes> probes = std::make_unique<MultitaskerProbes>();
+  platform::Machine& Machine;
+  platform::TextScreen Screen;  // the local screen layer
+  DoorSession Session;
+  SwitchState Switches;
+  ConsoleState Console;
+  StatusState Status;
+  AnsiState Ansi;
+  ScreenSnapshot Snapshot;
+  SerialChannel Channel;
+  DetectState Detect;
+  WatchState Watch;
+  std::unique_ptr<MultitaskerProbes> Probes = std::make_unique<MultitaskerProbes>();
   // The caller's line, once opened; the channel's back end talks over it.
-  std::unique_ptr<platform::Line> line;
+  std::unique_ptr<platform::Line> Line;
   // Opens the caller's line and the channel's back end over it; false when
   // there is none to be had (it has then said why through DoorError).
-  std::function<bool(Door&)> openLine = OpenCallerLine;
-  std::vector<std::string> args;  // the command line, program name excluded
+  std::function<bool(Door&)> OpenLine = OpenCallerLine;
+  std::vector<std::string> Args;  // the command line, program name excluded
 };
 
 }  // namespace zw::door

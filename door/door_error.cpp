@@ -8,22 +8,22 @@
 namespace zw::door {
 
 void DoorError(Door& door, std::string_view text, std::string_view detail) {
-  auto& screen = door.screen;
-  bool toLog = !door.machine.hasScreen() && door.machine.log;
+  auto& screen = door.Screen;
+  bool toLog = !door.Machine.hasScreen() && door.Machine.Log;
   screen.Write("\a\a");
   screen.WriteLine("ERROR: " + std::string(text));
-  if (toLog) door.machine.log("ERROR: " + std::string(text));
+  if (toLog) door.Machine.Log("ERROR: " + std::string(text));
   if (!detail.empty()) {
     screen.WriteLine(detail);
-    if (toLog) door.machine.log(detail);
+    if (toLog) door.Machine.Log(detail);
   }
   screen.Write("\a\a");
   Delay(door, 2000);
 }
 
 void StartupLine(Door& door, std::string_view text) {
-  door.screen.WriteLine(text);
-  if (!door.machine.hasScreen() && door.machine.log) door.machine.log(text);
+  door.Screen.WriteLine(text);
+  if (!door.Machine.hasScreen() && door.Machine.Log) door.Machine.Log(text);
 }
 
 }  // namespace zw::door

@@ -20,15 +20,15 @@ TEST(DoorError, HeadlessTheErrorAndItsDetailGoToTheLogBeforeThePause) {
   TestDoor t(false);
   t.Headless();
   std::vector<int64_t> sleptAt;
-  t.machine.log = [&](std::string_view text) {
-    t.logged.emplace_back(text);
-    sleptAt.push_back(t.clock.slept());
+  t.Machine.Log = [&](std::string_view text) {
+    t.Logged.emplace_back(text);
+    sleptAt.push_back(t.Clock.slept());
   };
-  t.door.args = {"door.cfg"};
-  EXPECT_THROW(StartDoor(t.door, "door.cfg"), platform::ProgramExit);
-  EXPECT_EQ(t.logged, (std::vector<std::string>{"ERROR: Invalid parameter", "  in door.cfg line 2: STATUS YES"}));
+  t.Door.Args = {"door.cfg"};
+  EXPECT_THROW(StartDoor(t.Door, "door.cfg"), platform::ProgramExit);
+  EXPECT_EQ(t.Logged, (std::vector<std::string>{"ERROR: Invalid parameter", "  in door.cfg line 2: STATUS YES"}));
   EXPECT_EQ(sleptAt, (std::vector<int64_t>{0, 0}));
-  EXPECT_EQ(t.clock.slept(), 2000);
+  EXPECT_EQ(t.Clock.slept(), 2000);
 }
 
 }  // namespace

@@ -24,33 +24,33 @@ void SplitName(std::string_view text, std::string& first, std::string& last, boo
 }
 
 std::string ReadLocalLine(Door& door) {
-  auto& keyboard = door.machine.keyboard;
+  auto& keyboard = door.Machine.Keyboard;
   text::LineEditor editor(text::TypedKeys::kFromSpace);
   for (;;) {
-    door.machine.FlushScreen();
+    door.Machine.FlushScreen();
     uint8_t key = keyboard.ReadKey();
     if (key == 0) {
       keyboard.ReadKey();  // an extended key: its scan code is no letter
       continue;
     }
     text::Echo echo = editor.Press(key);
-    if (echo.kind == text::Echo::kEnter) break;
-    if (echo.kind == text::Echo::kRubOut) door.screen.RubOut();
-    if (echo.kind == text::Echo::kChar) door.screen.WriteChar(static_cast<uint8_t>(echo.ch));
+    if (echo.Kind == text::Echo::kEnter) break;
+    if (echo.Kind == text::Echo::kRubOut) door.Screen.RubOut();
+    if (echo.Kind == text::Echo::kChar) door.Screen.WriteChar(static_cast<uint8_t>(echo.Ch));
   }
-  door.screen.WriteLine();
+  door.Screen.WriteLine();
   return editor.line();
 }
 
 void LocalLogon(Door& door) {
-  auto& s = door.session;
-  auto& screen = door.screen;
-  if (!door.args.empty()) {
-    int64_t node = ParseDoorNumber(door.args[0]);
+  auto& s = door.Session;
+  auto& screen = door.Screen;
+  if (!door.Args.empty()) {
+    int64_t node = ParseDoorNumber(door.Args[0]);
     if (node > 0) s.NodeNumber = static_cast<uint8_t>(node);
   }
   s.LocalOnly = true;
-  if (!door.machine.hasKeyboard()) {
+  if (!door.Machine.hasKeyboard()) {
     DoorError(door, "Local logon needs a keyboard: standard input is not a terminal");
     platform::EndProgram(0);
   }
@@ -110,35 +110,35 @@ std::optional<DropFormat> DropFormatOf(const DoorSession& s) {
 }
 
 std::string DropFileDetail(const DoorSession& s, const DropFormat& format) {
-  std::string path = s.DropFilePath + format.fileName;
+  std::string path = s.DropFilePath + format.FileName;
   std::string why = platform::WhyNotReadable(path);
   if (s.DropFilePath.empty()) return "  " + why + ", the current directory (no /P)";
   return "  looked for " + path + " (/P): " + why;
 }
 
 void ReadDropFormat(Door& door, const DropFormat& format) {
-  if (!format.opening.empty()) StartupLine(door, format.opening);
-  std::string path = door.session.DropFilePath + format.fileName;
+  if (!format.Opening.empty()) StartupLine(door, format.Opening);
+  std::string path = door.Session.DropFilePath + format.FileName;
   auto bytes = platform::ReadFileBytes(path, kDropFileMaxBytes);
   if (!bytes) {
-    DoorError(door, format.errorText, DropFileDetail(door.session, format));
+    DoorError(door, format.ErrorText, DropFileDetail(door.Session, format));
     platform::EndProgram(0);
   }
-  if (!format.parse(*bytes, door.session)) {
-    DoorError(door, format.errorText,
+  if (!format.Parse(*bytes, door.Session)) {
+    DoorError(door, format.ErrorText,
               "  " + platform::ShownPath(path) + " holds " + std::to_string(bytes->size()) + " bytes, less than its " +
-                  std::to_string(format.recordBytes) + "-byte record");
+                  std::to_string(format.RecordBytes) + "-byte record");
     platform::EndProgram(0);
   }
 }
 
-DropLines::DropLines(std::string_view bytes, size_t count) : lines_(count) {
+DropLines::DropLines(std::string_view bytes, size_t count) : Lines_(count) {
   text::TextLines lines(bytes);
-  for (std::string& line : lines_) line = lines.NextLine();
+  for (std::string& line : Lines_) line = lines.NextLine();
 }
 
 void ReadDropFile(Door& door) {
-  auto& s = door.session;
+  auto& s = door.Session;
   s.BaudRate = 0;
   if (auto format = DropFormatOf(s)) {
     ReadDropFormat(door, *format);

@@ -26,12 +26,12 @@ std::string ReadLocalLine(Door& door);
 // One drop-file format: where its file is, what the door says about it, and
 // the parser that turns the file's bytes into session fields.
 struct DropFormat {
-  std::string fileName;   // after DropFilePath
-  std::string opening;    // the "Opening" line; empty when the reader shows none
-  std::string errorText;  // for DoorError when the file cannot be read or is refused
+  std::string FileName;   // after DropFilePath
+  std::string Opening;    // the "Opening" line; empty when the reader shows none
+  std::string ErrorText;  // for DoorError when the file cannot be read or is refused
   // False when the file is refused (a PCBOARD.SYS shorter than its record).
-  bool (*parse)(std::string_view bytes, DoorSession& session);
-  size_t recordBytes = 0;  // a binary file's record, which a shorter file lacks
+  bool (*Parse)(std::string_view bytes, DoorSession& session);
+  size_t RecordBytes = 0;  // a binary file's record, which a shorter file lacks
 };
 // The format that BbsType names; nothing for the local logon.
 std::optional<DropFormat> DropFormatOf(const DoorSession& session);
@@ -54,10 +54,10 @@ class DropLines {
  public:
   DropLines(std::string_view bytes, size_t count);
   // Line n, counted from 1.
-  const std::string& operator[](size_t n) const { return lines_.at(n - 1); }
+  const std::string& operator[](size_t n) const { return Lines_.at(n - 1); }
 
  private:
-  std::vector<std::string> lines_;
+  std::vector<std::string> Lines_;
 };
 
 // The parsers, pure: bytes in, session fields out. Each reads what its

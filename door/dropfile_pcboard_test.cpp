@@ -7,13 +7,13 @@ namespace {
 
 // A PCBOARD.SYS record, built byte by byte.
 struct Record {
-  std::string bytes = std::string(128, '\0');
+  std::string Bytes = std::string(128, '\0');
   Record& Put(size_t offset, std::string_view text) {
-    bytes.replace(offset, text.size(), text);
+    Bytes.replace(offset, text.size(), text);
     return *this;
   }
   Record& Byte(size_t offset, uint8_t value) {
-    bytes[offset] = static_cast<char>(value);
+    Bytes[offset] = static_cast<char>(value);
     return *this;
   }
   Record& Word(size_t offset, uint16_t value) { return Byte(offset, value & 0xFF).Byte(offset + 1, value >> 8); }
@@ -40,10 +40,10 @@ Record Pcb15Record() {
 
 TEST(Pcboard14, Table) {
   struct Case {
-    const char* label;
-    BbsKind kind;
-    Record record;
-    Caller caller;
+    const char* Label;
+    BbsKind Kind;
+    door::Record Record;
+    door::Caller Caller;
   } cases[] = {
       {"PCB15 remote", BbsKind::Pcb15, Pcb15Record(), {"MARY", "SMITH", 50, 45, 3, false, 1, 38400}},
       {"PCB14 remote", BbsKind::Pcb14, Pcb15Record(), {"MARY", "SMITH", 50, 45, 3, false, 1, 38400}},
@@ -89,36 +89,36 @@ TEST(Pcboard14, Table) {
        {"MARY", " ", 50, 45, 3, false, 1, 38400}},
   };
   for (const Case& c : cases) {
-    DropRun run(c.kind);
-    run.File("pcboard.sys", c.record.bytes).Read();
-    ASSERT_EQ(run.code, -1) << c.label;
-    ExpectCaller(run.s, c.caller, c.label);
+    DropRun run(c.Kind);
+    run.File("pcboard.sys", c.Record.Bytes).Read();
+    ASSERT_EQ(run.Code, -1) << c.Label;
+    ExpectCaller(run.S, c.Caller, c.Label);
   }
 }
 
 TEST(Pcboard, AShortRecordIsRefusedWithTheReadersError) {
   struct Case {
-    BbsKind kind;
-    const char* error;
+    BbsKind Kind;
+    const char* Error;
   } cases[] = {{BbsKind::Pcb14, "... Unable to open pcboard.sys file..."},
                {BbsKind::Pcb15, "... Unable to open pcboard.sys file..."},
                {BbsKind::Pcb12, "Can't read system file PCBOARD.SYS"}};
   for (const Case& c : cases) {
-    DropRun run(c.kind);
-    run.File("PCBOARD.SYS", Pcb15Record().bytes.substr(0, 127)).Read();
-    EXPECT_EQ(run.code, 0) << c.error;
-    EXPECT_TRUE(run.Shows(std::string("ERROR: ") + c.error)) << c.error;
+    DropRun run(c.Kind);
+    run.File("PCBOARD.SYS", Pcb15Record().Bytes.substr(0, 127)).Read();
+    EXPECT_EQ(run.Code, 0) << c.Error;
+    EXPECT_TRUE(run.Shows(std::string("ERROR: ") + c.Error)) << c.Error;
 
-    DropRun longer(c.kind);
-    longer.File("PCBOARD.SYS", Pcb15Record().bytes + std::string(300, 'z')).Read();
-    EXPECT_EQ(longer.code, -1) << c.error;
+    DropRun longer(c.Kind);
+    longer.File("PCBOARD.SYS", Pcb15Record().Bytes + std::string(300, 'z')).Read();
+    EXPECT_EQ(longer.Code, -1) << c.Error;
   }
 }
 
 TEST(MbfSingle, Values) {
   struct Case {
-    unsigned char bytes[4];
-    double value;
+    unsigned char Bytes[4];
+    double Value;
   } cases[] = {{{0, 0, 0, 0x81}, 1.0},
                {{0, 0, 0x70, 0x86}, 60.0},
                {{0, 0, 0xA0, 0x82}, -2.5},
@@ -126,11 +126,11 @@ TEST(MbfSingle, Values) {
                {{0xFF, 0xFF, 0xFF, 0}, 0.0},
                {{0, 0, 0x61, 0x8C}, 3600.0},
                {{0, 0, 0, 0xFF}, std::ldexp(1.0, 126)}};
-  for (const Case& c : cases) EXPECT_EQ(MbfSingle(c.bytes), c.value) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(MbfSingle(c.Bytes), c.Value) << c.Value;
   Record r;
   r.Mbf(0, 86399.0).Mbf(4, -0.75);
-  EXPECT_EQ(MbfSingle(reinterpret_cast<const unsigned char*>(r.bytes.data())), 86399.0);
-  EXPECT_EQ(MbfSingle(reinterpret_cast<const unsigned char*>(r.bytes.data() + 4)), -0.75);
+  EXPECT_EQ(MbfSingle(reinterpret_cast<const unsigned char*>(r.Bytes.data())), 86399.0);
+  EXPECT_EQ(MbfSingle(reinterpret_cast<const unsigned char*>(r.Bytes.data() + 4)), -0.75);
 }
 
 // As PCBoard 12 writes it for a caller at 2400 with an hour left.
@@ -144,9 +144,9 @@ Record Pcb12Record() {
 
 TEST(Pcboard12, Table) {
   struct Case {
-    const char* label;
-    Record record;
-    Caller caller;
+    const char* Label;
+    door::Record Record;
+    door::Caller Caller;
   } cases[] = {
       {"2400", Pcb12Record(), {"MARY", "SMITH", 0, 60, 3, false, 3, 2400}},
       {"12", Pcb12Record().Put(10, "12"), {"MARY", "SMITH", 0, 60, 3, false, 3, 1200}},
@@ -176,11 +176,11 @@ TEST(Pcboard12, Table) {
   };
   for (const Case& c : cases) {
     DropRun run(BbsKind::Pcb12);
-    run.s.ComPort = 3;  // from COMPORT: this file names no port
-    run.s.SecurityLevel = 77;
-    run.File("PCBOARD.SYS", c.record.bytes).Read();
-    ASSERT_EQ(run.code, -1) << c.label;
-    ExpectCaller(run.s, c.caller, c.label);
+    run.S.ComPort = 3;  // from COMPORT: this file names no port
+    run.S.SecurityLevel = 77;
+    run.File("PCBOARD.SYS", c.Record.Bytes).Read();
+    ASSERT_EQ(run.Code, -1) << c.Label;
+    ExpectCaller(run.S, c.Caller, c.Label);
   }
 }
 

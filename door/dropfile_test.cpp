@@ -63,26 +63,26 @@ const std::vector<std::string> kDoorSys = {"COM2:",
 
 // A local screen row without the blanks after its text.
 std::string Row(const DropRun& run, int n) {
-  std::string row = run.t.Row(n);
+  std::string row = run.T.Row(n);
   while (!row.empty() && (row.back() == ' ' || row.back() == '\0')) row.pop_back();
   return row;
 }
 
 // One fixture file per case, read as kind; then the fields it filled.
 struct TextCase {
-  const char* label;
-  std::vector<std::string> file;
-  Caller caller;
+  const char* Label;
+  std::vector<std::string> File;
+  door::Caller Caller;
 };
 
 void ExpectTextCases(BbsKind kind, const std::string& fileName, const std::vector<TextCase>& cases,
                      const std::function<void(DropRun&)>& more = {}) {
   for (const TextCase& c : cases) {
     DropRun run(kind);
-    run.s.SecurityLevel = 77;  // readers that do not take it from the file set it to 0
-    run.File(fileName, DosLines(c.file)).Read();
-    ASSERT_EQ(run.code, -1) << c.label;
-    ExpectCaller(run.s, c.caller, c.label);
+    run.S.SecurityLevel = 77;  // readers that do not take it from the file set it to 0
+    run.File(fileName, DosLines(c.File)).Read();
+    ASSERT_EQ(run.Code, -1) << c.Label;
+    ExpectCaller(run.S, c.Caller, c.Label);
     if (more) more(run);
   }
 }
@@ -100,8 +100,8 @@ TEST(DropLines, LinesAsTheReadersSeeThem) {
 
 TEST(SplitName, FirstWordThenTheRestWithoutBlanks) {
   struct Case {
-    std::string text, first, last;
-    bool nul;
+    std::string Text, First, Last;
+    bool Nul;
   } cases[] = {{"JOHN VAN DYKE", "JOHN", "VANDYKE", false},
                {"CHER", "CHER", "", false},
                {"MARY  ANN SMITH ", "MARY", "ANNSMITH", false},
@@ -111,9 +111,9 @@ TEST(SplitName, FirstWordThenTheRestWithoutBlanks) {
                {std::string("ZOE\0SMITH", 9), std::string("ZOE\0SMITH", 9), "", false}};
   for (const Case& c : cases) {
     std::string first, last;
-    SplitName(c.text, first, last, c.nul);
-    EXPECT_EQ(first, c.first) << c.text;
-    EXPECT_EQ(last, c.last) << c.text;
+    SplitName(c.Text, first, last, c.Nul);
+    EXPECT_EQ(first, c.First) << c.Text;
+    EXPECT_EQ(last, c.Last) << c.Text;
   }
 }
 
@@ -145,13 +145,13 @@ TEST(DoorSys, Table) {
 TEST(DoorSys, NamesAreUpperCaseAndCutTo30) {
   DropRun run(BbsKind::DoorSys);
   run.File("DOOR.SYS", DosLines(Edited(kDoorSys, {{10, std::string(40, 'a') + " " + std::string(40, 'b')}}))).Read();
-  EXPECT_EQ(run.s.FirstName, std::string(30, 'A'));
-  EXPECT_EQ(run.s.LastName, std::string(30, 'B'));
+  EXPECT_EQ(run.S.FirstName, std::string(30, 'A'));
+  EXPECT_EQ(run.S.LastName, std::string(30, 'B'));
 }
 
 TEST(ReadDropFile, ControlBytesInTheNameAreStoredAsPoints) {
   struct Case {
-    std::string name, first, last;
+    std::string Name, First, Last;
   } cases[] = {
       {"\x1b[2Jjoe bloggs", ".[2JJOE", "BLOGGS"},
       {"ann\x07 o\x7f\x1b[1;1H", "ANN.", "O..[1;1H"},
@@ -163,12 +163,12 @@ TEST(ReadDropFile, ControlBytesInTheNameAreStoredAsPoints) {
     for (BbsKind kind : {BbsKind::DoorSys, BbsKind::Door32}) {
       DropRun run(kind);
       std::vector<std::string> file = kind == BbsKind::DoorSys
-                                          ? Edited(kDoorSys, {{10, c.name}})
-                                          : std::vector<std::string>{"2", "5",  "38400", "BBS", "1", c.name,
+                                          ? Edited(kDoorSys, {{10, c.Name}})
+                                          : std::vector<std::string>{"2", "5",  "38400", "BBS", "1", c.Name,
                                                                      "x", "50", "60",    "1",   "1"};
-      run.File(DropFormatOf(run.s)->fileName, DosLines(file)).Read();
-      EXPECT_EQ(run.s.FirstName, c.first) << c.name;
-      EXPECT_EQ(run.s.LastName, c.last) << c.name;
+      run.File(DropFormatOf(run.S)->FileName, DosLines(file)).Read();
+      EXPECT_EQ(run.S.FirstName, c.First) << c.Name;
+      EXPECT_EQ(run.S.LastName, c.Last) << c.Name;
     }
   }
 }
@@ -189,11 +189,11 @@ const std::vector<std::string> kDorinfo = {"THE CROSSWORD PIT",
 
 TEST(Dorinfo, Table) {
   struct Case {
-    const char* label;
-    BbsKind kind;
-    bool colour1;
-    std::vector<std::string> file;
-    Caller caller;
+    const char* Label;
+    BbsKind Kind;
+    bool Colour1;
+    std::vector<std::string> File;
+    door::Caller Caller;
   } cases[] = {
       {"RBBS", BbsKind::Rbbs, false, kDorinfo, {"MARY", "SMITH", 100, 45, 2, false, 2, 19200}},
       {"QUICK counts one higher", BbsKind::Quick, false, kDorinfo, {"MARY", "SMITH", 100, 45, 3, false, 2, 19200}},
@@ -229,28 +229,28 @@ TEST(Dorinfo, Table) {
        {"MARY", "SMITH", 100, 45, 1, false, 2, 19200}},
   };
   for (const Case& c : cases) {
-    DropRun run(c.kind);
-    run.s.ColourCodeOne = c.colour1;
-    run.File("DORINFO1.DEF", DosLines(c.file)).Read();
-    ASSERT_EQ(run.code, -1) << c.label;
-    ExpectCaller(run.s, c.caller, c.label);
-    EXPECT_EQ(run.s.ColourCodeOne, c.colour1 || c.kind == BbsKind::Quick) << c.label;
+    DropRun run(c.Kind);
+    run.S.ColourCodeOne = c.Colour1;
+    run.File("DORINFO1.DEF", DosLines(c.File)).Read();
+    ASSERT_EQ(run.Code, -1) << c.Label;
+    ExpectCaller(run.S, c.Caller, c.Label);
+    EXPECT_EQ(run.S.ColourCodeOne, c.Colour1 || c.Kind == BbsKind::Quick) << c.Label;
   }
 }
 
 TEST(Dorinfo, TheNodeNamesTheFile) {
   DropRun run(BbsKind::Rbbs);
-  run.s.NodeNumber = 3;
+  run.S.NodeNumber = 3;
   run.File("DORINFO1.DEF", DosLines(kDorinfo)).Read();
-  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.Code, 0);
   EXPECT_TRUE(run.Shows("ERROR: Can't open DORINFO3.DEF"));
 
   DropRun three(BbsKind::Rbbs);
-  three.s.NodeNumber = 3;
+  three.S.NodeNumber = 3;
   three.File("dorinfo3.def", DosLines(kDorinfo)).Read();
-  EXPECT_EQ(three.code, -1);
-  EXPECT_EQ(three.s.FirstName, "MARY");
-  EXPECT_EQ(three.s.NodeNumber, 3);
+  EXPECT_EQ(three.Code, -1);
+  EXPECT_EQ(three.S.FirstName, "MARY");
+  EXPECT_EQ(three.S.NodeNumber, 3);
 }
 
 const std::vector<std::string> kChain = {"1",
@@ -292,19 +292,19 @@ TEST(ChainTxt, Table) {
           {"negative", Edited(kChain, {{16, "-90.5"}}), {"MARY", "ANNSMITH", 100, -1, 3, false, 2, 2400}},
       },
       [](DropRun& run) {
-        EXPECT_EQ(run.s.SysopFirstName, "Tolv");
-        EXPECT_EQ(run.s.SysopLastName, "vanMerka");
+        EXPECT_EQ(run.S.SysopFirstName, "Tolv");
+        EXPECT_EQ(run.S.SysopLastName, "vanMerka");
       });
 }
 
 TEST(ChainTxt, SecondsLeft) {
   struct Case {
-    const char* text;
-    int64_t seconds;
+    const char* Text;
+    int64_t Seconds;
   } cases[] = {{"3600", 3600}, {"  3600.000000", 3600}, {"3600.", 3600}, {"59.9", 59},
                {".5", 0},      {"3600.5.5", 0},         {"36 00", 0},    {"", 0},
                {"+60.0 ", 60}};
-  for (const Case& c : cases) EXPECT_EQ(ChainSecondsLeft(c.text), c.seconds) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(ChainSecondsLeft(c.Text), c.Seconds) << c.Text;
 }
 
 std::vector<std::string> Numbered(size_t count, std::initializer_list<std::pair<size_t, std::string>> lines) {
@@ -398,10 +398,10 @@ const std::vector<std::string> kTribbs = {
 
 TEST(Tribbs, Table) {
   struct Case {
-    const char* label;
-    std::vector<std::string> file;
-    Caller caller;
-    int locked, node;
+    const char* Label;
+    std::vector<std::string> File;
+    door::Caller Caller;
+    int Locked, Node;
   } cases[] = {
       {"locked at 38400", kTribbs, {"MARY", "SMITH", 0, 45, 3, false, 1, 38400}, 38400, 2},
       {"no ANSI", Edited(kTribbs, {{6, "y"}}), {"MARY", "SMITH", 0, 45, 1, false, 1, 38400}, 38400, 2},
@@ -412,11 +412,11 @@ TEST(Tribbs, Table) {
   };
   for (const Case& c : cases) {
     DropRun run(BbsKind::TriBbs);
-    run.File("TRIBBS.SYS", DosLines(c.file)).Read();
-    ASSERT_EQ(run.code, -1) << c.label;
-    ExpectCaller(run.s, c.caller, c.label);
-    EXPECT_EQ(run.s.LockedBaud, c.locked) << c.label;
-    EXPECT_EQ(run.s.NodeNumber, c.node) << c.label;
+    run.File("TRIBBS.SYS", DosLines(c.File)).Read();
+    ASSERT_EQ(run.Code, -1) << c.Label;
+    ExpectCaller(run.S, c.Caller, c.Label);
+    EXPECT_EQ(run.S.LockedBaud, c.Locked) << c.Label;
+    EXPECT_EQ(run.S.NodeNumber, c.Node) << c.Label;
   }
 }
 
@@ -425,10 +425,10 @@ const std::vector<std::string> kDoor32 = {"2",    "5",   "38400", "Mystic 1.12",
 
 TEST(Door32, Table) {
   struct Case {
-    const char* label;
-    std::vector<std::string> file;
-    Caller caller;
-    int handle, node;
+    const char* Label;
+    std::vector<std::string> File;
+    door::Caller Caller;
+    int Handle, Node;
   } cases[] = {
       {"telnet", kDoor32, {"MARY", "SMITH", 100, 45, 3, false, 0, 38400}, 5, 3},
       {"serial", Edited(kDoor32, {{1, "1"}, {2, "4"}}), {"MARY", "SMITH", 100, 45, 3, false, 0, 38400}, 4, 3},
@@ -447,18 +447,18 @@ TEST(Door32, Table) {
   };
   for (const Case& c : cases) {
     DropRun run(BbsKind::Door32);
-    run.File("DOOR32.SYS", DosLines(c.file)).Read();
-    ASSERT_EQ(run.code, -1) << c.label;
-    ExpectCaller(run.s, c.caller, c.label);
-    EXPECT_EQ(run.s.LineHandle, c.handle) << c.label;
-    EXPECT_EQ(run.s.NodeNumber, c.node) << c.label;
+    run.File("DOOR32.SYS", DosLines(c.File)).Read();
+    ASSERT_EQ(run.Code, -1) << c.Label;
+    ExpectCaller(run.S, c.Caller, c.Label);
+    EXPECT_EQ(run.S.LineHandle, c.Handle) << c.Label;
+    EXPECT_EQ(run.S.NodeNumber, c.Node) << c.Label;
   }
 }
 
 TEST(ReadDropFile, AMissingFileEndsWithTheReadersOwnError) {
   struct Case {
-    BbsKind kind;
-    const char* error;
+    BbsKind Kind;
+    const char* Error;
   } cases[] = {
       {BbsKind::Quick, "Can't open DORINFO1.DEF"},
       {BbsKind::Rbbs, "Can't open DORINFO1.DEF"},
@@ -475,12 +475,12 @@ TEST(ReadDropFile, AMissingFileEndsWithTheReadersOwnError) {
       {BbsKind::Door32, "Cannot load DOOR32.SYS"},
   };
   for (const Case& c : cases) {
-    DropRun run(c.kind);
+    DropRun run(c.Kind);
     run.Read();
-    EXPECT_EQ(run.code, 0) << c.error;
-    EXPECT_TRUE(run.Shows(std::string("ERROR: ") + c.error)) << c.error;
-    EXPECT_EQ(run.t.video.pendingBells, 4) << c.error;
-    EXPECT_EQ(run.t.clock.slept(), 2000) << c.error;
+    EXPECT_EQ(run.Code, 0) << c.Error;
+    EXPECT_TRUE(run.Shows(std::string("ERROR: ") + c.Error)) << c.Error;
+    EXPECT_EQ(run.T.Video.PendingBells, 4) << c.Error;
+    EXPECT_EQ(run.T.Clock.slept(), 2000) << c.Error;
   }
 }
 
@@ -488,11 +488,11 @@ TEST(ReadDropFile, AMissingFileEndsWithTheReadersOwnError) {
 // after the error gives the path, the directory and where that came from.
 TEST(ReadDropFile, TheErrorIsFollowedByThePathLookedFor) {
   struct Case {
-    const char* label;
-    BbsKind kind;
-    const char* dropPath;  // under the test's directory; nullptr: no /P
-    const char* file;      // a file to write there first, 100 bytes
-    std::string detail;    // with @ for the test's directory
+    const char* Label;
+    BbsKind Kind;
+    const char* DropPath;  // under the test's directory; nullptr: no /P
+    const char* File;      // a file to write there first, 100 bytes
+    std::string Detail;    // with @ for the test's directory
   } cases[] = {
       {"no /P", BbsKind::DoorSys, nullptr, nullptr,
        "  no file DOOR.SYS (in any case) in @, the current directory (no /P)"},
@@ -506,26 +506,26 @@ TEST(ReadDropFile, TheErrorIsFollowedByThePathLookedFor) {
        "  @/node1/PCBOARD.SYS holds 100 bytes, less than its 128-byte record"},
   };
   for (const Case& c : cases) {
-    DropRun run(c.kind);
-    std::filesystem::create_directories(run.dir.path() + "/node1");
-    if (c.dropPath) run.s.DropFilePath = run.dir.path() + c.dropPath;
-    if (c.file) run.File(std::string(c.dropPath ? "node1/" : "") + c.file, std::string(100, ' '));
+    DropRun run(c.Kind);
+    std::filesystem::create_directories(run.Dir.path() + "/node1");
+    if (c.DropPath) run.S.DropFilePath = run.Dir.path() + c.DropPath;
+    if (c.File) run.File(std::string(c.DropPath ? "node1/" : "") + c.File, std::string(100, ' '));
     run.Read();
-    EXPECT_EQ(run.code, 0) << c.label;
-    int row = run.t.RowOf("ERROR: " + DropFormatOf(run.s)->errorText);
-    ASSERT_NE(row, 0) << c.label;
-    std::string detail = c.detail;
-    for (size_t at; (at = detail.find('@')) != std::string::npos;) detail.replace(at, 1, run.dir.path());
-    EXPECT_EQ(run.t.Wrapped(row + 1, 2), detail) << c.label;
-    EXPECT_EQ(run.t.video.pendingBells, 4) << c.label;
-    EXPECT_EQ(run.t.clock.slept(), 2000) << c.label;
+    EXPECT_EQ(run.Code, 0) << c.Label;
+    int row = run.T.RowOf("ERROR: " + DropFormatOf(run.S)->ErrorText);
+    ASSERT_NE(row, 0) << c.Label;
+    std::string detail = c.Detail;
+    for (size_t at; (at = detail.find('@')) != std::string::npos;) detail.replace(at, 1, run.Dir.path());
+    EXPECT_EQ(run.T.Wrapped(row + 1, 2), detail) << c.Label;
+    EXPECT_EQ(run.T.Video.PendingBells, 4) << c.Label;
+    EXPECT_EQ(run.T.Clock.slept(), 2000) << c.Label;
   }
 }
 
 TEST(ReadDropFile, TheReadersThatAnnounceThemselves) {
   struct Case {
-    BbsKind kind;
-    const char* opening;  // nullptr: none
+    BbsKind Kind;
+    const char* Opening;  // nullptr: none
   } cases[] = {
       {BbsKind::Rbbs, nullptr},
       {BbsKind::Pcb12, nullptr},
@@ -540,11 +540,11 @@ TEST(ReadDropFile, TheReadersThatAnnounceThemselves) {
       {BbsKind::Door32, nullptr},
   };
   for (const Case& c : cases) {
-    DropRun run(c.kind);
+    DropRun run(c.Kind);
     run.Read();  // the line comes before the file is opened, so a missing one shows it too
-    if (c.opening) {
-      EXPECT_EQ(Row(run, 1), c.opening);
-      EXPECT_EQ(Row(run, 2), std::string("ERROR: ") + DropFormatOf(run.s)->errorText);
+    if (c.Opening) {
+      EXPECT_EQ(Row(run, 1), c.Opening);
+      EXPECT_EQ(Row(run, 2), std::string("ERROR: ") + DropFormatOf(run.S)->ErrorText);
     } else {
       EXPECT_EQ(Row(run, 1).rfind("ERROR: ", 0), 0u) << Row(run, 1);
     }
@@ -553,22 +553,22 @@ TEST(ReadDropFile, TheReadersThatAnnounceThemselves) {
 
 TEST(ReadDropFile, TheSysopsUpperCasedPathFindsTheFile) {
   DropRun run(BbsKind::DoorSys);
-  std::filesystem::create_directories(run.dir.path() + "/home/bbs/node1");
+  std::filesystem::create_directories(run.Dir.path() + "/home/bbs/node1");
   run.File("home/bbs/node1/DOOR.SYS", DosLines(kDoorSys));
-  run.t.door.args = {"zarnword.cfg", "/P" + run.dir.path() + "/home/bbs/node1"};
-  ApplySwitches(run.t.door);
-  ASSERT_EQ(run.s.DropFilePath.back(), '\\');
-  ASSERT_NE(run.s.DropFilePath.find("/HOME/BBS/NODE1"), std::string::npos);
+  run.T.Door.Args = {"zarnword.cfg", "/P" + run.Dir.path() + "/home/bbs/node1"};
+  ApplySwitches(run.T.Door);
+  ASSERT_EQ(run.S.DropFilePath.back(), '\\');
+  ASSERT_NE(run.S.DropFilePath.find("/HOME/BBS/NODE1"), std::string::npos);
   run.Read();
-  EXPECT_EQ(run.code, -1);
-  EXPECT_EQ(run.s.FirstName, "MARY");
+  EXPECT_EQ(run.Code, -1);
+  EXPECT_EQ(run.S.FirstName, "MARY");
 }
 
 TEST(ReadDropFile, ADirectoryByTheFilesNameIsNoFile) {
   DropRun run(BbsKind::DoorSys);
-  std::filesystem::create_directories(run.dir.path() + "/door.sys");
+  std::filesystem::create_directories(run.Dir.path() + "/door.sys");
   run.Read();
-  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.Code, 0);
   EXPECT_TRUE(run.Shows("ERROR: Cannot load DOOR.SYS"));
 }
 
@@ -589,30 +589,30 @@ TEST(ReadDropFile, HostileBytesNeverHurt) {
   for (BbsKind kind : kinds) {
     for (const std::string& bytes : inputs) {
       DropRun run(kind);
-      run.File(DropFormatOf(run.s)->fileName, bytes).Read();
-      EXPECT_TRUE(run.code == -1 || run.code == 0);
-      EXPECT_LE(run.s.FirstName.size(), 30u);
-      EXPECT_LE(run.s.LastName.size(), 30u);
-      for (char c : run.s.FirstName + run.s.LastName)
+      run.File(DropFormatOf(run.S)->FileName, bytes).Read();
+      EXPECT_TRUE(run.Code == -1 || run.Code == 0);
+      EXPECT_LE(run.S.FirstName.size(), 30u);
+      EXPECT_LE(run.S.LastName.size(), 30u);
+      for (char c : run.S.FirstName + run.S.LastName)
         EXPECT_TRUE(c < 0 || (c >= 32 && c != 127)) << static_cast<int>(c);
-      EXPECT_LE(run.s.SysopFirstName.size(), 30u);
-      EXPECT_LE(run.s.TimeLimit, 999);
-      EXPECT_NE(run.s.NodeNumber, 0);
+      EXPECT_LE(run.S.SysopFirstName.size(), 30u);
+      EXPECT_LE(run.S.TimeLimit, 999);
+      EXPECT_NE(run.S.NodeNumber, 0);
     }
   }
 }
 
 TEST(LocalLogon, AnEmptyAnswerIsTheSysop) {
   DropRun run(BbsKind::Local);
-  run.t.keyboard.Type("\r");
+  run.T.Keyboard.Type("\r");
   run.Read();
-  EXPECT_EQ(run.code, -1);
-  EXPECT_EQ(run.s.FirstName, "TOLV");
-  EXPECT_EQ(run.s.LastName, "MERKA");
-  EXPECT_TRUE(run.s.LocalOnly);
-  EXPECT_EQ(run.s.GraphicsMode, 3);
-  EXPECT_EQ(run.s.TimeLimit, 120);
-  EXPECT_EQ(run.s.SecurityLevel, 255);
+  EXPECT_EQ(run.Code, -1);
+  EXPECT_EQ(run.S.FirstName, "TOLV");
+  EXPECT_EQ(run.S.LastName, "MERKA");
+  EXPECT_TRUE(run.S.LocalOnly);
+  EXPECT_EQ(run.S.GraphicsMode, 3);
+  EXPECT_EQ(run.S.TimeLimit, 120);
+  EXPECT_EQ(run.S.SecurityLevel, 255);
   EXPECT_EQ(Row(run, 2), "\xDA" + std::string(31, '\xC4') + "\xBF");
   EXPECT_EQ(Row(run, 3), "\xB3          Local Logon          \xB3");
   EXPECT_EQ(Row(run, 4), "\xC0" + std::string(31, '\xC4') + "\xD9");
@@ -622,10 +622,10 @@ TEST(LocalLogon, AnEmptyAnswerIsTheSysop) {
 
 TEST(LocalLogon, OneNameAsksForTheLastName) {
   DropRun run(BbsKind::Local);
-  run.t.keyboard.Type("zoe\rvan dyke\r");
+  run.T.Keyboard.Type("zoe\rvan dyke\r");
   run.Read();
-  EXPECT_EQ(run.s.FirstName, "ZOE");
-  EXPECT_EQ(run.s.LastName, "VAN DYKE");  // the answer to this question is taken whole
+  EXPECT_EQ(run.S.FirstName, "ZOE");
+  EXPECT_EQ(run.S.LastName, "VAN DYKE");  // the answer to this question is taken whole
   EXPECT_EQ(Row(run, 7), ">zoe");
   EXPECT_EQ(Row(run, 8), "Please enter your last name:");
   EXPECT_EQ(Row(run, 9), ">van dyke");
@@ -634,29 +634,29 @@ TEST(LocalLogon, OneNameAsksForTheLastName) {
 TEST(LocalLogon, BackspaceRubsOutAnEchoThatWrapped) {
   // After ">" the 79th letter fills column 80 and the 80th starts the next row.
   DropRun run(BbsKind::Local);
-  run.t.keyboard.Type(std::string(81, 'a') + "\b\b\b\rbee\r");
+  run.T.Keyboard.Type(std::string(81, 'a') + "\b\b\b\rbee\r");
   run.Read();
   EXPECT_EQ(Row(run, 7), ">" + std::string(78, 'a'));
   EXPECT_EQ(Row(run, 8), "Please enter your last name:");
   EXPECT_EQ(Row(run, 9), ">bee");
-  EXPECT_EQ(run.s.FirstName, std::string(30, 'A'));
+  EXPECT_EQ(run.S.FirstName, std::string(30, 'A'));
 }
 
 TEST(LocalLogon, TypingAndTheNodeFromTheFirstParameter) {
   struct Case {
-    std::string firstArg;
-    int node;
+    std::string FirstArg;
+    int Node;
   } cases[] = {{"zarnword.cfg", 1}, {"4", 4}, {"-2", 1}, {"260", 4}};
   for (const Case& c : cases) {
     DropRun run(BbsKind::Local);
-    run.t.door.args = {c.firstArg};
-    run.t.keyboard.Type("mary x");
-    run.t.keyboard.Extended(platform::scan::kLeft);  // not a letter: dropped
-    run.t.keyboard.Type("\bann\x01 smith\r");
+    run.T.Door.Args = {c.FirstArg};
+    run.T.Keyboard.Type("mary x");
+    run.T.Keyboard.Extended(platform::scan::kLeft);  // not a letter: dropped
+    run.T.Keyboard.Type("\bann\x01 smith\r");
     run.Read();
-    EXPECT_EQ(run.s.FirstName, "MARY") << c.firstArg;
-    EXPECT_EQ(run.s.LastName, "ANNSMITH") << c.firstArg;
-    EXPECT_EQ(run.s.NodeNumber, c.node) << c.firstArg;
+    EXPECT_EQ(run.S.FirstName, "MARY") << c.FirstArg;
+    EXPECT_EQ(run.S.LastName, "ANNSMITH") << c.FirstArg;
+    EXPECT_EQ(run.S.NodeNumber, c.Node) << c.FirstArg;
   }
 }
 

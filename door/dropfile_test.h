@@ -31,52 +31,52 @@ inline std::vector<std::string> Edited(std::vector<std::string> lines,
 }
 
 struct DropRun {
-  testing::TempDir dir;
-  testing::TestDoor t{false};
-  DoorSession& s = t.door.session;
-  int code = -1;  // the exit code, or -1 when ReadDropFile returned
+  testing::TempDir Dir;
+  testing::TestDoor T{false};
+  DoorSession& S = T.Door.Session;
+  int Code = -1;  // the exit code, or -1 when ReadDropFile returned
 
   explicit DropRun(BbsKind kind) {
-    s = DoorSession{};
-    s.BbsType = kind;
-    s.NodeNumber = 1;
-    s.MaxMinutes = 999;
-    s.SysopFirstName = "Tolv";
-    s.SysopLastName = "Merka";
+    S = DoorSession{};
+    S.BbsType = kind;
+    S.NodeNumber = 1;
+    S.MaxMinutes = 999;
+    S.SysopFirstName = "Tolv";
+    S.SysopLastName = "Merka";
   }
   DropRun& File(const std::string& name, const std::string& bytes) {
-    dir.Write(name, bytes);
+    Dir.Write(name, bytes);
     return *this;
   }
   DropRun& Read() {
     try {
-      ReadDropFile(t.door);
+      ReadDropFile(T.Door);
     } catch (const platform::ProgramExit& e) {
-      code = e.code;
+      Code = e.Code;
     }
     return *this;
   }
-  bool Shows(const std::string& text) const { return t.Shows(text); }
+  bool Shows(const std::string& text) const { return T.Shows(text); }
 };
 
 // The caller and line fields a reader fills.
 struct Caller {
-  std::string first, last;
-  int security = 0, minutes = 0, graphics = 0;
-  bool local = false;
-  int port = 0;
-  int32_t baud = 0;
+  std::string First, Last;
+  int Security = 0, Minutes = 0, Graphics = 0;
+  bool Local = false;
+  int Port = 0;
+  int32_t Baud = 0;
 };
 
 inline void ExpectCaller(const DoorSession& s, const Caller& c, const std::string& label) {
-  EXPECT_EQ(s.FirstName, c.first) << label;
-  EXPECT_EQ(s.LastName, c.last) << label;
-  EXPECT_EQ(s.SecurityLevel, c.security) << label;
-  EXPECT_EQ(s.TimeLimit, c.minutes) << label;
-  EXPECT_EQ(s.GraphicsMode, c.graphics) << label;
-  EXPECT_EQ(s.LocalOnly, c.local) << label;
-  EXPECT_EQ(s.ComPort, c.port) << label;
-  EXPECT_EQ(s.BaudRate, c.baud) << label;
+  EXPECT_EQ(s.FirstName, c.First) << label;
+  EXPECT_EQ(s.LastName, c.Last) << label;
+  EXPECT_EQ(s.SecurityLevel, c.Security) << label;
+  EXPECT_EQ(s.TimeLimit, c.Minutes) << label;
+  EXPECT_EQ(s.GraphicsMode, c.Graphics) << label;
+  EXPECT_EQ(s.LocalOnly, c.Local) << label;
+  EXPECT_EQ(s.ComPort, c.Port) << label;
+  EXPECT_EQ(s.BaudRate, c.Baud) << label;
 }
 
 }  // namespace zw::door

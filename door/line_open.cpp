@@ -20,17 +20,17 @@ std::string DevicePath(const DoorSession& s) {
 // the caller's line; given back first, so the line finds it as it was.
 void GiveUpTerminalSides(Door& door, int inFd, int outFd) {
   platform::StreamsOnLine on = platform::StandardStreamsOn(inFd, outFd);
-  if (door.machine.terminal) {
-    if (on.input) door.machine.terminal->ReleaseDescriptor(platform::kStandardInput);
-    if (on.output) door.machine.terminal->ReleaseDescriptor(platform::kStandardOutput);
+  if (door.Machine.Terminal) {
+    if (on.Input) door.Machine.Terminal->ReleaseDescriptor(platform::kStandardInput);
+    if (on.Output) door.Machine.Terminal->ReleaseDescriptor(platform::kStandardOutput);
   }
-  if (on.error) door.machine.log = nullptr;
+  if (on.Error) door.Machine.Log = nullptr;
 }
 
 }  // namespace
 
 bool OpenCallerLine(Door& door) {
-  auto& s = door.session;
+  auto& s = door.Session;
   std::unique_ptr<platform::FdLine> line;
   std::string error;
   // A handle from DOOR32.SYS takes the place of one given with /H.
@@ -77,28 +77,28 @@ bool OpenCallerLine(Door& door) {
       return false;
     }
   }
-  door.line = std::move(line);
+  door.Line = std::move(line);
   std::array<platform::PcDevices::SerialPort, 4> ports;
   for (size_t i = 0; i < 4; ++i) ports[i] = {s.PortBase[i], s.PortIrq[i]};
-  auto pc = std::make_unique<platform::PcDevices>(door.machine.clock, door.line.get(), ports, s.ComPort);
-  if (door.channel.Driver == SerialDriver::Fossil) {
-    door.channel.backend = std::make_unique<FossilBackend>(door, std::move(pc));
+  auto pc = std::make_unique<platform::PcDevices>(door.Machine.Clock, door.Line.get(), ports, s.ComPort);
+  if (door.Channel.Driver == SerialDriver::Fossil) {
+    door.Channel.Backend = std::make_unique<FossilBackend>(door, std::move(pc));
   } else {
-    door.channel.backend = std::make_unique<UartBackend>(door, std::move(pc));
+    door.Channel.Backend = std::make_unique<UartBackend>(door, std::move(pc));
   }
   return true;
 }
 
 bool OpenCallChannel(Door& door) {
-  auto& s = door.session;
-  door.channel.Driver = s.UseFossil ? SerialDriver::Fossil : SerialDriver::Uart;
-  if (!door.openLine || !door.openLine(door)) return false;
+  auto& s = door.Session;
+  door.Channel.Driver = s.UseFossil ? SerialDriver::Fossil : SerialDriver::Uart;
+  if (!door.OpenLine || !door.OpenLine(door)) return false;
   // CHARSET UTF8 from the first byte; AUTO decides later, as RIP is asked for.
   s.Utf8Terminal = s.CharsetSetting == Charset::Utf8;
-  if (door.line) door.line->SetUtf8(s.Utf8Terminal);
+  if (door.Line) door.Line->SetUtf8(s.Utf8Terminal);
   OpenChannel(door, s.ComPort);
   SetSpeed(door, s.LockedBaud != 0 ? s.LockedBaud : s.BaudRate);
-  door.channel.ChannelOpen = true;
+  door.Channel.ChannelOpen = true;
   return true;
 }
 

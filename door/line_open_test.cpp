@@ -18,16 +18,16 @@ namespace zw::door {
 namespace {
 
 struct LineDoor : testing::TestMachine {
-  door::Door door{machine};
+  door::Door Door{Machine};
   LineDoor() {
-    auto& s = door.session;
+    auto& s = Door.Session;
     s.PortBase = kDefaultPortBase;
     s.PortIrq = kDefaultPortIrq;
     s.Telnet = true;
     s.BaudRate = 38400;
   }
   // What StartDoor does once the drop file is read.
-  bool Open() { return OpenCallChannel(door); }
+  bool Open() { return OpenCallChannel(Door); }
 };
 
 std::string ReadSome(int fd, size_t want) {
@@ -57,34 +57,34 @@ TEST(OpenCallerLineTest, AHandedOverSocketBacksPortOne) {
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     LineDoor d;
-    d.door.session.LineHandle = fds[0];
-    d.door.session.UseFossil = driver == SerialDriver::Fossil;
+    d.Door.Session.LineHandle = fds[0];
+    d.Door.Session.UseFossil = driver == SerialDriver::Fossil;
     ASSERT_TRUE(d.Open());
-    EXPECT_EQ(d.door.session.ComPort, 1) << "a drop file that names no port";
-    EXPECT_TRUE(d.door.channel.FossilReady);
+    EXPECT_EQ(d.Door.Session.ComPort, 1) << "a drop file that names no port";
+    EXPECT_TRUE(d.Door.Channel.FossilReady);
     if (driver == SerialDriver::Uart) {
-      EXPECT_NE(dynamic_cast<UartBackend*>(d.door.channel.backend.get()), nullptr);
+      EXPECT_NE(dynamic_cast<UartBackend*>(d.Door.Channel.Backend.get()), nullptr);
     } else {
-      EXPECT_NE(dynamic_cast<FossilBackend*>(d.door.channel.backend.get()), nullptr);
+      EXPECT_NE(dynamic_cast<FossilBackend*>(d.Door.Channel.Backend.get()), nullptr);
     }
-    auto* line = dynamic_cast<platform::FdLine*>(d.door.line.get());
+    auto* line = dynamic_cast<platform::FdLine*>(d.Door.Line.get());
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(line->telnet());
 
-    SendRemote(d.door, "\x1b[1;33mZarn\xff");
-    FlushOutput(d.door);
+    SendRemote(d.Door, "\x1b[1;33mZarn\xff");
+    FlushOutput(d.Door);
     EXPECT_EQ(ReadSome(fds[1], 13), "\x1b[1;33mZarn\xff\xff");
     ASSERT_EQ(write(fds[1], "\xff\xfb\x01q", 4), 4);
-    EXPECT_EQ(KeyFromCaller(d.door), 'q');
+    EXPECT_EQ(KeyFromCaller(d.Door), 'q');
 
     close(fds[1]);
     bool gone = false;
     for (int i = 0; i < 200 && !gone; ++i) {
-      IdleWait(d.door, 5);
-      gone = !CarrierDetected(d.door);
+      IdleWait(d.Door, 5);
+      gone = !CarrierDetected(d.Door);
     }
     EXPECT_TRUE(gone) << "the caller hung up";
-    d.door.line->Release();
+    d.Door.Line->Release();
     close(fds[0]);
   }
 }
@@ -93,40 +93,40 @@ TEST(OpenCallerLineTest, ComDeviceNamesTheSerialDevice) {
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   LineDoor d;
-  d.door.session.ComPort = 2;
-  d.door.session.ComDevice[1] = ttyname(slave);
-  d.door.session.BaudRate = 2400;
+  d.Door.Session.ComPort = 2;
+  d.Door.Session.ComDevice[1] = ttyname(slave);
+  d.Door.Session.BaudRate = 2400;
   ASSERT_TRUE(d.Open());
-  auto* line = dynamic_cast<platform::FdLine*>(d.door.line.get());
+  auto* line = dynamic_cast<platform::FdLine*>(d.Door.Line.get());
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->kind(), platform::LineKind::Terminal);
   termios modes{};
   tcgetattr(master, &modes);
   EXPECT_EQ(cfgetospeed(&modes), B2400) << "the divisor set the device's speed";
-  PrintLine(d.door, "hello");
-  FlushOutput(d.door);
+  PrintLine(d.Door, "hello");
+  FlushOutput(d.Door);
   EXPECT_EQ(ReadSome(master, 7), "hello\r\n");
-  d.door.line->Release();
+  d.Door.Line->Release();
   close(master);
   close(slave);
 }
 
 TEST(OpenCallerLineTest, ADeviceThatCannotBeOpenedIsNamedWithTheReason) {
   LineDoor d;
-  d.door.session.ComPort = 1;
-  d.door.session.ComDevice[0] = "/nonexistent/modem";
+  d.Door.Session.ComPort = 1;
+  d.Door.Session.ComDevice[0] = "/nonexistent/modem";
   EXPECT_FALSE(d.Open());
-  EXPECT_EQ(d.video.RowText(0).rfind("ERROR: Cannot open /nonexistent/modem for COM1: No such file or directory.", 0),
+  EXPECT_EQ(d.Video.RowText(0).rfind("ERROR: Cannot open /nonexistent/modem for COM1: No such file or directory.", 0),
             0u)
-      << d.video.RowText(0);
+      << d.Video.RowText(0);
 }
 
 TEST(OpenCallerLineTest, AHandleThatIsNotOpenIsRefused) {
   LineDoor d;
-  d.door.session.LineHandle = 999;
+  d.Door.Session.LineHandle = 999;
   EXPECT_FALSE(d.Open());
-  EXPECT_EQ(d.video.RowText(0).rfind("ERROR: Cannot use the caller's line: descriptor 999 is not open.", 0), 0u)
-      << d.video.RowText(0);
+  EXPECT_EQ(d.Video.RowText(0).rfind("ERROR: Cannot use the caller's line: descriptor 999 is not open.", 0), 0u)
+      << d.Video.RowText(0);
 }
 
 // No device stands for port 0 or a port above 4, and no port table entry: the
@@ -134,11 +134,11 @@ TEST(OpenCallerLineTest, AHandleThatIsNotOpenIsRefused) {
 // output ending it as a dropped carrier.
 TEST(OpenCallerLineTest, APortWithoutADeviceIsRefusedWithTheReason) {
   struct Case {
-    int port;
-    int handle;
-    BbsKind kind;
-    const char* error;
-    const char* detail;
+    int Port;
+    int Handle;
+    BbsKind Kind;
+    const char* Error;
+    const char* Detail;
   } cases[] = {
       {0, -1, BbsKind::Pcb12, "ERROR: No port for the call.",
        "  the drop file names none: COMPORT or /C names one, /H hands over the line"},
@@ -152,21 +152,21 @@ TEST(OpenCallerLineTest, APortWithoutADeviceIsRefusedWithTheReason) {
   };
   for (const Case& c : cases) {
     LineDoor d;
-    d.door.session.ComPort = static_cast<uint8_t>(c.port);
-    d.door.session.LineHandle = c.handle;
-    d.door.session.BbsType = c.kind;
-    EXPECT_FALSE(d.Open()) << c.error;
-    EXPECT_EQ(d.door.line, nullptr);
-    EXPECT_EQ(d.Trimmed(1), c.error);
-    EXPECT_EQ(d.Trimmed(2), c.detail);
-    EXPECT_EQ(d.video.pendingBells, 4);
-    EXPECT_EQ(d.clock.slept(), 2000);
+    d.Door.Session.ComPort = static_cast<uint8_t>(c.Port);
+    d.Door.Session.LineHandle = c.Handle;
+    d.Door.Session.BbsType = c.Kind;
+    EXPECT_FALSE(d.Open()) << c.Error;
+    EXPECT_EQ(d.Door.Line, nullptr);
+    EXPECT_EQ(d.Trimmed(1), c.Error);
+    EXPECT_EQ(d.Trimmed(2), c.Detail);
+    EXPECT_EQ(d.Video.PendingBells, 4);
+    EXPECT_EQ(d.Clock.slept(), 2000);
   }
 }
 
 TEST(OpenCallerLineTest, TheDefaultDeviceThatCannotBeOpenedSaysHowToNameAnother) {
   LineDoor d;
-  d.door.session.ComPort = 4;
+  d.Door.Session.ComPort = 4;
   std::string path = "/dev/ttyS3";
   if (access(path.c_str(), F_OK) == 0) GTEST_SKIP() << "this machine has " << path;
   EXPECT_FALSE(d.Open());
@@ -177,8 +177,8 @@ TEST(OpenCallerLineTest, TheDefaultDeviceThatCannotBeOpenedSaysHowToNameAnother)
 TEST(OpenCallerLineTest, TheDescriptorsSourceFollowsAHandleThatIsNotOpen) {
   for (BbsKind kind : {BbsKind::DoorSys, BbsKind::Door32}) {
     LineDoor d;
-    d.door.session.BbsType = kind;
-    d.door.session.LineHandle = 999;
+    d.Door.Session.BbsType = kind;
+    d.Door.Session.LineHandle = 999;
     EXPECT_FALSE(d.Open());
     EXPECT_EQ(d.Trimmed(2), kind == BbsKind::Door32 ? "  the descriptor came from line 2 of DOOR32.SYS"
                                                     : "  the descriptor came from /H");

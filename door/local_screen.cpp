@@ -24,8 +24,8 @@ int NumberAt(const std::string& buffer, size_t pos, int fallback, int* digits = 
 }
 
 void SelectGraphicRendition(Door& door, const std::string& buffer) {
-  auto& a = door.ansi;
-  auto& s = door.screen;
+  auto& a = door.Ansi;
+  auto& s = door.Screen;
   bool resetSeen = false, handled = false, foregroundSet = false, backgroundSet = false;
   // positions 2 to the one before the final byte; the final byte is never a digit
   for (size_t pos = 2; pos < buffer.size();) {
@@ -79,7 +79,7 @@ void SelectGraphicRendition(Door& door, const std::string& buffer) {
 }
 
 void Execute(Door& door, const std::string& buffer) {
-  auto& s = door.screen;
+  auto& s = door.Screen;
   char final = buffer.back();
   int n = NumberAt(buffer, 2, 1);
   int column = s.CursorColumn(), row = s.CursorRow();
@@ -108,10 +108,10 @@ void Execute(Door& door, const std::string& buffer) {
     case 'K':
     case 'k': s.ClearToEol(); break;
     case 's':
-      door.ansi.SavedColumn = column;
-      door.ansi.SavedRow = row;
+      door.Ansi.SavedColumn = column;
+      door.Ansi.SavedRow = row;
       break;
-    case 'u': s.MoveCursor(door.ansi.SavedColumn, door.ansi.SavedRow); break;
+    case 'u': s.MoveCursor(door.Ansi.SavedColumn, door.Ansi.SavedRow); break;
     case 'm':
     case 'J': SelectGraphicRendition(door, buffer); break;
     case 14: s.WriteLine(buffer); break;
@@ -142,23 +142,23 @@ bool EndsSequence(uint8_t byte) {
 uint8_t DetectAdapter() { return kAdapterType; }
 
 void SaveLocalScreen(Door& door) {
-  door.snapshot.cells = door.machine.video.Bytes();
-  door.snapshot.cursor = door.screen.SaveCursor();
+  door.Snapshot.Cells = door.Machine.Video.Bytes();
+  door.Snapshot.Cursor = door.Screen.SaveCursor();
 }
 
 void RestoreLocalScreen(Door& door) {
-  door.machine.video.SetBytes(door.snapshot.cells);
-  door.screen.RestoreCursor(door.snapshot.cursor);
+  door.Machine.Video.SetBytes(door.Snapshot.Cells);
+  door.Screen.RestoreCursor(door.Snapshot.Cursor);
 }
 
-void HideCursor(Door& door) { door.screen.HideCursor(); }
-void ShowCursor(Door& door) { door.screen.ShowCursor(); }
+void HideCursor(Door& door) { door.Screen.HideCursor(); }
+void ShowCursor(Door& door) { door.Screen.ShowCursor(); }
 
-void ResetAnsiState(Door& door) { door.ansi = AnsiState{}; }
+void ResetAnsiState(Door& door) { door.Ansi = AnsiState{}; }
 
 void InterpretLocal(Door& door, std::string_view text) {
-  auto& a = door.ansi;
-  auto& s = door.screen;
+  auto& a = door.Ansi;
+  auto& s = door.Screen;
   for (char c : text) {
     uint8_t byte = static_cast<uint8_t>(c);
     if (byte == 12) {

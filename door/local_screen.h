@@ -28,8 +28,8 @@ struct AnsiState {
 
 // The whole local screen, taken before a transfer and put back after it.
 struct ScreenSnapshot {
-  std::array<uint8_t, platform::VideoMemory::kBytes> cells{};
-  platform::TextScreen::Cursor cursor;
+  std::array<uint8_t, platform::VideoMemory::kBytes> Cells{};
+  platform::TextScreen::Cursor Cursor;
 };
 
 // Linux always shows an 80 by 25 colour text screen: EGA or VGA on colour.

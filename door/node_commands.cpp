@@ -20,7 +20,7 @@ std::string NodeDirectoryKey(const std::string& configFile) {
   while (file.ReadLine(line, 255)) {
     if (SkipConfigLine(line)) continue;
     ConfigLine c = SplitConfigLine(line);
-    if (c.key == "NODEDIR" && !c.restUncut.empty()) value = c.restUncut;
+    if (c.Key == "NODEDIR" && !c.RestUncut.empty()) value = c.RestUncut;
   }
   return value;
 }

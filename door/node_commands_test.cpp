@@ -18,8 +18,8 @@ TEST(NodeCommands, TheSocketsAreWhereTheDoorsConfigurationPutsThem) {
   dir.Write("moved/door2.cfg", "NODEDIR first\nNODEDIR second\n");
   dir.Write("zarnword.cfg", "NODEDIR here\n");
   struct Case {
-    const char* given;
-    const char* sockets;
+    const char* Given;
+    const char* Sockets;
   } cases[] = {
       {"", "here"},                         // the current directory's configuration
       {"plain", "plain/.zarnword-nodes"},   // none there: the default
@@ -28,7 +28,7 @@ TEST(NodeCommands, TheSocketsAreWhereTheDoorsConfigurationPutsThem) {
       {"moved/door2.cfg", "moved/second"},  // a configuration file named, its last NODEDIR
       {"missing.cfg", ".zarnword-nodes"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FindNodeDirectory(c.given), c.sockets) << c.given;
+  for (const auto& c : cases) EXPECT_EQ(FindNodeDirectory(c.Given), c.Sockets) << c.Given;
 }
 
 TEST(NodeCommands, OnlyItsOwnCommandLines) {
@@ -46,8 +46,8 @@ TEST(NodeCommands, ADoorDirectoryThatIsNotThereIsAMistakeNotAnEmptyBoard) {
   ASSERT_EQ(mkdir("door", 0755), 0);
   dir.Write("door/ZARNWORD.CFG", "NODEDIR sockets\n");
   struct Case {
-    std::vector<std::string> args;
-    int code;
+    std::vector<std::string> Args;
+    int Code;
   } cases[] = {
       {{"--nodes", "doro"}, 2},
       {{"--nodes", "missing/zarnword.cfg"}, 2},
@@ -56,7 +56,7 @@ TEST(NodeCommands, ADoorDirectoryThatIsNotThereIsAMistakeNotAnEmptyBoard) {
       {{"--nodes", "door/zarnword.cfg"}, 0},  // its configuration, found in any case
       {{"--watch", "1", "door"}, 1},          // there, and node 1 is not running
   };
-  for (const auto& c : cases) EXPECT_EQ(RunNodeCommand(c.args), c.code) << c.args.back();
+  for (const auto& c : cases) EXPECT_EQ(RunNodeCommand(c.Args), c.Code) << c.Args.back();
 }
 
 }  // namespace

@@ -29,38 +29,38 @@ uint8_t FossilSpeedCode(int32_t speed) {
   }
 }
 
-FossilBackend::FossilBackend(Door& door, std::unique_ptr<platform::PcDevices> pc) : door_(door), pc_(std::move(pc)) {}
+FossilBackend::FossilBackend(Door& door, std::unique_ptr<platform::PcDevices> pc) : Door_(door), Pc_(std::move(pc)) {}
 
 platform::FossilRegisters FossilBackend::Call(uint8_t function, uint8_t al, uint16_t bx) {
   platform::FossilRegisters regs;
-  regs.ax = static_cast<uint16_t>((function << 8) | al);
-  regs.bx = bx;
-  regs.dx = static_cast<uint16_t>(door_.channel.ChannelPort - 1);
-  pc_->Int14(regs);
+  regs.Ax = static_cast<uint16_t>((function << 8) | al);
+  regs.Bx = bx;
+  regs.Dx = static_cast<uint16_t>(Door_.Channel.ChannelPort - 1);
+  Pc_->Int14(regs);
   return regs;
 }
 
 bool FossilBackend::OpenChannel(int) {
-  if (door_.session.FossilPreset) {
+  if (Door_.Session.FossilPreset) {
     Call(kPurgeOutput);
     Call(kPurgeInput);
     return true;
   }
   Call(kDeinit);
-  return Call(kInit).ax == platform::FossilDriver::kSignature;
+  return Call(kInit).Ax == platform::FossilDriver::kSignature;
 }
 
 void FossilBackend::SetSpeed(int32_t speed) {
-  if (!door_.session.FossilPreset) Call(kSetRate, FossilSpeedCode(speed));
+  if (!Door_.Session.FossilPreset) Call(kSetRate, FossilSpeedCode(speed));
 }
 
 // Transmit with wait, the wait done here rather than inside the driver, so
 // the time limit holds while a caller does not read.
 void FossilBackend::SendByte(uint8_t byte) {
-  while (Call(kTransmitNoWait, byte).ax == 0) {
+  while (Call(kTransmitNoWait, byte).Ax == 0) {
     if (!(Call(kStatus).al() & kCarrier)) return;  // as the driver's own wait times out
-    CheckTimeWhileWaiting(door_);
-    pc_->Pause(kWaitSliceMs);
+    CheckTimeWhileWaiting(Door_);
+    Pc_->Pause(kWaitSliceMs);
   }
 }
 
@@ -77,8 +77,8 @@ void FossilBackend::DrainOutput() {
   for (;;) {
     platform::FossilRegisters status = Call(kStatus);
     if (!(status.al() & kCarrier) || (status.ah() & kAllSent)) break;
-    CheckTimeWhileWaiting(door_);
-    pc_->Pause(kWaitSliceMs);
+    CheckTimeWhileWaiting(Door_);
+    Pc_->Pause(kWaitSliceMs);
   }
   Call(kFlushOutput);
 }
@@ -92,7 +92,7 @@ bool FossilBackend::PurgeInput() {
 }
 
 void FossilBackend::CloseChannel() {
-  if (!door_.session.FossilPreset) Call(kDeinit);
+  if (!Door_.Session.FossilPreset) Call(kDeinit);
 }
 
 }  // namespace zw::door

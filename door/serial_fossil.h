@@ -21,15 +21,15 @@ class FossilBackend : public ChannelBackend {
   void DrainOutput() override;
   void PurgeOutput() override;
   void CloseChannel() override;
-  void Flush() override { pc_->FlushLine(0); }
+  void Flush() override { Pc_->FlushLine(0); }
   bool PurgeInput() override;
 
-  platform::PcDevices& pc() { return *pc_; }
+  platform::PcDevices& pc() { return *Pc_; }
 
  private:
   platform::FossilRegisters Call(uint8_t function, uint8_t al = 0, uint16_t bx = 0);
-  Door& door_;
-  std::unique_ptr<platform::PcDevices> pc_;
+  Door& Door_;
+  std::unique_ptr<platform::PcDevices> Pc_;
 };
 
 // The code of function 00h for a speed (8 data bits, no parity, 1 stop bit).

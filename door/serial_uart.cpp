@@ -37,10 +37,10 @@ uint16_t UartDivisor(int32_t speed) {
   return static_cast<uint16_t>((115200 + speed / 2) / speed);
 }
 
-UartBackend::UartBackend(Door& door, std::unique_ptr<platform::PcDevices> pc) : door_(door), pc_(std::move(pc)) {
+UartBackend::UartBackend(Door& door, std::unique_ptr<platform::PcDevices> pc) : Door_(door), Pc_(std::move(pc)) {
   for (size_t i = 0; i < 4; ++i) {
-    ports_[i].base = door.session.PortBase[i];
-    ports_[i].irq = door.session.PortIrq[i];
+    Ports_[i].Base = door.Session.PortBase[i];
+    Ports_[i].Irq = door.Session.PortIrq[i];
   }
 }
 
@@ -48,58 +48,58 @@ UartBackend::~UartBackend() = default;
 
 UartPort* UartBackend::OpenPortAt(int port) {
   if (!ValidPort(port)) return nullptr;
-  UartPort& p = ports_[static_cast<size_t>(port - 1)];
-  return p.open ? &p : nullptr;
+  UartPort& p = Ports_[static_cast<size_t>(port - 1)];
+  return p.Open ? &p : nullptr;
 }
 
 void UartBackend::ClearPendingConditions(const UartPort& p) {
-  pc_->In(static_cast<uint16_t>(p.base + kModemStatus));
-  pc_->In(static_cast<uint16_t>(p.base + kLineStatus));
-  pc_->In(static_cast<uint16_t>(p.base + kData));
-  pc_->In(static_cast<uint16_t>(p.base + kInterruptId));
+  Pc_->In(static_cast<uint16_t>(p.Base + kModemStatus));
+  Pc_->In(static_cast<uint16_t>(p.Base + kLineStatus));
+  Pc_->In(static_cast<uint16_t>(p.Base + kData));
+  Pc_->In(static_cast<uint16_t>(p.Base + kInterruptId));
 }
 
 bool UartBackend::OpenPort(int port, uint16_t inSize, uint16_t outSize) {
-  if (!ValidPort(port) || ports_[static_cast<size_t>(port - 1)].open) return false;
-  UartPort& p = ports_[static_cast<size_t>(port - 1)];
+  if (!ValidPort(port) || Ports_[static_cast<size_t>(port - 1)].Open) return false;
+  UartPort& p = Ports_[static_cast<size_t>(port - 1)];
   // A line the two controllers do not have cannot be hooked; nor can a ring hold nothing.
-  if (p.irq > 15 || inSize == 0 || outSize == 0) return false;
-  auto& pc = *pc_;
+  if (p.Irq > 15 || inSize == 0 || outSize == 0) return false;
+  auto& pc = *Pc_;
   InterruptsOff off(pc);
-  savedInterruptEnable_ = pc.In(static_cast<uint16_t>(p.base + kInterruptEnable));
-  pc.Out(static_cast<uint16_t>(p.base + kInterruptEnable), kInterruptsAtOpen);
+  SavedInterruptEnable_ = pc.In(static_cast<uint16_t>(p.Base + kInterruptEnable));
+  pc.Out(static_cast<uint16_t>(p.Base + kInterruptEnable), kInterruptsAtOpen);
   ClearPendingConditions(p);
 
-  uint8_t vector = VectorOf(p.irq);
-  secondController_ = p.irq >= 8;
+  uint8_t vector = VectorOf(p.Irq);
+  SecondController_ = p.Irq >= 8;
   // Only a handler that is not already ours is remembered, so a second port
   // on the line, or the same port opened again, gives the right one back.
   if (pc.GetVector(vector) != OwnVector()) {
-    savedVectors_[p.irq] = pc.GetVector(vector);
+    SavedVectors_[p.Irq] = pc.GetVector(vector);
     pc.SetVector(vector, OwnVector());
   }
-  if (p.irq < 8) {
-    pc.Out(kMasterMask, static_cast<uint8_t>(pc.In(kMasterMask) & ~(1u << p.irq)));
+  if (p.Irq < 8) {
+    pc.Out(kMasterMask, static_cast<uint8_t>(pc.In(kMasterMask) & ~(1u << p.Irq)));
   } else {
-    pc.Out(kSlaveMask, static_cast<uint8_t>(pc.In(kSlaveMask) & ~(1u << (p.irq - 8))));
+    pc.Out(kSlaveMask, static_cast<uint8_t>(pc.In(kSlaveMask) & ~(1u << (p.Irq - 8))));
     pc.Out(kMasterMask, static_cast<uint8_t>(pc.In(kMasterMask) & ~0x04u));
   }
-  pc.Out(static_cast<uint16_t>(p.base + kModemControl), kModemControlOn);
+  pc.Out(static_cast<uint16_t>(p.Base + kModemControl), kModemControlOn);
 
-  p.inSize = inSize;
-  p.outSize = outSize;
-  p.in.assign(inSize, 0);
-  p.out.assign(outSize, 0);
-  p.inHead = p.inTail = p.outHead = p.outTail = p.outCount = 0;
-  p.status = kInputEmpty | kOutputEmpty;
-  p.open = true;
+  p.InSize = inSize;
+  p.OutSize = outSize;
+  p.In.assign(inSize, 0);
+  p.Out.assign(outSize, 0);
+  p.InHead = p.InTail = p.OutHead = p.OutTail = p.OutCount = 0;
+  p.Status = kInputEmpty | kOutputEmpty;
+  p.Open = true;
   return true;
 }
 
 void UartBackend::LineSettings(int port, int32_t speed, int dataBits, char parity, int stopBits) {
   UartPort* p = OpenPortAt(port);
   if (!p) return;
-  auto& pc = *pc_;
+  auto& pc = *Pc_;
   uint16_t divisor = UartDivisor(speed);
   uint8_t control = dataBits >= 5 && dataBits <= 8 ? static_cast<uint8_t>(dataBits - 5) : 3;
   switch (parity) {
@@ -111,110 +111,110 @@ void UartBackend::LineSettings(int port, int32_t speed, int dataBits, char parit
   }
   if (stopBits == 2) control |= 0x04;
   InterruptsOff off(pc);
-  pc.In(static_cast<uint16_t>(p->base + kLineStatus));
-  pc.In(static_cast<uint16_t>(p->base + kData));
-  pc.Out(static_cast<uint16_t>(p->base + kLineControl), control);
-  pc.Out(static_cast<uint16_t>(p->base + kLineControl), static_cast<uint8_t>(control | 0x80));
-  pc.Out(static_cast<uint16_t>(p->base + kData), static_cast<uint8_t>(divisor & 0xFF));
-  pc.Out(static_cast<uint16_t>(p->base + kInterruptEnable), static_cast<uint8_t>(divisor >> 8));
-  pc.Out(static_cast<uint16_t>(p->base + kLineControl), control);
+  pc.In(static_cast<uint16_t>(p->Base + kLineStatus));
+  pc.In(static_cast<uint16_t>(p->Base + kData));
+  pc.Out(static_cast<uint16_t>(p->Base + kLineControl), control);
+  pc.Out(static_cast<uint16_t>(p->Base + kLineControl), static_cast<uint8_t>(control | 0x80));
+  pc.Out(static_cast<uint16_t>(p->Base + kData), static_cast<uint8_t>(divisor & 0xFF));
+  pc.Out(static_cast<uint16_t>(p->Base + kInterruptEnable), static_cast<uint8_t>(divisor >> 8));
+  pc.Out(static_cast<uint16_t>(p->Base + kLineControl), control);
   ClearPendingConditions(*p);
-  pc.Out(static_cast<uint16_t>(p->base + kModemControl), kModemControlOn);
+  pc.Out(static_cast<uint16_t>(p->Base + kModemControl), kModemControlOn);
   PurgeInput(port);
   PurgeOutputRing(port);
   pc.Out(kMasterCommand, kEndOfInterrupt);
-  if (p->irq >= 8) pc.Out(kSlaveCommand, kEndOfInterrupt);
+  if (p->Irq >= 8) pc.Out(kSlaveCommand, kEndOfInterrupt);
 }
 
 void UartBackend::QueueByte(int port, uint8_t byte) {
   UartPort* p = OpenPortAt(port);
   if (!p) return;
-  auto& pc = *pc_;
-  while (p->status & kOutputFull) {
-    if (!(pc.In(static_cast<uint16_t>(p->base + kModemStatus)) & kDcd)) platform::EndProgram(0);
-    CheckTimeWhileWaiting(door_);
+  auto& pc = *Pc_;
+  while (p->Status & kOutputFull) {
+    if (!(pc.In(static_cast<uint16_t>(p->Base + kModemStatus)) & kDcd)) platform::EndProgram(0);
+    CheckTimeWhileWaiting(Door_);
     pc.Pause(1);
   }
   InterruptsOff off(pc);
-  p->outHead = Next(p->outHead, p->outSize);
-  p->out[p->outHead] = byte;
-  ++p->outCount;
-  if (p->outHead == p->outTail) p->status |= kOutputFull;
-  uint16_t ier = static_cast<uint16_t>(p->base + kInterruptEnable);
+  p->OutHead = Next(p->OutHead, p->OutSize);
+  p->Out[p->OutHead] = byte;
+  ++p->OutCount;
+  if (p->OutHead == p->OutTail) p->Status |= kOutputFull;
+  uint16_t ier = static_cast<uint16_t>(p->Base + kInterruptEnable);
   pc.Out(ier, static_cast<uint8_t>(pc.In(ier) | kTransmitInterrupt));
-  p->status &= static_cast<uint8_t>(~kOutputEmpty);
+  p->Status &= static_cast<uint8_t>(~kOutputEmpty);
 }
 
 uint8_t UartBackend::TakeByte(int port) {
   UartPort* p = OpenPortAt(port);
   if (!p) return 0;
-  InterruptsOff off(*pc_);
-  if (p->status & kInputEmpty) return 0;
-  p->inTail = Next(p->inTail, p->inSize);
-  uint8_t byte = p->in[p->inTail];
-  p->status &= static_cast<uint8_t>(~(kInputFull | kInputLost));
-  if (p->inTail == p->inHead) p->status |= kInputEmpty;
+  InterruptsOff off(*Pc_);
+  if (p->Status & kInputEmpty) return 0;
+  p->InTail = Next(p->InTail, p->InSize);
+  uint8_t byte = p->In[p->InTail];
+  p->Status &= static_cast<uint8_t>(~(kInputFull | kInputLost));
+  if (p->InTail == p->InHead) p->Status |= kInputEmpty;
   return byte;
 }
 
 void UartBackend::PurgeInput(int port) {
   UartPort* p = OpenPortAt(port);
   if (!p) return;
-  InterruptsOff off(*pc_);
-  p->inHead = p->inTail = 0;
-  p->status |= kInputEmpty;
-  p->status &= static_cast<uint8_t>(~(kInputFull | kInputLost));
+  InterruptsOff off(*Pc_);
+  p->InHead = p->InTail = 0;
+  p->Status |= kInputEmpty;
+  p->Status &= static_cast<uint8_t>(~(kInputFull | kInputLost));
   ClearPendingConditions(*p);
 }
 
 void UartBackend::PurgeOutputRing(int port) {
   UartPort* p = OpenPortAt(port);
   if (!p) return;
-  InterruptsOff off(*pc_);
-  p->outHead = p->outTail = p->outCount = 0;
-  p->status |= kOutputEmpty;
-  p->status &= static_cast<uint8_t>(~(kOutputFull | kOutputLost));
+  InterruptsOff off(*Pc_);
+  p->OutHead = p->OutTail = p->OutCount = 0;
+  p->Status |= kOutputEmpty;
+  p->Status &= static_cast<uint8_t>(~(kOutputFull | kOutputLost));
 }
 
 void UartBackend::ClosePort(int port) {
   UartPort* p = OpenPortAt(port);
   if (!p) return;
-  auto& pc = *pc_;
+  auto& pc = *Pc_;
   InterruptsOff off(pc);
-  pc.Out(static_cast<uint16_t>(p->base + kInterruptEnable), savedInterruptEnable_);
-  p->open = false;
-  bool shared = std::any_of(ports_.begin(), ports_.end(), [&](const UartPort& o) { return o.open && o.irq == p->irq; });
+  pc.Out(static_cast<uint16_t>(p->Base + kInterruptEnable), SavedInterruptEnable_);
+  p->Open = false;
+  bool shared = std::any_of(Ports_.begin(), Ports_.end(), [&](const UartPort& o) { return o.Open && o.Irq == p->Irq; });
   if (!shared) {
-    if (p->irq < 8) {
-      pc.Out(kMasterMask, static_cast<uint8_t>(pc.In(kMasterMask) | (1u << p->irq)));
+    if (p->Irq < 8) {
+      pc.Out(kMasterMask, static_cast<uint8_t>(pc.In(kMasterMask) | (1u << p->Irq)));
     } else {
-      pc.Out(kSlaveMask, static_cast<uint8_t>(pc.In(kSlaveMask) | (1u << (p->irq - 8))));
+      pc.Out(kSlaveMask, static_cast<uint8_t>(pc.In(kSlaveMask) | (1u << (p->Irq - 8))));
     }
-    pc.SetVector(VectorOf(p->irq), savedVectors_[p->irq]);
+    pc.SetVector(VectorOf(p->Irq), SavedVectors_[p->Irq]);
   }
   ClearPendingConditions(*p);
-  p->in.clear();
-  p->in.shrink_to_fit();
-  p->out.clear();
-  p->out.shrink_to_fit();
+  p->In.clear();
+  p->In.shrink_to_fit();
+  p->Out.clear();
+  p->Out.shrink_to_fit();
   // The modem control register is left alone: DTR and RTS stay on.
 }
 
 void UartBackend::InterruptEntry(void* self) { static_cast<UartBackend*>(self)->HandleInterrupt(); }
 
 void UartBackend::SendEndOfInterrupt() {
-  pc_->Out(kMasterCommand, kEndOfInterrupt);
-  if (secondController_) pc_->Out(kSlaveCommand, kEndOfInterrupt);
+  Pc_->Out(kMasterCommand, kEndOfInterrupt);
+  if (SecondController_) Pc_->Out(kSlaveCommand, kEndOfInterrupt);
 }
 
 void UartBackend::HandleInterrupt() {
-  auto& pc = *pc_;
+  auto& pc = *Pc_;
   for (;;) {
     UartPort* p = nullptr;
     uint8_t id = 1;
-    for (auto& candidate : ports_) {
-      if (!candidate.open) continue;
-      id = pc.In(static_cast<uint16_t>(candidate.base + kInterruptId));
+    for (auto& candidate : Ports_) {
+      if (!candidate.Open) continue;
+      id = pc.In(static_cast<uint16_t>(candidate.Base + kInterruptId));
       if (!(id & 1)) {
         p = &candidate;
         break;
@@ -224,7 +224,7 @@ void UartBackend::HandleInterrupt() {
       SendEndOfInterrupt();
       return;
     }
-    uint16_t ier = static_cast<uint16_t>(p->base + kInterruptEnable);
+    uint16_t ier = static_cast<uint16_t>(p->Base + kInterruptEnable);
     auto toggleTransmitInterrupt = [&] {
       uint8_t value = pc.In(ier);
       pc.Out(ier, static_cast<uint8_t>(value & ~kTransmitInterrupt));
@@ -232,35 +232,35 @@ void UartBackend::HandleInterrupt() {
     };
     switch (id) {
       case 6:  // line status
-        pc.In(static_cast<uint16_t>(p->base + kLineStatus));
+        pc.In(static_cast<uint16_t>(p->Base + kLineStatus));
         toggleTransmitInterrupt();
         break;
       case 4: {  // received data
-        uint8_t byte = pc.In(static_cast<uint16_t>(p->base + kData));
-        if (p->status & kInputFull) {
-          p->status |= kInputLost;
+        uint8_t byte = pc.In(static_cast<uint16_t>(p->Base + kData));
+        if (p->Status & kInputFull) {
+          p->Status |= kInputLost;
         } else {
-          p->status &= static_cast<uint8_t>(~kInputEmpty);
-          p->inHead = Next(p->inHead, p->inSize);
-          p->in[p->inHead] = byte;
-          if (p->inHead == p->inTail) p->status |= kInputFull;
+          p->Status &= static_cast<uint8_t>(~kInputEmpty);
+          p->InHead = Next(p->InHead, p->InSize);
+          p->In[p->InHead] = byte;
+          if (p->InHead == p->InTail) p->Status |= kInputFull;
         }
         toggleTransmitInterrupt();
         break;
       }
       case 2:  // transmitter empty
-        if (!(p->status & kOutputEmpty)) {
-          p->outTail = Next(p->outTail, p->outSize);
-          --p->outCount;
-          pc.Out(static_cast<uint16_t>(p->base + kData), p->out[p->outTail]);
-          if (p->outTail == p->outHead) p->status |= kOutputEmpty;
+        if (!(p->Status & kOutputEmpty)) {
+          p->OutTail = Next(p->OutTail, p->OutSize);
+          --p->OutCount;
+          pc.Out(static_cast<uint16_t>(p->Base + kData), p->Out[p->OutTail]);
+          if (p->OutTail == p->OutHead) p->Status |= kOutputEmpty;
         }
-        p->status &= static_cast<uint8_t>(~(kOutputFull | kOutputLost));
+        p->Status &= static_cast<uint8_t>(~(kOutputFull | kOutputLost));
         [[fallthrough]];
       case 0: {  // modem status
-        pc.In(static_cast<uint16_t>(p->base + kModemStatus));
+        pc.In(static_cast<uint16_t>(p->Base + kModemStatus));
         uint8_t value = pc.In(ier);
-        pc.Out(ier, (p->status & kOutputEmpty) ? static_cast<uint8_t>(value & ~kTransmitInterrupt)
+        pc.Out(ier, (p->Status & kOutputEmpty) ? static_cast<uint8_t>(value & ~kTransmitInterrupt)
                                                : static_cast<uint8_t>(value | kTransmitInterrupt));
         break;
       }
@@ -271,70 +271,70 @@ void UartBackend::HandleInterrupt() {
 
 bool UartBackend::OpenChannel(int port) {
   for (int n = 1; n <= 4; ++n) ClosePort(n);
-  return OpenPort(port, door_.channel.InBufferSize, door_.channel.OutBufferSize);
+  return OpenPort(port, Door_.Channel.InBufferSize, Door_.Channel.OutBufferSize);
 }
 
-void UartBackend::SetSpeed(int32_t speed) { LineSettings(door_.channel.ChannelPort, speed, 8, 'N', 1); }
+void UartBackend::SetSpeed(int32_t speed) { LineSettings(Door_.Channel.ChannelPort, speed, 8, 'N', 1); }
 
 void UartBackend::SendByte(uint8_t byte) {
-  int port = door_.channel.ChannelPort;
+  int port = Door_.Channel.ChannelPort;
   UartPort* p = OpenPortAt(port);
   if (!p) return;
-  auto& pc = *pc_;
+  auto& pc = *Pc_;
   for (;;) {
-    uint8_t msr = pc.In(static_cast<uint16_t>(p->base + kModemStatus));
-    uint8_t lsr = pc.In(static_cast<uint16_t>(p->base + kLineStatus));
+    uint8_t msr = pc.In(static_cast<uint16_t>(p->Base + kModemStatus));
+    uint8_t lsr = pc.In(static_cast<uint16_t>(p->Base + kLineStatus));
     if ((msr & kCts) && (lsr & kTransmitterEmpty)) break;
     if (!(msr & kDcd)) platform::EndProgram(0);
     // A caller who stops reading would otherwise hold the node for ever.
-    CheckTimeWhileWaiting(door_);
+    CheckTimeWhileWaiting(Door_);
     pc.Pause(1);
   }
   QueueByte(port, byte);
 }
 
-uint8_t UartBackend::ReceiveByte() { return TakeByte(door_.channel.ChannelPort); }
+uint8_t UartBackend::ReceiveByte() { return TakeByte(Door_.Channel.ChannelPort); }
 
 bool UartBackend::ByteWaiting() {
-  UartPort* p = OpenPortAt(door_.channel.ChannelPort);
-  return p && !(p->status & kInputEmpty);
+  UartPort* p = OpenPortAt(Door_.Channel.ChannelPort);
+  return p && !(p->Status & kInputEmpty);
 }
 
 bool UartBackend::CarrierDetected() {
-  UartPort* p = OpenPortAt(door_.channel.ChannelPort);
-  return p && (pc_->In(static_cast<uint16_t>(p->base + kModemStatus)) & kDcd);
+  UartPort* p = OpenPortAt(Door_.Channel.ChannelPort);
+  return p && (Pc_->In(static_cast<uint16_t>(p->Base + kModemStatus)) & kDcd);
 }
 
 void UartBackend::DrainOutput() {
-  UartPort* p = OpenPortAt(door_.channel.ChannelPort);
+  UartPort* p = OpenPortAt(Door_.Channel.ChannelPort);
   if (!p) return;
-  auto& pc = *pc_;
+  auto& pc = *Pc_;
   for (;;) {
-    bool empty = p->status & kOutputEmpty;
-    if (empty && !(pc.In(static_cast<uint16_t>(p->base + kInterruptEnable)) & kTransmitInterrupt)) break;
-    if (!(pc.In(static_cast<uint16_t>(p->base + kModemStatus)) & kDcd)) platform::EndProgram(0);
-    CheckTimeWhileWaiting(door_);
+    bool empty = p->Status & kOutputEmpty;
+    if (empty && !(pc.In(static_cast<uint16_t>(p->Base + kInterruptEnable)) & kTransmitInterrupt)) break;
+    if (!(pc.In(static_cast<uint16_t>(p->Base + kModemStatus)) & kDcd)) platform::EndProgram(0);
+    CheckTimeWhileWaiting(Door_);
     pc.Pause(1);
   }
-  pc.FlushLine(WaitWithinGrace(door_, kDrainLineMs));
+  pc.FlushLine(WaitWithinGrace(Door_, kDrainLineMs));
 }
 
-void UartBackend::PurgeOutput() { PurgeOutputRing(door_.channel.ChannelPort); }
+void UartBackend::PurgeOutput() { PurgeOutputRing(Door_.Channel.ChannelPort); }
 
 bool UartBackend::PurgeInput() {
   bool dropped = ByteWaiting();
   // What the line holds has not reached the ring yet: it goes first, byte by
   // byte through the UART would take long.
-  if (platform::Line* line = pc_->line()) dropped = line->DiscardInput() || dropped;
-  PurgeInput(door_.channel.ChannelPort);
+  if (platform::Line* line = Pc_->line()) dropped = line->DiscardInput() || dropped;
+  PurgeInput(Door_.Channel.ChannelPort);
   return dropped;
 }
 
-void UartBackend::CloseChannel() { ClosePort(door_.channel.ChannelPort); }
+void UartBackend::CloseChannel() { ClosePort(Door_.Channel.ChannelPort); }
 
 void UartBackend::Flush() {
-  pc_->Service();
-  pc_->FlushLine(0);
+  Pc_->Service();
+  Pc_->FlushLine(0);
 }
 
 }  // namespace zw::door

@@ -13,14 +13,14 @@
 namespace zw::door {
 
 struct UartPort {
-  uint16_t base = 0;
-  uint8_t irq = 0;
-  std::vector<uint8_t> in, out;
-  uint16_t inSize = 0, outSize = 0;
-  uint16_t inHead = 0, inTail = 0, outHead = 0, outTail = 0;
-  uint16_t outCount = 0;
-  uint8_t status = 5;
-  bool open = false;
+  uint16_t Base = 0;
+  uint8_t Irq = 0;
+  std::vector<uint8_t> In, Out;
+  uint16_t InSize = 0, OutSize = 0;
+  uint16_t InHead = 0, InTail = 0, OutHead = 0, OutTail = 0;
+  uint16_t OutCount = 0;
+  uint8_t Status = 5;
+  bool Open = false;
 };
 
 namespace uart_status {
@@ -44,7 +44,7 @@ class UartBackend : public ChannelBackend {
   void PurgeOutput() override;
   void CloseChannel() override;
   void Flush() override;
-  void CatchUp() override { pc_->Service(); }
+  void CatchUp() override { Pc_->Service(); }
   bool PurgeInput() override;
 
   // The driver's operations on one port (1-4).
@@ -56,8 +56,8 @@ class UartBackend : public ChannelBackend {
   void PurgeOutputRing(int port);
   void ClosePort(int port);
 
-  const UartPort& port(int n) const { return ports_[static_cast<size_t>(n - 1)]; }
-  platform::PcDevices& pc() { return *pc_; }
+  const UartPort& port(int n) const { return Ports_[static_cast<size_t>(n - 1)]; }
+  platform::PcDevices& pc() { return *Pc_; }
 
  private:
   static void InterruptEntry(void* self);
@@ -68,12 +68,12 @@ class UartBackend : public ChannelBackend {
   bool ValidPort(int port) const { return port >= 1 && port <= 4; }
   platform::InterruptVector OwnVector() { return {&UartBackend::InterruptEntry, this}; }
 
-  Door& door_;
-  std::unique_ptr<platform::PcDevices> pc_;
-  std::array<UartPort, 4> ports_;
-  std::array<platform::InterruptVector, 16> savedVectors_{};
-  uint8_t savedInterruptEnable_ = 0;
-  bool secondController_ = false;
+  Door& Door_;
+  std::unique_ptr<platform::PcDevices> Pc_;
+  std::array<UartPort, 4> Ports_;
+  std::array<platform::InterruptVector, 16> SavedVectors_{};
+  uint8_t SavedInterruptEnable_ = 0;
+  bool SecondController_ = false;
 };
 
 // 115200 / speed rounded to the nearest whole number, the speed first kept

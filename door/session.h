@@ -33,7 +33,7 @@ enum class Charset : uint8_t {
 };
 
 struct StartTime {
-  int16_t hour = 0, minute = 0, second = 0;
+  int16_t Hour = 0, Minute = 0, Second = 0;
 };
 
 struct DoorSession {

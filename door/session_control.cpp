@@ -11,45 +11,45 @@
 namespace zw::door {
 
 void ResetStatusState(Door& door) {
-  door.status = StatusState{};
-  door.status.StartTextMode = door.screen.TextMode();
+  door.Status = StatusState{};
+  door.Status.StartTextMode = door.Screen.TextMode();
 }
 
 int32_t ElapsedSeconds(Door& door) {
-  auto now = door.machine.clock.Now();
-  const auto& start = door.session.Start;
-  int32_t h = now.hour;
-  if (h < start.hour) h += 24;
-  return (h * 3600 + now.minute * 60 + now.second) - (start.hour * 3600 + start.minute * 60 + start.second);
+  auto now = door.Machine.Clock.Now();
+  const auto& start = door.Session.Start;
+  int32_t h = now.Hour;
+  if (h < start.Hour) h += 24;
+  return (h * 3600 + now.Minute * 60 + now.Second) - (start.Hour * 3600 + start.Minute * 60 + start.Second);
 }
 
 int16_t MinutesLeft(Door& door) {
   int32_t e = ElapsedSeconds(door);
   int32_t hours = e < 3600 ? 0 : e / 3600;
   int32_t minutes = (e % 3600) / 60;
-  return static_cast<int16_t>(door.session.TimeLimit - (hours * 60 + minutes));
+  return static_cast<int16_t>(door.Session.TimeLimit - (hours * 60 + minutes));
 }
 
 void UpdateStatusLine(Door& door) {
-  auto& s = door.screen;
-  auto& session = door.session;
+  auto& s = door.Screen;
+  auto& session = door.Session;
   auto cursor = s.SaveCursor();
   s.HideCursor();
   s.SetWindow(1, 1, 80, 25);
-  int16_t savedForeground = door.console.LocalForeground, savedBackground = door.console.LocalBackground;
+  int16_t savedForeground = door.Console.LocalForeground, savedBackground = door.Console.LocalBackground;
   SetLocalForeground(door, session.StatusForeground);
   SetLocalBackground(door, session.StatusBackground);
-  if (door.status.StatusNeedsFullDraw) {
+  if (door.Status.StatusNeedsFullDraw) {
     s.MoveCursor(1, 25);
     s.ClearToEol();
     s.Write(session.FirstName + " " + session.LastName);
     std::string centre = session.ProgramName + " - Node " + std::to_string(session.NodeNumber);
     s.MoveCursor(40 - static_cast<int>(centre.size()) / 2, 25);
     s.Write(centre);
-    door.status.StatusNeedsFullDraw = false;
+    door.Status.StatusNeedsFullDraw = false;
   }
-  door.status.ShownElapsed = ElapsedSeconds(door);
-  int32_t r = session.TimeLimit * 60 - door.status.ShownElapsed;
+  door.Status.ShownElapsed = ElapsedSeconds(door);
+  int32_t r = session.TimeLimit * 60 - door.Status.ShownElapsed;
   s.MoveCursor(70, 25);
   s.Write(std::to_string(r / 60) + ":" + std::to_string(r % 60) + "   ");
   if (MinutesLeft(door) < 1) {
@@ -64,21 +64,21 @@ void UpdateStatusLine(Door& door) {
 }
 
 void TimeUsedUp(Door& door) {
-  door.status.EndingForTime = true;
-  door.status.EndingDeadlineMs = door.machine.clock.MonotonicMs() + kEndingGraceMs;
+  door.Status.EndingForTime = true;
+  door.Status.EndingDeadlineMs = door.Machine.Clock.MonotonicMs() + kEndingGraceMs;
   PrintLine(door, "");
   platform::EndProgram(0);
 }
 
 namespace {
 
-int64_t IdleLimitMs(const Door& door) { return int64_t{door.session.IdleMinutes} * 60'000; }
+int64_t IdleLimitMs(const Door& door) { return int64_t{door.Session.IdleMinutes} * 60'000; }
 
 // Row 25 on both sides: the caller's screen keeps it free, and on the
 // sysop's it is the status line, drawn again once the warning goes.
 void IdleRow(Door& door, const std::string& text) {
-  if (!door.session.LocalOnly) {
-    auto& con = door.console;
+  if (!door.Session.LocalOnly) {
+    auto& con = door.Console;
     std::string seq =
         "\x1b"
         "7\x1b[s\x1b[25;1H";
@@ -89,11 +89,11 @@ void IdleRow(Door& door, const std::string& text) {
         ColourSequence(con.CurrentForeground, con.CurrentBackground);
     SendRemote(door, seq);
   }
-  auto& s = door.screen;
+  auto& s = door.Screen;
   auto cursor = s.SaveCursor();
   s.SetWindow(1, 1, 80, 25);
   s.MoveCursor(1, 25);
-  int16_t foreground = door.console.LocalForeground, background = door.console.LocalBackground;
+  int16_t foreground = door.Console.LocalForeground, background = door.Console.LocalBackground;
   SetLocalForeground(door, 14);
   SetLocalBackground(door, 0);
   s.ClearToEol();
@@ -102,7 +102,7 @@ void IdleRow(Door& door, const std::string& text) {
   SetLocalBackground(door, background);
   s.SetWindow(1, 1, 80, 24);
   s.RestoreCursor(cursor);
-  door.status.StatusNeedsFullDraw = true;
+  door.Status.StatusNeedsFullDraw = true;
 }
 
 }  // namespace
@@ -110,67 +110,67 @@ void IdleRow(Door& door, const std::string& text) {
 void CheckIdle(Door& door) {
   int64_t limit = IdleLimitMs(door);
   if (limit == 0) return;
-  int64_t idle = door.machine.clock.MonotonicMs() - door.console.LastKeyMs;
+  int64_t idle = door.Machine.Clock.MonotonicMs() - door.Console.LastKeyMs;
   if (idle >= limit) {
-    door.screen.WriteLine();
-    uint16_t minutes = door.session.IdleMinutes;
+    door.Screen.WriteLine();
+    uint16_t minutes = door.Session.IdleMinutes;
     StartupLine(door, "No key for " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
                           ", returning to BBS.");
     TimeUsedUp(door);
   }
   // A minute before the end; halfway for a limit of one minute.
   int64_t warnAt = std::max(limit - 60'000, limit / 2);
-  if (idle >= warnAt && !door.console.IdleWarningShown) {
-    door.console.IdleWarningShown = true;
+  if (idle >= warnAt && !door.Console.IdleWarningShown) {
+    door.Console.IdleWarningShown = true;
     int64_t seconds = (limit - idle + 999) / 1000;
     IdleRow(door, "Still there? Press a key within " + std::to_string(seconds) + " seconds, or the call ends.");
   }
 }
 
-void StartIdleCount(Door& door) { door.console.LastKeyMs = door.machine.clock.MonotonicMs(); }
+void StartIdleCount(Door& door) { door.Console.LastKeyMs = door.Machine.Clock.MonotonicMs(); }
 
 void KeyArrived(Door& door) {
-  door.console.LastKeyMs = door.machine.clock.MonotonicMs();
-  if (!door.console.IdleWarningShown) return;
-  door.console.IdleWarningShown = false;
+  door.Console.LastKeyMs = door.Machine.Clock.MonotonicMs();
+  if (!door.Console.IdleWarningShown) return;
+  door.Console.IdleWarningShown = false;
   IdleRow(door, "");
 }
 
-bool StatusLineDue(Door& door) { return door.session.StatusLineOn && ElapsedSeconds(door) != door.status.ShownElapsed; }
+bool StatusLineDue(Door& door) { return door.Session.StatusLineOn && ElapsedSeconds(door) != door.Status.ShownElapsed; }
 
 int KeyWaitMs(Door& door) {
-  if (!door.session.StatusLineOn) return kLongestKeyWaitMs;
+  if (!door.Session.StatusLineOn) return kLongestKeyWaitMs;
   // Just past the clock's next second, never before it: the clock tells
   // hundredths, so 10 ms more covers the part it does not.
-  int intoSecond = door.machine.clock.Now().hundredths * 10;
+  int intoSecond = door.Machine.Clock.Now().Hundredths * 10;
   return std::clamp(1000 - intoSecond + 10, 1, kLongestKeyWaitMs);
 }
 
 void CheckTimeWhileWaiting(Door& door) {
-  if (door.status.EndingForTime) {
+  if (door.Status.EndingForTime) {
     // The ending's own empty line may be what cannot leave.
-    if (door.machine.clock.MonotonicMs() >= door.status.EndingDeadlineMs) platform::EndProgram(0);
+    if (door.Machine.Clock.MonotonicMs() >= door.Status.EndingDeadlineMs) platform::EndProgram(0);
     return;
   }
-  if (door.session.StatusLineOn && MinutesLeft(door) < 1) UpdateStatusLine(door);
+  if (door.Session.StatusLineOn && MinutesLeft(door) < 1) UpdateStatusLine(door);
 }
 
 int WaitWithinGrace(Door& door, int ms) {
-  if (!door.status.EndingForTime) return ms;
-  int64_t left = door.status.EndingDeadlineMs - door.machine.clock.MonotonicMs();
+  if (!door.Status.EndingForTime) return ms;
+  int64_t left = door.Status.EndingDeadlineMs - door.Machine.Clock.MonotonicMs();
   return static_cast<int>(std::clamp<int64_t>(left, 0, ms));
 }
 
 void CarrierLost(Door& door) {
-  door.screen.WriteLine();
+  door.Screen.WriteLine();
   // Headless, the BBS's log is the only place a sysop can see why the call ended.
   StartupLine(door, "Carrier Dropped, returning to BBS.");
   platform::EndProgram(0);
 }
 
 void DrawLocalScreenOffNotice(Door& door) {
-  auto& s = door.screen;
-  const std::string& name = door.session.ProgramName;
+  auto& s = door.Screen;
+  const std::string& name = door.Session.ProgramName;
   s.MoveCursor((80 - static_cast<int>(name.size())) / 2, 10);
   s.Write(name);
   s.MoveCursor(26, 12);
@@ -179,33 +179,33 @@ void DrawLocalScreenOffNotice(Door& door) {
 }
 
 void RunExitHandler(Door& door) {
-  if (!door.session.LocalOnly) {
+  if (!door.Session.LocalOnly) {
     try {
-      if (door.channel.ChannelOpen) DrainOutput(door);
+      if (door.Channel.ChannelOpen) DrainOutput(door);
     } catch (const platform::ProgramExit&) {
       // the carrier went while draining: nothing more can be sent
     }
-    if (!door.session.FossilPreset) CloseChannel(door);
+    if (!door.Session.FossilPreset) CloseChannel(door);
   }
-  if (door.line) {
+  if (door.Line) {
     // A call that ran out of time gives its last bytes only what is left of
     // the grace: a caller who takes nothing would hold the node longer.
-    if (door.status.EndingForTime) {
-      door.line->Flush(WaitWithinGrace(door, kEndingGraceMs));
-      door.line->PurgeOutput();
+    if (door.Status.EndingForTime) {
+      door.Line->Flush(WaitWithinGrace(door, kEndingGraceMs));
+      door.Line->PurgeOutput();
     }
-    door.line->Release();
+    door.Line->Release();
   }
-  if (door.screen.TextMode() != door.status.StartTextMode) door.screen.SetTextMode(door.status.StartTextMode);
-  door.screen.ShowCursor();
-  door.machine.FlushScreen();
+  if (door.Screen.TextMode() != door.Status.StartTextMode) door.Screen.SetTextMode(door.Status.StartTextMode);
+  door.Screen.ShowCursor();
+  door.Machine.FlushScreen();
   UnpublishNode(door);
 }
 
 void InstallExitHandler(Door& door) {
-  door.machine.exits.Install([&door] { RunExitHandler(door); });
+  door.Machine.Exits.Install([&door] { RunExitHandler(door); });
 }
 
-bool HangupRequestedLocally(Door& door) { return door.session.LocalOnly && platform::HangupRequested(); }
+bool HangupRequestedLocally(Door& door) { return door.Session.LocalOnly && platform::HangupRequested(); }
 
 }  // namespace zw::door

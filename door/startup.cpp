@@ -52,22 +52,22 @@ void SetDefaultSettings(DoorSession& s) {
 
 // Console output uses rows 1-24; row 25 is the status line's.
 void ClearLocalWindow(Door& door) {
-  door.screen.SetWindow(1, 1, 80, 24);
-  door.screen.ClearWindow();
+  door.Screen.SetWindow(1, 1, 80, 24);
+  door.Screen.ClearWindow();
 }
 
 // The session's time is measured from here.
 void RecordStartTime(Door& door) {
-  auto now = door.machine.clock.Now();
-  door.session.Start = StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
-                                 static_cast<int16_t>(now.second)};
+  auto now = door.Machine.Clock.Now();
+  door.Session.Start = StartTime{static_cast<int16_t>(now.Hour), static_cast<int16_t>(now.Minute),
+                                 static_cast<int16_t>(now.Second)};
 }
 
 // A drop file can make the call local; without a keyboard nobody could
 // ever answer, and the door would wait out the whole time limit.
 void RequireKeyboardForLocalCall(Door& door) {
-  const auto& s = door.session;
-  if (!s.LocalOnly || door.machine.hasKeyboard()) return;
+  const auto& s = door.Session;
+  if (!s.LocalOnly || door.Machine.hasKeyboard()) return;
   DoorError(door, "Local call needs a keyboard: standard input is not a terminal",
             s.LineHandle >= 0 ? "  the drop file names no port (a local call); the line from /H is not used"
                               : "  the drop file names no port, so the call is local");
@@ -75,7 +75,7 @@ void RequireKeyboardForLocalCall(Door& door) {
 }
 
 void WarnWhenFossilNotReady(Door& door) {
-  if (!door.session.UseFossil || door.channel.FossilReady || door.session.LocalOnly) return;
+  if (!door.Session.UseFossil || door.Channel.FossilReady || door.Session.LocalOnly) return;
   StartupLine(door, "");
   StartupLine(door, "Fossil was not initialized properly! You should change to INTERNAL");
   StartupLine(door, "communications routines.");
@@ -84,7 +84,7 @@ void WarnWhenFossilNotReady(Door& door) {
 
 // /R, or a terminal that answers the RIP query, makes the call RIP.
 void DetectGraphicsMode(Door& door) {
-  auto& s = door.session;
+  auto& s = door.Session;
   if (s.ForceRip) s.GraphicsMode = 5;
   if (s.GraphicsMode != 5 && DetectRip(door)) s.GraphicsMode = 5;
 }
@@ -92,15 +92,15 @@ void DetectGraphicsMode(Door& door) {
 // Only a plain ANSI caller gets them; the multitasker line turns the colours
 // green on black right after.
 void SendStatusColoursToAnsiCaller(Door& door) {
-  if (door.session.GraphicsMode != 3) return;
-  SetColour(door, door.session.StatusForeground);
-  SetBackground(door, door.session.StatusBackground);
+  if (door.Session.GraphicsMode != 3) return;
+  SetColour(door, door.Session.StatusForeground);
+  SetBackground(door, door.Session.StatusBackground);
 }
 
 }  // namespace
 
 void StartDoor(Door& door, std::string_view configName) {
-  auto& s = door.session;
+  auto& s = door.Session;
   ResetAnsiState(door);
   ResetStatusState(door);
   ResetConsoleState(door);

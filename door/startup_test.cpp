@@ -18,7 +18,7 @@ using testing::TestDoor;
 
 TEST(StartDoor, DefaultsAndTheLocalLogon) {
   Started s("");
-  ASSERT_EQ(s.code, -1);
+  ASSERT_EQ(s.Code, -1);
   EXPECT_EQ(s.s().FirstName, "TOLV");
   EXPECT_EQ(s.s().LastName, "MERKA");
   EXPECT_TRUE(s.s().LocalOnly);
@@ -29,15 +29,15 @@ TEST(StartDoor, DefaultsAndTheLocalLogon) {
   EXPECT_EQ(s.s().PortBase[1], 0x2F8);
   EXPECT_EQ(s.s().PortIrq[2], 4);
   EXPECT_TRUE(s.Shows("No Multiplexer Detected"));
-  EXPECT_FALSE(s.t.machine.exits.empty());
+  EXPECT_FALSE(s.T.Machine.Exits.empty());
 }
 
 TEST(StartDoor, WithoutAKeyboardALocalLogonCannotTakeACaller) {
   TempDir dir;
   dir.Write("door.cfg", "");
   TestDoor t(false);
-  t.machine.keyboardPresent = false;
-  EXPECT_THROW(StartDoor(t.door, "door.cfg"), platform::ProgramExit);
+  t.Machine.KeyboardPresent = false;
+  EXPECT_THROW(StartDoor(t.Door, "door.cfg"), platform::ProgramExit);
   EXPECT_TRUE(t.Shows("ERROR: Local logon needs a keyboard"));
 }
 
@@ -48,14 +48,14 @@ TEST(StartDoor, WithoutAKeyboardADropFilesLocalCallEndsAtOnce) {
     // Comm type 0: a local call.
     dir.Write("DOOR32.SYS", "0\r\n0\r\n38400\r\nBBS\r\n1\r\nJane Doe\r\nJane\r\n50\r\n60\r\n1\r\n1\r\n");
     TestDoor t(false);
-    t.machine.keyboardPresent = false;
-    t.door.args = {"door.cfg", "/P" + dir.path()};
-    if (handle) t.door.args.push_back("/H5");
+    t.Machine.KeyboardPresent = false;
+    t.Door.Args = {"door.cfg", "/P" + dir.path()};
+    if (handle) t.Door.Args.push_back("/H5");
     int code = -1;
     try {
-      StartDoor(t.door, "door.cfg");
+      StartDoor(t.Door, "door.cfg");
     } catch (const platform::ProgramExit& e) {
-      code = e.code;
+      code = e.Code;
     }
     EXPECT_EQ(code, 0);
     int row = t.RowOf("ERROR: Local call needs a keyboard: standard input is not a terminal");
@@ -69,9 +69,9 @@ TEST(StartDoor, WithoutAKeyboardADropFilesLocalCallEndsAtOnce) {
 // in black, the status colours for a plain ANSI caller, then green on black.
 TEST(StartDoor, WhatTheCallerReceivesWhileTheDoorStarts) {
   struct Case {
-    const char* config;
-    const char* graphics;  // DOOR.SYS line 20
-    const char* sent;
+    const char* Config;
+    const char* Graphics;  // DOOR.SYS line 20
+    const char* Sent;
   } cases[] = {
       {"", "GR", "\x1b[0;30m\r\n\x1b[!\r\n\x1b[44m\x1b[32;40m"},
       {"STATFORE 14\r\nSTATBACK 0\r\n", "GR", "\x1b[0;30m\r\n\x1b[!\r\n\x1b[1;33m\x1b[0;32m"},
@@ -90,18 +90,18 @@ TEST(StartDoor, WhatTheCallerReceivesWhileTheDoorStarts) {
     doorSys[4] = "38400";
     doorSys[9] = "Jane Caller";
     doorSys[18] = "30";
-    doorSys[19] = c.graphics;
+    doorSys[19] = c.Graphics;
     std::string lines;
     for (const std::string& line : doorSys) lines += line + "\r\n";
     TempDir dir;
     dir.Write("DOOR.SYS", lines);
-    Started s(std::string("BBSTYPE DOORSYS\r\n") + c.config, {"/P" + dir.path()});
-    ASSERT_EQ(s.code, -1) << c.config << c.graphics;
+    Started s(std::string("BBSTYPE DOORSYS\r\n") + c.Config, {"/P" + dir.path()});
+    ASSERT_EQ(s.Code, -1) << c.Config << c.Graphics;
     EXPECT_FALSE(s.s().LocalOnly);
-    EXPECT_EQ(s.t.Sent(), c.sent) << c.config << c.graphics;
-    bool utf8 = std::string(c.config) == "CHARSET UTF8\r\n";
-    EXPECT_EQ(s.s().Utf8Terminal, utf8) << c.config;
-    EXPECT_EQ(s.t.line->utf8(), utf8) << c.config;
+    EXPECT_EQ(s.T.Sent(), c.Sent) << c.Config << c.Graphics;
+    bool utf8 = std::string(c.Config) == "CHARSET UTF8\r\n";
+    EXPECT_EQ(s.s().Utf8Terminal, utf8) << c.Config;
+    EXPECT_EQ(s.T.Line->utf8(), utf8) << c.Config;
   }
 }
 
@@ -111,20 +111,20 @@ TEST(StartDoor, EveryModuleStartsFromItsStartValues) {
   TempDir dir;
   dir.Write("door.cfg", "");
   TestDoor t(false);
-  t.door.args = {"door.cfg"};
-  auto& con = t.door.console;
+  t.Door.Args = {"door.cfg"};
+  auto& con = t.Door.Console;
   con.PendingKey = 'x';
   con.PendingCommands = "north;take";
   con.PollCounter = 500;
   con.DisplayFileMode = true;
-  t.door.ansi.InEscape = true;
-  t.door.ansi.EscapeBuffer = "[1;3";
-  t.door.ansi.AnsiBold = true;
-  t.door.status.StatusNeedsFullDraw = false;
-  t.door.switches.ConfigSuffix = "9";
-  t.door.switches.LocalLogon = true;
-  t.keyboard.Type("\r");
-  StartDoor(t.door, "door.cfg");
+  t.Door.Ansi.InEscape = true;
+  t.Door.Ansi.EscapeBuffer = "[1;3";
+  t.Door.Ansi.AnsiBold = true;
+  t.Door.Status.StatusNeedsFullDraw = false;
+  t.Door.Switches.ConfigSuffix = "9";
+  t.Door.Switches.LocalLogon = true;
+  t.Keyboard.Type("\r");
+  StartDoor(t.Door, "door.cfg");
   EXPECT_EQ(con.PendingKey, 0);
   EXPECT_EQ(con.PendingCommands, "");
   EXPECT_EQ(con.PollCounter, 0);
@@ -133,12 +133,12 @@ TEST(StartDoor, EveryModuleStartsFromItsStartValues) {
   EXPECT_EQ(con.DefaultBackground, 0);
   EXPECT_EQ(con.CurrentForeground, 2) << "green on black after the multitasker line";
   EXPECT_EQ(con.CurrentBackground, 0);
-  EXPECT_FALSE(t.door.ansi.InEscape);
-  EXPECT_EQ(t.door.ansi.EscapeBuffer, "");
-  EXPECT_FALSE(t.door.ansi.AnsiBold);
-  EXPECT_TRUE(t.door.status.StatusNeedsFullDraw);
-  EXPECT_EQ(t.door.switches.ConfigSuffix, "");
-  EXPECT_FALSE(t.door.switches.LocalLogon);
+  EXPECT_FALSE(t.Door.Ansi.InEscape);
+  EXPECT_EQ(t.Door.Ansi.EscapeBuffer, "");
+  EXPECT_FALSE(t.Door.Ansi.AnsiBold);
+  EXPECT_TRUE(t.Door.Status.StatusNeedsFullDraw);
+  EXPECT_EQ(t.Door.Switches.ConfigSuffix, "");
+  EXPECT_FALSE(t.Door.Switches.LocalLogon);
 }
 
 }  // namespace

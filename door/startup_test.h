@@ -12,24 +12,24 @@
 namespace zw::door {
 
 struct Started {
-  testing::TempDir dir;
-  testing::TestDoor t{false};
-  int code = -1;  // the exit code, or -1 when StartDoor returned
+  testing::TempDir Dir;
+  testing::TestDoor T{false};
+  int Code = -1;  // the exit code, or -1 when StartDoor returned
 
   Started(const std::string& config, const std::vector<std::string>& args = {}, const std::string& keys = "\r",
           const std::string& name = "door.cfg") {
-    dir.Write("door.cfg", config);
-    t.door.args = {name};
-    for (auto& a : args) t.door.args.push_back(a);
-    t.keyboard.Type(keys);
+    Dir.Write("door.cfg", config);
+    T.Door.Args = {name};
+    for (auto& a : args) T.Door.Args.push_back(a);
+    T.Keyboard.Type(keys);
     try {
-      StartDoor(t.door, name);
+      StartDoor(T.Door, name);
     } catch (const platform::ProgramExit& e) {
-      code = e.code;
+      Code = e.Code;
     }
   }
-  const DoorSession& s() const { return t.door.session; }
-  bool Shows(const std::string& text) const { return t.Shows(text); }
+  const DoorSession& s() const { return T.Door.Session; }
+  bool Shows(const std::string& text) const { return T.Shows(text); }
 };
 
 }  // namespace zw::door

@@ -38,14 +38,14 @@ bool CharsetNamed(std::string_view word, Charset& charset) {
 }
 
 void ApplySwitches(Door& door) {
-  auto& s = door.session;
-  door.switches = SwitchState{};
-  ForEachSwitch(door.args, [&](char letter, const std::string& value) {
+  auto& s = door.Session;
+  door.Switches = SwitchState{};
+  ForEachSwitch(door.Args, [&](char letter, const std::string& value) {
     switch (letter) {
       case 'B': s.LockedBaud = LowBits<int32_t>(ParseDoorNumber(value)); break;
       case 'C': s.ComPort = LowBits<uint8_t>(ParseDoorNumber(value)); break;
-      case 'L': door.switches.LocalLogon = true; break;
-      case 'M': door.switches.ConfigSuffix = value.substr(0, 2); break;
+      case 'L': door.Switches.LocalLogon = true; break;
+      case 'M': door.Switches.ConfigSuffix = value.substr(0, 2); break;
       case 'N': s.NodeNumber = LowBits<uint8_t>(ParseDoorNumber(value)); break;
       case 'P':
         s.DropFilePath = value;
@@ -58,7 +58,7 @@ void ApplySwitches(Door& door) {
         // It wins over CHARSET, as /L wins over BBSTYPE; a word it does not
         // know leaves CHARSET to decide.
         Charset charset;
-        if (CharsetNamed(value, charset)) door.switches.CallCharset = charset;
+        if (CharsetNamed(value, charset)) door.Switches.CallCharset = charset;
         break;
       }
       case 'H': s.LineHandle = LineHandleOf(value); break;

@@ -33,9 +33,9 @@ TEST(Switches, SwitchesAndTheFileThatOverridesThem) {
 // /E sets the charset of one call, over whatever CHARSET says.
 TEST(Switches, TheCharsetSwitchWinsOverTheFile) {
   struct Case {
-    std::string config;
-    std::vector<std::string> args;
-    Charset charset;
+    std::string Config;
+    std::vector<std::string> Args;
+    door::Charset Charset;
   } cases[] = {
       {"CHARSET UTF8\r\n", {"/ecp437"}, Charset::Cp437},
       {"CHARSET CP437\r\n", {"/EAUTO", "/EUTF8"}, Charset::Utf8},
@@ -45,16 +45,16 @@ TEST(Switches, TheCharsetSwitchWinsOverTheFile) {
       {"CHARSET UTF8\r\n", {"/Ebogus", "/E"}, Charset::Utf8},  // words it does not know change nothing
   };
   for (const auto& c : cases) {
-    Started s(c.config, c.args);
-    ASSERT_EQ(s.code, -1);
-    EXPECT_EQ(s.s().CharsetSetting, c.charset) << c.config << (c.args.empty() ? "" : c.args[0]);
+    Started s(c.Config, c.Args);
+    ASSERT_EQ(s.Code, -1);
+    EXPECT_EQ(s.s().CharsetSetting, c.Charset) << c.Config << (c.Args.empty() ? "" : c.Args[0]);
   }
 }
 
 TEST(Switches, TheLineHandleBeforeTheDoorStartsIsTheOneTheSwitchesSet) {
   struct Case {
-    std::vector<std::string> args;
-    int handle;
+    std::vector<std::string> Args;
+    int Handle;
   } cases[] = {
       {{"door.cfg", "/H5"}, 5},
       {{"door.cfg", "/h7"}, 7},
@@ -71,12 +71,12 @@ TEST(Switches, TheLineHandleBeforeTheDoorStartsIsTheOneTheSwitchesSet) {
       {{}, -1},
   };
   for (const Case& c : cases) {
-    std::string label = c.args.empty() ? "(none)" : c.args.back();
-    EXPECT_EQ(LineHandleSwitch(c.args), c.handle) << label;
+    std::string label = c.Args.empty() ? "(none)" : c.Args.back();
+    EXPECT_EQ(LineHandleSwitch(c.Args), c.Handle) << label;
     TestDoor t;
-    t.door.args = c.args;
-    ApplySwitches(t.door);
-    EXPECT_EQ(t.door.session.LineHandle, c.handle) << label;
+    t.Door.Args = c.Args;
+    ApplySwitches(t.Door);
+    EXPECT_EQ(t.Door.Session.LineHandle, c.Handle) << label;
   }
 }
 
@@ -84,7 +84,7 @@ TEST(Switches, AConfigurationFileNamedByAnAbsolutePathIsNoSwitch) {
   // /proc/self/cwd is the test's own directory; read as a switch, the name
   // would set the drop-file path (as /var... would turn the screen off).
   Started s("", {}, "\r", "/proc/self/cwd/door.cfg");
-  ASSERT_EQ(s.code, -1);
+  ASSERT_EQ(s.Code, -1);
   Started plain("");
   EXPECT_EQ(s.s().DropFilePath, plain.s().DropFilePath);
   Started later("", {"/proc/x"}, "\r", "/proc/self/cwd/door.cfg");
@@ -93,10 +93,10 @@ TEST(Switches, AConfigurationFileNamedByAnAbsolutePathIsNoSwitch) {
 
 TEST(Switches, TheLocalSwitchWinsOverTheDropFile) {
   Started s("BBSTYPE DOORSYS\r\n", {"/L"});
-  EXPECT_EQ(s.code, -1);
+  EXPECT_EQ(s.Code, -1);
   EXPECT_TRUE(s.s().LocalOnly);
   Started d("BBSTYPE doorsys\r\n");
-  EXPECT_EQ(d.code, 0);
+  EXPECT_EQ(d.Code, 0);
   EXPECT_TRUE(d.Shows("ERROR: Cannot load DOOR.SYS"));
 }
 
@@ -106,14 +106,14 @@ TEST(Switches, TheSuffixNamesAnotherFile) {
   dir.Write("door12.cfg", "SYSOPFIRST Twelve\r\n");
   for (auto [suffix, name] : {std::pair{"/M1", "ONE"}, std::pair{"/m123", "TWELVE"}}) {
     TestDoor t(false);
-    t.door.args = {"door.cfg", suffix};
-    t.keyboard.Type("\r");
-    StartDoor(t.door, "door.cfg");
-    EXPECT_EQ(t.door.session.FirstName, name);
+    t.Door.Args = {"door.cfg", suffix};
+    t.Keyboard.Type("\r");
+    StartDoor(t.Door, "door.cfg");
+    EXPECT_EQ(t.Door.Session.FirstName, name);
   }
   TestDoor t(false);
-  t.door.args = {"door.cfg", "/M7"};
-  EXPECT_THROW(StartDoor(t.door, "door.cfg"), platform::ProgramExit);
+  t.Door.Args = {"door.cfg", "/M7"};
+  EXPECT_THROW(StartDoor(t.Door, "door.cfg"), platform::ProgramExit);
   EXPECT_TRUE(t.Shows("ERROR: Configuration file, door7.cfg, is missing!"));
 }
 

@@ -8,24 +8,24 @@
 namespace zw::door {
 
 void FlushOutput(Door& door) {
-  door.machine.FlushScreen();
+  door.Machine.FlushScreen();
   PublishScreen(door);
-  if (!door.session.LocalOnly) FlushChannel(door);
+  if (!door.Session.LocalOnly) FlushChannel(door);
 }
 
 void IdleWait(Door& door, int ms) {
   FlushOutput(door);
-  platform::Line* line = door.session.LocalOnly ? nullptr : door.line.get();
+  platform::Line* line = door.Session.LocalOnly ? nullptr : door.Line.get();
   // The sysop's screen catches up and the watchers are served from the same poll.
-  platform::PollSource* sources[] = {door.machine.terminal, WatchSource(door)};
-  platform::WaitForInput(door.machine.clock, door.machine.keyboard, line, ms, sources);
+  platform::PollSource* sources[] = {door.Machine.Terminal, WatchSource(door)};
+  platform::WaitForInput(door.Machine.Clock, door.Machine.Keyboard, line, ms, sources);
   if (line) CatchUpChannel(door);
 }
 
 void Delay(Door& door, int ms) {
   FlushOutput(door);
-  door.machine.clock.Sleep(ms);
-  if (!door.session.LocalOnly) CatchUpChannel(door);
+  door.Machine.Clock.Sleep(ms);
+  if (!door.Session.LocalOnly) CatchUpChannel(door);
 }
 
 }  // namespace zw::door

@@ -15,9 +15,9 @@ namespace zw::door {
 struct Door;
 
 struct WatchState {
-  std::unique_ptr<platform::NodeServer> server;  // none: the node is not published
-  std::string doing = "starting";                // the game's last word on it
-  bool scanFromWatcher = false;                  // a watcher's extended key is half read
+  std::unique_ptr<platform::NodeServer> Server;  // none: the node is not published
+  std::string Doing = "starting";                // the game's last word on it
+  bool ScanFromWatcher = false;                  // a watcher's extended key is half read
 };
 
 // Publishes the node in the directory NODEDIR names, when the machine lets

@@ -17,19 +17,19 @@ namespace zw::door {
 namespace {
 
 struct WatchedDoor : testing::TestDoor {
-  testing::TempDir dir;
+  testing::TempDir Dir;
   WatchedDoor() {
-    machine.nodeSockets = true;
-    door.session.NodeDirectory = ".zarnword-nodes";
-    door.session.NodeNumber = 4;
-    auto now = clock.Now();  // the call begins now
-    door.session.Start = StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
-                                   static_cast<int16_t>(now.second)};
+    Machine.NodeSockets = true;
+    Door.Session.NodeDirectory = ".zarnword-nodes";
+    Door.Session.NodeNumber = 4;
+    auto now = Clock.Now();  // the call begins now
+    Door.Session.Start = StartTime{static_cast<int16_t>(now.Hour), static_cast<int16_t>(now.Minute),
+                                   static_cast<int16_t>(now.Second)};
     Headless();
   }
   void Serve() {
     std::vector<pollfd> fds;
-    platform::PollSource* sources[] = {WatchSource(door)};
+    platform::PollSource* sources[] = {WatchSource(Door)};
     platform::PollWith(fds, sources, 50);
   }
 };
@@ -53,62 +53,62 @@ TEST(Watch, AnUnsafeDirectoryIsSaidAndTheCallGoesOnUnwatched) {
   WatchedDoor t;
   ASSERT_EQ(mkdir(".zarnword-nodes", 0700), 0);
   ASSERT_EQ(chmod(".zarnword-nodes", 0777), 0);
-  PublishNode(t.door);
-  EXPECT_FALSE(t.door.watch.server);
-  ASSERT_EQ(t.logged.size(), 1u);
-  EXPECT_EQ(t.logged[0].rfind("Node 4 is not published for watching: .zarnword-nodes is writable by others", 0), 0u)
-      << t.logged[0];
-  t.keyboard.Type("x");
-  EXPECT_EQ(WaitKey(t.door), 'x');
+  PublishNode(t.Door);
+  EXPECT_FALSE(t.Door.Watch.Server);
+  ASSERT_EQ(t.Logged.size(), 1u);
+  EXPECT_EQ(t.Logged[0].rfind("Node 4 is not published for watching: .zarnword-nodes is writable by others", 0), 0u)
+      << t.Logged[0];
+  t.Keyboard.Type("x");
+  EXPECT_EQ(WaitKey(t.Door), 'x');
 }
 
 TEST(Watch, TheStatusSaysWhoWhatAndHowLong) {
   WatchedDoor t;
-  t.door.session.StatusLineOn = true;
-  t.clock.Advance(90 * 1000);
-  PublishNode(t.door);
-  ASSERT_TRUE(t.door.watch.server);
-  ReportActivity(t.door, "main menu");
-  platform::NodeStatus s = t.door.watch.server->status();
-  EXPECT_EQ(s.node, 4);
-  EXPECT_EQ(s.caller, "JOHN DOE");
-  EXPECT_EQ(s.doing, "main menu");
-  EXPECT_EQ(s.callSeconds, 90);
-  EXPECT_EQ(s.secondsLeft, 60 * 60 - 90);
-  t.door.session.StatusLineOn = false;  // no limit is kept then
-  EXPECT_EQ(t.door.watch.server->status().secondsLeft, -1);
-  RunExitHandler(t.door);
-  EXPECT_FALSE(t.door.watch.server);
+  t.Door.Session.StatusLineOn = true;
+  t.Clock.Advance(90 * 1000);
+  PublishNode(t.Door);
+  ASSERT_TRUE(t.Door.Watch.Server);
+  ReportActivity(t.Door, "main menu");
+  platform::NodeStatus s = t.Door.Watch.Server->Status();
+  EXPECT_EQ(s.Node, 4);
+  EXPECT_EQ(s.Caller, "JOHN DOE");
+  EXPECT_EQ(s.Doing, "main menu");
+  EXPECT_EQ(s.CallSeconds, 90);
+  EXPECT_EQ(s.SecondsLeft, 60 * 60 - 90);
+  t.Door.Session.StatusLineOn = false;  // no limit is kept then
+  EXPECT_EQ(t.Door.Watch.Server->Status().SecondsLeft, -1);
+  RunExitHandler(t.Door);
+  EXPECT_FALSE(t.Door.Watch.Server);
   struct stat st {};
   EXPECT_NE(stat(".zarnword-nodes/node4.sock", &st), 0) << "the socket goes with the call";
 }
 
 TEST(Watch, AWatchersKeysAreTheSysopsAndAnExtendedKeyStaysWhole) {
   WatchedDoor t;
-  PublishNode(t.door);
-  ASSERT_TRUE(t.door.watch.server);
-  int fd = testing::ConnectUnixSocket(t.door.watch.server->path());
+  PublishNode(t.Door);
+  ASSERT_TRUE(t.Door.Watch.Server);
+  int fd = testing::ConnectUnixSocket(t.Door.Watch.Server->path());
   ASSERT_GE(fd, 0);
   t.Serve();
   Send(fd, platform::message::kTake);
   Send(fd, platform::message::kKeys, std::string("\0Hq", 3));
   t.Serve();
-  EXPECT_TRUE(LocalKeyPressed(t.door));
-  EXPECT_EQ(ReadSysopKey(t.door), 0);
-  t.keyboard.Type("a");  // the sysop at the keyboard types between the two halves
-  EXPECT_EQ(ReadSysopKey(t.door), 'H');
-  EXPECT_EQ(ReadSysopKey(t.door), 'a');  // the local keyboard goes first
-  EXPECT_EQ(GetRawKey(t.door), 'q');
+  EXPECT_TRUE(LocalKeyPressed(t.Door));
+  EXPECT_EQ(ReadSysopKey(t.Door), 0);
+  t.Keyboard.Type("a");  // the sysop at the keyboard types between the two halves
+  EXPECT_EQ(ReadSysopKey(t.Door), 'H');
+  EXPECT_EQ(ReadSysopKey(t.Door), 'a');  // the local keyboard goes first
+  EXPECT_EQ(GetRawKey(t.Door), 'q');
   EXPECT_EQ(t.Sent(), "") << "the caller sees nothing of the watcher";
 
   // The watcher sees what the caller is doing change.
   platform::MessageReader reader(platform::kMaxNodePayload);
   Received(fd, reader);
-  ReportActivity(t.door, "playing Small one (ZWPUZZLE.TST)");
-  PublishScreen(t.door);
+  ReportActivity(t.Door, "playing Small one (ZWPUZZLE.TST)");
+  PublishScreen(t.Door);
   std::string doing;
   for (const auto& m : Received(fd, reader)) {
-    if (m.type == platform::message::kStatus) doing = platform::DecodeStatus(m.payload).doing;
+    if (m.Type == platform::message::kStatus) doing = platform::DecodeStatus(m.Payload).Doing;
   }
   EXPECT_EQ(doing, "playing Small one (ZWPUZZLE.TST)");
   close(fd);

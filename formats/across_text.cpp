@@ -95,7 +95,7 @@ Outcome<Crossword> ReadAcrossText(std::string_view bytes) {
   if (next < found.size()) return Refuse<Crossword>("The text puzzle's tags are out of order: " + Name(found[next]));
 
   Outcome<Crossword> out;
-  Crossword& cw = out.value;
+  Crossword& cw = out.Value;
   std::vector<std::string_view> size = Content(sections[kSize]);
   std::string sizeLine = size.empty() ? "" : text::UpperCase(size[0]);
   size_t x = sizeLine.find('X');
@@ -114,8 +114,8 @@ Outcome<Crossword> ReadAcrossText(std::string_view bytes) {
     return Refuse<Crossword>("The text puzzle's <SIZE> is not columns x rows");
   }
   if (width > kMaxSide || height > kMaxSide) return Refuse<Crossword>(SizeRefusal(width, height));
-  cw.width = width;
-  cw.height = height;
+  cw.Width = width;
+  cw.Height = height;
 
   std::set<char32_t> markers;
   for (std::string_view line : Content(sections[kRebus])) {
@@ -128,7 +128,7 @@ Outcome<Crossword> ReadAcrossText(std::string_view bytes) {
     return Refuse<Crossword>("The grid has " + std::to_string(rows.size()) + " rows where <SIZE> gives " +
                              std::to_string(height));
   }
-  cw.squares.resize(static_cast<size_t>(width) * height);
+  cw.Squares.resize(static_cast<size_t>(width) * height);
   std::vector<std::pair<int, int>> rebus;
   for (int row = 1; row <= height; ++row) {
     std::u32string squares = DecodeUtf8(rows[row - 1]);
@@ -150,7 +150,7 @@ Outcome<Crossword> ReadAcrossText(std::string_view bytes) {
     std::vector<std::string_view> clues = Content(sections[direction == Direction::Across ? kAcross : kDown]);
     std::vector<const Slot*> words;
     for (const Slot& s : slots) {
-      if (s.direction == direction) words.push_back(&s);
+      if (s.Direction == direction) words.push_back(&s);
     }
     if (clues.size() != words.size()) {
       std::string name(DirectionName(direction));
@@ -159,12 +159,12 @@ Outcome<Crossword> ReadAcrossText(std::string_view bytes) {
     }
     for (size_t i = 0; i < clues.size(); ++i) {
       const Slot& s = *words[i];
-      cw.clues.push_back({direction, s.number, s.column, s.row, std::string(clues[i]), s.length});
+      cw.Clues.push_back({direction, s.Number, s.Column, s.Row, std::string(clues[i]), s.Length});
     }
   }
-  cw.title = Joined(sections[kTitle]);
-  cw.author = Joined(sections[kAuthor]);
-  cw.copyright = Joined(sections[kCopyright]);
+  cw.Title = Joined(sections[kTitle]);
+  cw.Author = Joined(sections[kAuthor]);
+  cw.Copyright = Joined(sections[kCopyright]);
   return out;
 }
 

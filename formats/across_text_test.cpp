@@ -24,20 +24,20 @@ TEST(AcrossText, TagsInAnyCaseAndBothVersions) {
   for (const std::string& text : {kSmall, v2}) {
     EXPECT_EQ(DetectFormat(text), Format::AcrossText);
     Outcome<puzzle::Puzzle> door = Import(text);
-    ASSERT_TRUE(door.ok()) << door.refusal;
-    EXPECT_EQ(door.value.title, "Small & tidy");
-    EXPECT_EQ(door.value.author, "Me");
-    EXPECT_EQ(door.value.across.Find(1, 1)->answer, "CAT");
-    EXPECT_EQ(door.value.across.Find(2, 3)->clue, "To exist");
-    EXPECT_EQ(door.value.down.Find(3, 1)->clue, "Foot digit");
-    EXPECT_EQ(door.value.down.count(), 2u);
+    ASSERT_TRUE(door.ok()) << door.Refusal;
+    EXPECT_EQ(door.Value.Title, "Small & tidy");
+    EXPECT_EQ(door.Value.Author, "Me");
+    EXPECT_EQ(door.Value.Across.Find(1, 1)->Answer, "CAT");
+    EXPECT_EQ(door.Value.Across.Find(2, 3)->Clue, "To exist");
+    EXPECT_EQ(door.Value.Down.Find(3, 1)->Clue, "Foot digit");
+    EXPECT_EQ(door.Value.Down.count(), 2u);
   }
 }
 
 TEST(AcrossText, WhatIsNotWholeOrCannotBePlayedIsRefused) {
   struct Case {
-    std::string text;
-    const char* refusal;
+    std::string Text;
+    const char* Refusal;
   } cases[] = {
       {"<ACROSS PUZZLE V3>\r\n", "This is not an Across Lite text puzzle"},
       {Replaced(kSmall, "<SIZE>\r\n  3x3\r\n", ""),
@@ -54,7 +54,7 @@ TEST(AcrossText, WhatIsNotWholeOrCannotBePlayedIsRefused) {
        "Rebus squares cannot be played here: 3,3"},
       {Replaced(kSmall, "  CAT", "  C#T"), "Squares hold something other than a letter or digit: 2,1"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Import(c.text).refusal, c.refusal) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(Import(c.Text).Refusal, c.Refusal) << c.Text;
 }
 
 TEST(AcrossText, AGridTooLargeForTheDoorIsRefusedWithItsSize) {
@@ -64,8 +64,8 @@ TEST(AcrossText, AGridTooLargeForTheDoorIsRefusedWithItsSize) {
   for (int row = 0; row < 11; ++row) text += "Clue\n";
   text += "<DOWN>\n";
   Outcome<Crossword> read = ReadAcrossText(text);
-  ASSERT_TRUE(read.ok()) << read.refusal;
-  EXPECT_EQ(Import(text).refusal, "The grid is 21 by 21 squares; the door plays at most 20 by 20");
+  ASSERT_TRUE(read.ok()) << read.Refusal;
+  EXPECT_EQ(Import(text).Refusal, "The grid is 21 by 21 squares; the door plays at most 20 by 20");
 }
 
 }  // namespace

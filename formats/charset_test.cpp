@@ -7,8 +7,8 @@ namespace {
 
 TEST(DoorText, MapsToCodePage437OrAClosePlainForm) {
   struct Case {
-    const char* utf8;
-    const char* cp437;
+    const char* Utf8;
+    const char* Cp437;
   } cases[] = {
       {"plain text", "plain text"},
       {"Schrödinger", "Schr\224dinger"},
@@ -30,7 +30,7 @@ TEST(DoorText, MapsToCodePage437OrAClosePlainForm) {
       {"\x1b[2Jclear\x07", "[2Jclear"},
       {"del\x7f and csi \xc2\2336n", "del and csi 6n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ToDoorText(c.utf8), c.cp437) << c.utf8;
+  for (const Case& c : cases) EXPECT_EQ(ToDoorText(c.Utf8), c.Cp437) << c.Utf8;
 }
 
 TEST(DoorText, NeverABytePastTheGlyphsATerminalShows) {
@@ -57,8 +57,8 @@ TEST(Windows1252, ReadsItsOwnQuotesAndLatin1) {
 
 TEST(Utf8, BadFormsAreNotCharacters) {
   struct Case {
-    std::string bytes;
-    bool utf8;
+    std::string Bytes;
+    bool Utf8;
   } cases[] = {
       {"plain", true},
       {"é€😀", true},
@@ -70,20 +70,20 @@ TEST(Utf8, BadFormsAreNotCharacters) {
       {"\xe2\x82", false},
       {"\x80", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << c.bytes;
+  for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.Bytes), c.Utf8) << c.Bytes;
   EXPECT_EQ(DecodeUtf8("a\xe2\x82z"), U"a\uFFFD\uFFFDz");  // one for each bad byte
   EXPECT_EQ(Cp437ToUtf8("\x94\xdb\x9b"), "ö█¢");
 }
 
 TEST(AnswerLetter, IsWhatACallerTypes) {
   struct Case {
-    const char32_t* solution;
-    char letter;
+    const char32_t* Solution;
+    char Letter;
   } cases[] = {
       {U"a", 'A'}, {U"Z", 'Z'}, {U"7", '7'}, {U"é", 'E'}, {U"Ç", 'C'}, {U"e\u0301", 'E'},
       {U"ß", 0},   {U"AB", 0},  {U"", 0},    {U"#", 0},   {U"π", 0},   {U"\u200d", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(AnswerLetter(c.solution), c.letter) << EncodeUtf8(c.solution);
+  for (const Case& c : cases) EXPECT_EQ(AnswerLetter(c.Solution), c.Letter) << EncodeUtf8(c.Solution);
   EXPECT_EQ(VisibleLength("e\xcc\x81"), 1u);
   EXPECT_EQ(VisibleLength("STAR"), 4u);
 }

@@ -7,8 +7,8 @@ namespace zw::formats {
 std::vector<Slot> NumberSlots(const Crossword& crossword) {
   std::vector<Slot> slots;
   int number = 0;
-  for (int row = 1; row <= crossword.height; ++row) {
-    for (int column = 1; column <= crossword.width; ++column) {
+  for (int row = 1; row <= crossword.Height; ++row) {
+    for (int column = 1; column <= crossword.Width; ++column) {
       if (!crossword.IsLetter(column, row)) continue;
       bool across = !crossword.IsLetter(column - 1, row) && crossword.IsLetter(column + 1, row);
       bool down = !crossword.IsLetter(column, row - 1) && crossword.IsLetter(column, row + 1);
@@ -30,17 +30,17 @@ Outcome<std::vector<const Clue*>> ClueForEachSlot(const Crossword& crossword, co
   Outcome<std::vector<const Clue*>> out;
   for (const Slot& slot : slots) {
     const Clue* found = nullptr;
-    for (const Clue& clue : crossword.clues) {
-      if (clue.direction == slot.direction && clue.column == slot.column && clue.row == slot.row) {
+    for (const Clue& clue : crossword.Clues) {
+      if (clue.Direction == slot.Direction && clue.Column == slot.Column && clue.Row == slot.Row) {
         found = &clue;
         break;
       }
     }
     if (!found) {
-      return Refuse<std::vector<const Clue*>>("No clue for " + std::to_string(slot.number) + " " +
-                                              std::string(DirectionName(slot.direction)));
+      return Refuse<std::vector<const Clue*>>("No clue for " + std::to_string(slot.Number) + " " +
+                                              std::string(DirectionName(slot.Direction)));
     }
-    out.value.push_back(found);
+    out.Value.push_back(found);
   }
   return out;
 }

@@ -12,41 +12,41 @@ namespace zw::formats {
 enum class Direction { Across, Down };
 
 struct Square {
-  enum Kind { Letter, Block, Void };
-  Kind kind = Block;
+  enum Type { Letter, Block, Void };
+  Type Kind = Block;
   // The letters of a Letter square; several in a rebus square, none when
   // the file gives no solution for it.
-  std::string solution;
+  std::string Solution;
 };
 
 struct Clue {
-  Direction direction = Direction::Across;
-  int number = 0;  // as published, for messages; 0 when it has none
+  formats::Direction Direction = formats::Direction::Across;
+  int Number = 0;  // as published, for messages; 0 when it has none
   // The square the word starts on, from 1; 0 when the file ties the clue to
   // nothing (the mapping then refuses it).
-  int column = 0, row = 0;
-  std::string text;
-  int length = 0;  // the squares the file gives the word; 0 when it does not say
+  int Column = 0, Row = 0;
+  std::string Text;
+  int Length = 0;  // the squares the file gives the word; 0 when it does not say
 };
 
 struct Crossword {
-  std::string title, author, copyright;
-  int width = 0, height = 0;
-  std::vector<Square> squares;  // row by row
-  std::vector<Clue> clues;
+  std::string Title, Author, Copyright;
+  int Width = 0, Height = 0;
+  std::vector<Square> Squares;  // row by row
+  std::vector<Clue> Clues;
 
-  const Square& at(int column, int row) const { return squares[(row - 1) * width + (column - 1)]; }
-  Square& at(int column, int row) { return squares[(row - 1) * width + (column - 1)]; }
+  const Square& at(int column, int row) const { return Squares[(row - 1) * Width + (column - 1)]; }
+  Square& at(int column, int row) { return Squares[(row - 1) * Width + (column - 1)]; }
   bool IsLetter(int column, int row) const {
-    return column >= 1 && row >= 1 && column <= width && row <= height && at(column, row).kind == Square::Letter;
+    return column >= 1 && row >= 1 && column <= Width && row <= Height && at(column, row).Kind == Square::Letter;
   }
 };
 
 // A word of the grid: a run of two or more letter squares.
 struct Slot {
-  int number = 0;
-  Direction direction = Direction::Across;
-  int column = 0, row = 0, length = 0;
+  int Number = 0;
+  formats::Direction Direction = formats::Direction::Across;
+  int Column = 0, Row = 0, Length = 0;
 };
 
 // The grid's words numbered as every crossword numbers them: squares that
@@ -57,10 +57,10 @@ std::vector<Slot> NumberSlots(const Crossword& crossword);
 // way (lines a sysop reads).
 template <typename T>
 struct Outcome {
-  T value{};
-  std::string refusal;
-  std::vector<std::string> warnings;
-  bool ok() const { return refusal.empty(); }
+  T Value{};
+  std::string Refusal;
+  std::vector<std::string> Warnings;
+  bool ok() const { return Refusal.empty(); }
 };
 
 template <typename T>

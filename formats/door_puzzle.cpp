@@ -35,8 +35,8 @@ std::string CutAtWord(std::string_view text, size_t limit) {
 }
 
 Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword) {
-  const int width = crossword.width, height = crossword.height;
-  if (width < 1 || height < 1 || crossword.squares.size() != static_cast<size_t>(width) * height) {
+  const int width = crossword.Width, height = crossword.Height;
+  if (width < 1 || height < 1 || crossword.Squares.size() != static_cast<size_t>(width) * height) {
     return Refuse<puzzle::Puzzle>("The puzzle has no squares");
   }
   if (width > puzzle::kMaxGrid || height > puzzle::kMaxGrid) {
@@ -50,12 +50,12 @@ Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword) {
   for (int row = 1; row <= height; ++row) {
     for (int column = 1; column <= width; ++column) {
       const Square& square = crossword.at(column, row);
-      if (square.kind != Square::Letter) continue;
+      if (square.Kind != Square::Letter) continue;
       ++letterSquares;
-      char letter = AnswerLetter(DecodeUtf8(square.solution));
-      if (square.solution.empty()) {
+      char letter = AnswerLetter(DecodeUtf8(square.Solution));
+      if (square.Solution.empty()) {
         missing.emplace_back(column, row);
-      } else if (VisibleLength(square.solution) > 1) {
+      } else if (VisibleLength(square.Solution) > 1) {
         rebus.emplace_back(column, row);
       } else if (letter == 0) {
         unplayable.emplace_back(column, row);
@@ -75,53 +75,53 @@ Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword) {
 
   std::vector<Slot> slots = NumberSlots(crossword);
   std::vector<const Clue*> clueOf(slots.size(), nullptr);
-  for (const Clue& clue : crossword.clues) {
-    std::string name = ClueName(clue.number, clue.direction);
-    if (clue.column == 0) return Refuse<puzzle::Puzzle>("Clue " + name + " is tied to no square of the grid");
+  for (const Clue& clue : crossword.Clues) {
+    std::string name = ClueName(clue.Number, clue.Direction);
+    if (clue.Column == 0) return Refuse<puzzle::Puzzle>("Clue " + name + " is tied to no square of the grid");
     auto slot = std::find_if(slots.begin(), slots.end(), [&](const Slot& s) {
-      return s.direction == clue.direction && s.column == clue.column && s.row == clue.row;
+      return s.Direction == clue.Direction && s.Column == clue.Column && s.Row == clue.Row;
     });
     if (slot == slots.end()) return Refuse<puzzle::Puzzle>("Clue " + name + " has no word in the grid");
-    if (clue.length != 0 && clue.length != slot->length) {
-      return Refuse<puzzle::Puzzle>("Clue " + name + " covers " + std::to_string(clue.length) +
-                                    " squares, but the grid's word has " + std::to_string(slot->length));
+    if (clue.Length != 0 && clue.Length != slot->Length) {
+      return Refuse<puzzle::Puzzle>("Clue " + name + " covers " + std::to_string(clue.Length) +
+                                    " squares, but the grid's word has " + std::to_string(slot->Length));
     }
     const Clue*& taken = clueOf[slot - slots.begin()];
     if (taken) {
-      out.warnings.push_back("A second clue for " + name + " is left out");
+      out.Warnings.push_back("A second clue for " + name + " is left out");
       continue;
     }
     taken = &clue;
   }
 
   puzzle::Puzzle door;
-  door.columns = static_cast<int16_t>(width);
-  door.rows = static_cast<int16_t>(height);
+  door.Columns = static_cast<int16_t>(width);
+  door.Rows = static_cast<int16_t>(height);
   std::vector<bool> covered(static_cast<size_t>(width) * height, false);
   for (size_t i = 0; i < slots.size(); ++i) {
     const Slot& slot = slots[i];
     if (!clueOf[i]) {
-      return Refuse<puzzle::Puzzle>("No clue for " + ClueName(slot.number, slot.direction) + " (the word at " +
-                                    SquareName(slot.column, slot.row) + ")");
+      return Refuse<puzzle::Puzzle>("No clue for " + ClueName(slot.Number, slot.Direction) + " (the word at " +
+                                    SquareName(slot.Column, slot.Row) + ")");
     }
-    std::string name = ClueName(clueOf[i]->number != 0 ? clueOf[i]->number : slot.number, slot.direction);
-    std::string clue = ToDoorText(clueOf[i]->text);
+    std::string name = ClueName(clueOf[i]->Number != 0 ? clueOf[i]->Number : slot.Number, slot.Direction);
+    std::string clue = ToDoorText(clueOf[i]->Text);
     if (clue.empty()) return Refuse<puzzle::Puzzle>("The clue for " + name + " is empty");
     if (clue.size() > puzzle::kClueLength) {
       clue = CutAtWord(clue, puzzle::kClueLength);
-      out.warnings.push_back("Clue " + name + " is cut to " + std::to_string(puzzle::kClueLength) + " characters");
+      out.Warnings.push_back("Clue " + name + " is cut to " + std::to_string(puzzle::kClueLength) + " characters");
     }
-    bool across = slot.direction == Direction::Across;
+    bool across = slot.Direction == Direction::Across;
     puzzle::PuzzleWord word;
-    word.column = static_cast<uint8_t>(slot.column);
-    word.row = static_cast<uint8_t>(slot.row);
-    for (int k = 0; k < slot.length; ++k) {
-      int column = slot.column + (across ? k : 0), row = slot.row + (across ? 0 : k);
-      word.answer += letters[row - 1][column - 1];
+    word.Column = static_cast<uint8_t>(slot.Column);
+    word.Row = static_cast<uint8_t>(slot.Row);
+    for (int k = 0; k < slot.Length; ++k) {
+      int column = slot.Column + (across ? k : 0), row = slot.Row + (across ? 0 : k);
+      word.Answer += letters[row - 1][column - 1];
       covered[(row - 1) * width + (column - 1)] = true;
     }
-    word.clue = std::move(clue);
-    (across ? door.across : door.down).Insert(std::move(word));
+    word.Clue = std::move(clue);
+    (across ? door.Across : door.Down).Insert(std::move(word));
   }
   SquareNames alone;
   for (int row = 1; row <= height; ++row) {
@@ -131,84 +131,84 @@ Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword) {
       }
     }
   }
-  if (!alone.empty()) out.warnings.push_back("Squares in no word become blocks: " + SquareList(alone));
+  if (!alone.empty()) out.Warnings.push_back("Squares in no word become blocks: " + SquareList(alone));
   // The door's format has no place for an empty list of words.
-  if (door.across.empty() || door.down.empty()) {
-    return Refuse<puzzle::Puzzle>("The door needs at least one Across and one Down word", out.warnings);
+  if (door.Across.empty() || door.Down.empty()) {
+    return Refuse<puzzle::Puzzle>("The door needs at least one Across and one Down word", out.Warnings);
   }
-  door.title = DoorLine(crossword.title, "title", out.warnings);
-  door.author = DoorLine(crossword.author, "author", out.warnings);
+  door.Title = DoorLine(crossword.Title, "title", out.Warnings);
+  door.Author = DoorLine(crossword.Author, "author", out.Warnings);
 
   // What is stored must be what the game plays: its reader takes the text
   // back with the same words and clues.
   std::string text = WriteDoorPuzzle(door);
   Outcome<puzzle::Puzzle> read = ReadDoorPuzzle(text);
-  if (!read.ok() || WriteDoorPuzzle(read.value) != text) {
-    return Refuse<puzzle::Puzzle>("The converted puzzle does not read back: " + read.refusal, out.warnings);
+  if (!read.ok() || WriteDoorPuzzle(read.Value) != text) {
+    return Refuse<puzzle::Puzzle>("The converted puzzle does not read back: " + read.Refusal, out.Warnings);
   }
-  out.value = std::move(door);
+  out.Value = std::move(door);
   return out;
 }
 
 Outcome<Crossword> FromDoorPuzzle(const puzzle::Puzzle& door) {
-  const int width = door.columns, height = door.rows;
+  const int width = door.Columns, height = door.Rows;
   if (width < 1 || height < 1 || width > puzzle::kMaxGrid || height > puzzle::kMaxGrid) {
     return Refuse<Crossword>(SizeRefusal(width, height));
   }
   Outcome<Crossword> out;
-  Crossword& crossword = out.value;
-  crossword.width = width;
-  crossword.height = height;
-  crossword.squares.assign(static_cast<size_t>(width) * height, Square{});
-  crossword.title = Cp437ToUtf8(door.title);
-  crossword.author = Cp437ToUtf8(door.author);
+  Crossword& crossword = out.Value;
+  crossword.Width = width;
+  crossword.Height = height;
+  crossword.Squares.assign(static_cast<size_t>(width) * height, Square{});
+  crossword.Title = Cp437ToUtf8(door.Title);
+  crossword.Author = Cp437ToUtf8(door.Author);
 
   for (bool across : {true, false}) {
-    for (const puzzle::PuzzleWord& word : across ? door.across : door.down) {
-      std::string name = SquareName(word.column, word.row) + (across ? " Across" : " Down");
-      for (size_t k = 0; k < word.answer.size(); ++k) {
-        int column = word.column + (across ? static_cast<int>(k) : 0);
-        int row = word.row + (across ? 0 : static_cast<int>(k));
+    for (const puzzle::PuzzleWord& word : across ? door.Across : door.Down) {
+      std::string name = SquareName(word.Column, word.Row) + (across ? " Across" : " Down");
+      for (size_t k = 0; k < word.Answer.size(); ++k) {
+        int column = word.Column + (across ? static_cast<int>(k) : 0);
+        int row = word.Row + (across ? 0 : static_cast<int>(k));
         if (column < 1 || row < 1 || column > width || row > height) {
           return Refuse<Crossword>("The word at " + name + " runs off the grid");
         }
-        char letter = AnswerLetter(std::u32string(1, static_cast<unsigned char>(word.answer[k])));
-        if (letter == 0 || static_cast<unsigned char>(word.answer[k]) >= 0x80) {
+        char letter = AnswerLetter(std::u32string(1, static_cast<unsigned char>(word.Answer[k])));
+        if (letter == 0 || static_cast<unsigned char>(word.Answer[k]) >= 0x80) {
           return Refuse<Crossword>("The answer at " + name + " holds something other than a letter or digit");
         }
         Square& square = crossword.at(column, row);
-        if (square.kind == Square::Letter && square.solution[0] != letter) {
+        if (square.Kind == Square::Letter && square.Solution[0] != letter) {
           return Refuse<Crossword>("The words crossing at " + SquareName(column, row) + " disagree");
         }
-        square.kind = Square::Letter;
-        square.solution = std::string(1, letter);
+        square.Kind = Square::Letter;
+        square.Solution = std::string(1, letter);
       }
     }
   }
 
   size_t matched = 0;
   for (const Slot& slot : NumberSlots(crossword)) {
-    bool across = slot.direction == Direction::Across;
-    const puzzle::PuzzleWord* word = (across ? door.across : door.down).Find(slot.column, slot.row);
-    if (!word || word->answer.size() != static_cast<size_t>(slot.length)) {
+    bool across = slot.Direction == Direction::Across;
+    const puzzle::PuzzleWord* word = (across ? door.Across : door.Down).Find(slot.Column, slot.Row);
+    if (!word || word->Answer.size() != static_cast<size_t>(slot.Length)) {
       std::string run;
-      for (int k = 0; k < slot.length; ++k) {
-        run += crossword.at(slot.column + (across ? k : 0), slot.row + (across ? 0 : k)).solution;
+      for (int k = 0; k < slot.Length; ++k) {
+        run += crossword.at(slot.Column + (across ? k : 0), slot.Row + (across ? 0 : k)).Solution;
       }
-      return Refuse<Crossword>("The letters at " + SquareName(slot.column, slot.row) + (across ? " Across" : " Down") +
+      return Refuse<Crossword>("The letters at " + SquareName(slot.Column, slot.Row) + (across ? " Across" : " Down") +
                                " (" + run + ") are not one of the puzzle's words");
     }
     ++matched;
-    crossword.clues.push_back(
-        {slot.direction, slot.number, slot.column, slot.row, Cp437ToUtf8(word->clue), slot.length});
+    crossword.Clues.push_back(
+        {slot.Direction, slot.Number, slot.Column, slot.Row, Cp437ToUtf8(word->Clue), slot.Length});
   }
   size_t words = 0;
   for (bool across : {true, false}) {
-    for (const puzzle::PuzzleWord& word : across ? door.across : door.down) {
-      if (word.answer.size() >= 2) {
+    for (const puzzle::PuzzleWord& word : across ? door.Across : door.Down) {
+      if (word.Answer.size() >= 2) {
         ++words;
-      } else if (!word.clue.empty()) {
-        out.warnings.push_back("The one-letter word at " + SquareName(word.column, word.row) +
+      } else if (!word.Clue.empty()) {
+        out.Warnings.push_back("The one-letter word at " + SquareName(word.Column, word.Row) +
                                (across ? " Across" : " Down") + " is left out with its clue");
       }
     }
@@ -220,11 +220,11 @@ Outcome<Crossword> FromDoorPuzzle(const puzzle::Puzzle& door) {
 Outcome<puzzle::Puzzle> ReadDoorPuzzle(std::string_view bytes) {
   text::TextLines lines(bytes);
   puzzle::ReadResult result = puzzle::ParsePuzzle(lines);
-  if (result.error != puzzle::PuzzleError::None) {
-    return Refuse<puzzle::Puzzle>(std::string(puzzle::PuzzleErrorMessage(result.error)));
+  if (result.Error != puzzle::PuzzleError::None) {
+    return Refuse<puzzle::Puzzle>(std::string(puzzle::PuzzleErrorMessage(result.Error)));
   }
   Outcome<puzzle::Puzzle> out;
-  out.value = std::move(result.puzzle);
+  out.Value = std::move(result.Puzzle);
   return out;
 }
 

@@ -13,8 +13,8 @@ const std::vector<std::string> kRows = {"CAT", "A.O", "BOW"};  // 1A CAT, 1D CAB
 
 TEST(DoorPuzzle, GridsUpToTwentyEachWayAreTaken) {
   struct Case {
-    int width, height;
-    const char* refusal;
+    int Width, Height;
+    const char* Refusal;
   } cases[] = {
       {20, 20, ""},
       {1, 2, "The door needs at least one Across and one Down word"},
@@ -24,11 +24,11 @@ TEST(DoorPuzzle, GridsUpToTwentyEachWayAreTaken) {
   };
   for (const Case& c : cases) {
     Outcome<puzzle::Puzzle> door = ToDoorPuzzle(
-        MakeCrossword(std::vector<std::string>(c.height, std::string(c.width, 'A'))));
-    EXPECT_EQ(door.refusal, c.refusal) << c.width << "x" << c.height;
+        MakeCrossword(std::vector<std::string>(c.Height, std::string(c.Width, 'A'))));
+    EXPECT_EQ(door.Refusal, c.Refusal) << c.Width << "x" << c.Height;
     if (door.ok()) {
-      EXPECT_EQ(door.value.columns, c.width);
-      EXPECT_EQ(door.value.rows, c.height);
+      EXPECT_EQ(door.Value.Columns, c.Width);
+      EXPECT_EQ(door.Value.Rows, c.Height);
     }
   }
 }
@@ -39,12 +39,12 @@ TEST(DoorPuzzle, LongTextIsCutAtAWordWithAWarningNamingIt) {
   Crossword cw = MakeCrossword(kRows, {words, "Taxi", unbroken, "Ship's front"},
                                std::string(50, 'T') + " " + std::string(50, 'U'));
   Outcome<puzzle::Puzzle> door = ToDoorPuzzle(cw);
-  ASSERT_TRUE(door.ok()) << door.refusal;
-  EXPECT_EQ(door.value.across.Find(1, 1)->clue,
+  ASSERT_TRUE(door.ok()) << door.Refusal;
+  EXPECT_EQ(door.Value.Across.Find(1, 1)->Clue,
             "Seventy-five characters are what the door keeps of any clue, so this one");
-  EXPECT_EQ(door.value.down.Find(3, 1)->clue, std::string(75, 'x'));
-  EXPECT_EQ(door.value.title, std::string(50, 'T'));
-  EXPECT_EQ(door.warnings,
+  EXPECT_EQ(door.Value.Down.Find(3, 1)->Clue, std::string(75, 'x'));
+  EXPECT_EQ(door.Value.Title, std::string(50, 'T'));
+  EXPECT_EQ(door.Warnings,
             (std::vector<std::string>{"Clue 1 Across is cut to 75 characters", "Clue 2 Down is cut to 75 characters",
                                       "The title is cut to 80 characters"}));
   EXPECT_EQ(CutAtWord("one two three", 8), "one two");
@@ -54,20 +54,20 @@ TEST(DoorPuzzle, LongTextIsCutAtAWordWithAWarningNamingIt) {
 
 TEST(DoorPuzzle, ACluelessWordIsRefused) {
   struct Case {
-    std::vector<std::string> clues;
-    const char* refusal;
+    std::vector<std::string> Clues;
+    const char* Refusal;
   } cases[] = {
       {{"Pet", "   ", "Pull", "Ship's front"}, "The clue for 1 Down is empty"},
       {{"Pet", "Taxi", "\x1b\x07", "Ship's front"}, "The clue for 2 Down is empty"},
       {{"Pet", "Taxi", "\xf0\x9f\x94\xa5", "Ship's front"}, ""},  // an emoji is still a clue: "?"
   };
-  for (const Case& c : cases) EXPECT_EQ(ToDoorPuzzle(MakeCrossword(kRows, c.clues)).refusal, c.refusal);
+  for (const Case& c : cases) EXPECT_EQ(ToDoorPuzzle(MakeCrossword(kRows, c.Clues)).Refusal, c.Refusal);
   Crossword cw = MakeCrossword(kRows);
-  cw.clues.erase(cw.clues.begin() + 2);
-  EXPECT_EQ(ToDoorPuzzle(cw).refusal, "No clue for 2 Down (the word at 3,1)");
+  cw.Clues.erase(cw.Clues.begin() + 2);
+  EXPECT_EQ(ToDoorPuzzle(cw).Refusal, "No clue for 2 Down (the word at 3,1)");
   cw = MakeCrossword(kRows);
-  cw.clues[0].column = 2;
-  EXPECT_EQ(ToDoorPuzzle(cw).refusal, "Clue 1 Across has no word in the grid");
+  cw.Clues[0].Column = 2;
+  EXPECT_EQ(ToDoorPuzzle(cw).Refusal, "Clue 1 Across has no word in the grid");
 }
 
 TEST(DoorPuzzle, OneLetterRunsAreNoWordsAndALoneSquareBecomesABlock) {
@@ -75,32 +75,32 @@ TEST(DoorPuzzle, OneLetterRunsAreNoWordsAndALoneSquareBecomesABlock) {
   // Z at 5,3 belongs to no word at all.
   Crossword cw = MakeCrossword({"CAT..", "A.O..", "BOW.Z"});
   Outcome<puzzle::Puzzle> door = ToDoorPuzzle(cw);
-  ASSERT_TRUE(door.ok()) << door.refusal;
-  EXPECT_EQ(door.value.across.count(), 2u);
-  EXPECT_EQ(door.value.down.count(), 2u);
-  EXPECT_EQ(door.warnings, std::vector<std::string>{"Squares in no word become blocks: 5,3"});
+  ASSERT_TRUE(door.ok()) << door.Refusal;
+  EXPECT_EQ(door.Value.Across.count(), 2u);
+  EXPECT_EQ(door.Value.Down.count(), 2u);
+  EXPECT_EQ(door.Warnings, std::vector<std::string>{"Squares in no word become blocks: 5,3"});
   // The grid the game lays out: across letters hidden, down-only ones drawn as blocks.
-  Outcome<puzzle::Puzzle> played = ReadDoorPuzzle(WriteDoorPuzzle(door.value));
+  Outcome<puzzle::Puzzle> played = ReadDoorPuzzle(WriteDoorPuzzle(door.Value));
   ASSERT_TRUE(played.ok());
-  EXPECT_EQ(played.value.grid.at(2, 1), puzzle::kOpen);
-  EXPECT_EQ(played.value.grid.at(1, 2), puzzle::kDownOnly);
-  EXPECT_EQ(played.value.grid.at(2, 2), puzzle::kBlock);
-  EXPECT_EQ(played.value.grid.at(5, 3), puzzle::kBlock);
+  EXPECT_EQ(played.Value.Grid.at(2, 1), puzzle::kOpen);
+  EXPECT_EQ(played.Value.Grid.at(1, 2), puzzle::kDownOnly);
+  EXPECT_EQ(played.Value.Grid.at(2, 2), puzzle::kBlock);
+  EXPECT_EQ(played.Value.Grid.at(5, 3), puzzle::kBlock);
 }
 
 TEST(DoorPuzzle, AnswersAreCapitalsACallerCanType) {
   Crossword cw = MakeCrossword(kRows);
-  cw.at(2, 1).solution = "é";
-  cw.at(1, 3).solution = "b";
+  cw.at(2, 1).Solution = "é";
+  cw.at(1, 3).Solution = "b";
   Outcome<puzzle::Puzzle> door = ToDoorPuzzle(cw);
-  ASSERT_TRUE(door.ok()) << door.refusal;
-  EXPECT_EQ(door.value.across.Find(1, 1)->answer, "CET");
-  EXPECT_EQ(door.value.down.Find(1, 1)->answer, "CAB");
+  ASSERT_TRUE(door.ok()) << door.Refusal;
+  EXPECT_EQ(door.Value.Across.Find(1, 1)->Answer, "CET");
+  EXPECT_EQ(door.Value.Down.Find(1, 1)->Answer, "CAB");
 
   struct Case {
-    int column, row;
-    const char* solution;
-    const char* refusal;
+    int Column, Row;
+    const char* Solution;
+    const char* Refusal;
   } cases[] = {
       {2, 1, "ST", "Rebus squares cannot be played here: 2,1"},
       {2, 1, "ß", "Squares hold something other than a letter or digit: 2,1"},
@@ -109,11 +109,11 @@ TEST(DoorPuzzle, AnswersAreCapitalsACallerCanType) {
   };
   for (const Case& c : cases) {
     cw = MakeCrossword(kRows);
-    cw.at(c.column, c.row).solution = c.solution;
-    EXPECT_EQ(ToDoorPuzzle(cw).refusal, c.refusal);
+    cw.at(c.Column, c.Row).Solution = c.Solution;
+    EXPECT_EQ(ToDoorPuzzle(cw).Refusal, c.Refusal);
   }
-  for (Square& s : cw.squares) s.solution.clear();
-  EXPECT_EQ(ToDoorPuzzle(cw).refusal, "The puzzle comes without its solution");
+  for (Square& s : cw.Squares) s.Solution.clear();
+  EXPECT_EQ(ToDoorPuzzle(cw).Refusal, "The puzzle comes without its solution");
 }
 
 // The door's format allows words the published formats cannot hold: they
@@ -123,16 +123,16 @@ TEST(DoorPuzzle, OnlyWordsThatAreTheGridsRunsCanBeWrittenOut) {
     Outcome<puzzle::Puzzle> door = ReadDoorPuzzle(
         "T\r\n6\r\n3\r\nA\r\n---------------------------------------------------- ACROSS\r\n" + entries +
         "---------------------------------------------------- END\r\n");
-    EXPECT_TRUE(door.ok()) << door.refusal;
-    return FromDoorPuzzle(door.value);
+    EXPECT_TRUE(door.ok()) << door.Refusal;
+    return FromDoorPuzzle(door.Value);
   };
   const std::string down = "---------------------------------------------------- DOWN\r\n1,1 CAB\r\nTaxi\r\n\r\n";
   Outcome<Crossword> ok = fromText("1,1 CAT\r\nPet\r\n\r\n1,3 BOW\r\nBend\r\n\r\n" + down + "3,1 TOW\r\nPull\r\n\r\n");
-  ASSERT_TRUE(ok.ok()) << ok.refusal;
-  EXPECT_EQ(ok.value.clues.size(), 4u);
+  ASSERT_TRUE(ok.ok()) << ok.Refusal;
+  EXPECT_EQ(ok.Value.Clues.size(), 4u);
   struct Case {
-    std::string entries;
-    const char* refusal;
+    std::string Entries;
+    const char* Refusal;
   } cases[] = {
       {"1,1 CAT\r\nPet\r\n\r\n4,1 DOG\r\nHound\r\n\r\n" + down,
        "The letters at 1,1 Across (CATDOG) are not one of the puzzle's words"},
@@ -141,10 +141,10 @@ TEST(DoorPuzzle, OnlyWordsThatAreTheGridsRunsCanBeWrittenOut) {
       {"1,1 CATCHES\r\nGrabs\r\n\r\n" + down, "The word at 1,1 Across runs off the grid"},
       {"1,1 CA-\r\nCold\r\n\r\n" + down, "The answer at 1,1 Across holds something other than a letter or digit"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fromText(c.entries).refusal, c.refusal);
+  for (const Case& c : cases) EXPECT_EQ(fromText(c.Entries).Refusal, c.Refusal);
   Outcome<Crossword> lone = fromText("1,1 CAT\r\nPet\r\n\r\n" + down + "2,1 A\r\nFirst letter\r\n\r\n");
-  ASSERT_TRUE(lone.ok()) << lone.refusal;
-  EXPECT_EQ(lone.warnings, std::vector<std::string>{"The one-letter word at 2,1 Down is left out with its clue"});
+  ASSERT_TRUE(lone.ok()) << lone.Refusal;
+  EXPECT_EQ(lone.Warnings, std::vector<std::string>{"The one-letter word at 2,1 Down is left out with its clue"});
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ bool StartsNoCase(std::string_view s, std::string_view prefix) {
 template <typename T, typename U>
 Outcome<T> Carry(Outcome<U>& from) {
   Outcome<T> out;
-  out.refusal = std::move(from.refusal);
-  out.warnings = std::move(from.warnings);
+  out.Refusal = std::move(from.Refusal);
+  out.Warnings = std::move(from.Warnings);
   return out;
 }
 
@@ -63,7 +63,7 @@ Outcome<Crossword> ReadCrossword(Format format, std::string_view bytes, const Im
     return Refuse<Crossword>("The file is too large for a crossword (" + std::to_string(bytes.size()) + " bytes)");
   }
   switch (format) {
-    case Format::Puz: return ReadPuz(bytes, PuzOptions{options.key});
+    case Format::Puz: return ReadPuz(bytes, PuzOptions{options.Key});
     case Format::Ipuz: return ReadIpuz(bytes);
     case Format::Jpz: return ReadJpz(bytes);
     case Format::AcrossText: return ReadAcrossText(bytes);
@@ -71,7 +71,7 @@ Outcome<Crossword> ReadCrossword(Format format, std::string_view bytes, const Im
   }
   Outcome<puzzle::Puzzle> door = ReadDoorPuzzle(bytes);
   if (!door.ok()) return Carry<Crossword>(door);
-  return FromDoorPuzzle(door.value);
+  return FromDoorPuzzle(door.Value);
 }
 
 Outcome<puzzle::Puzzle> Import(std::string_view bytes, const ImportOptions& options) {
@@ -85,26 +85,26 @@ Outcome<puzzle::Puzzle> Import(std::string_view bytes, const ImportOptions& opti
   }
   Outcome<Crossword> read = ReadCrossword(format, bytes, options);
   if (!read.ok()) return Carry<puzzle::Puzzle>(read);
-  Outcome<puzzle::Puzzle> out = ToDoorPuzzle(read.value);
-  out.warnings.insert(out.warnings.begin(), read.warnings.begin(), read.warnings.end());
+  Outcome<puzzle::Puzzle> out = ToDoorPuzzle(read.Value);
+  out.Warnings.insert(out.Warnings.begin(), read.Warnings.begin(), read.Warnings.end());
   return out;
 }
 
 Outcome<std::string> Export(const puzzle::Puzzle& puzzle, Format format) {
   if (format == Format::Door) {
     Outcome<std::string> out;
-    out.value = WriteDoorPuzzle(puzzle);
+    out.Value = WriteDoorPuzzle(puzzle);
     return out;
   }
   Outcome<Crossword> crossword = FromDoorPuzzle(puzzle);
   if (!crossword.ok()) return Carry<std::string>(crossword);
   Outcome<std::string> out;
   switch (format) {
-    case Format::Puz: out = WritePuz(crossword.value); break;
-    case Format::Ipuz: out = WriteIpuz(crossword.value); break;
+    case Format::Puz: out = WritePuz(crossword.Value); break;
+    case Format::Ipuz: out = WriteIpuz(crossword.Value); break;
     default: return Refuse<std::string>("Puzzles are not written as " + std::string(FormatName(format)));
   }
-  out.warnings.insert(out.warnings.begin(), crossword.warnings.begin(), crossword.warnings.end());
+  out.Warnings.insert(out.Warnings.begin(), crossword.Warnings.begin(), crossword.Warnings.end());
   return out;
 }
 

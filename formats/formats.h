@@ -22,7 +22,7 @@ std::string_view FormatName(Format format);
 constexpr size_t kMaxFileSize = 4 << 20;
 
 struct ImportOptions {
-  std::string key;  // four digits that unlock a scrambled .puz
+  std::string Key;  // four digits that unlock a scrambled .puz
 };
 
 // A published crossword's file as the format gives it (the door's own

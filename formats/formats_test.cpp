@@ -18,10 +18,10 @@ const std::string kDoor =
     "---------------------------------------------------- END\r\n";
 
 TEST(Formats, EachIsRecognisedByItsContent) {
-  std::string puz = Export(Import(kDoor).value, Format::Puz).value;
+  std::string puz = Export(Import(kDoor).Value, Format::Puz).Value;
   struct Case {
-    std::string bytes;
-    Format format;
+    std::string Bytes;
+    formats::Format Format;
   } cases[] = {
       {puz, Format::Puz},
       {"junk before " + puz, Format::Puz},
@@ -33,34 +33,34 @@ TEST(Formats, EachIsRecognisedByItsContent) {
       {kDoor, Format::Door},
       {"", Format::Door},
   };
-  for (const Case& c : cases) EXPECT_EQ(DetectFormat(c.bytes), c.format) << c.bytes.substr(0, 40);
+  for (const Case& c : cases) EXPECT_EQ(DetectFormat(c.Bytes), c.Format) << c.Bytes.substr(0, 40);
 }
 
 TEST(Formats, TheDoorsFormatThroughPuzAndIpuzAndBackIsTheSamePuzzle) {
   Outcome<puzzle::Puzzle> door = Import(kDoor);
-  ASSERT_TRUE(door.ok()) << door.refusal;
+  ASSERT_TRUE(door.ok()) << door.Refusal;
   for (Format format : {Format::Door, Format::Puz, Format::Ipuz}) {
     SCOPED_TRACE(std::string(FormatName(format)));
-    Outcome<std::string> written = Export(door.value, format);
-    ASSERT_TRUE(written.ok()) << written.refusal;
-    EXPECT_TRUE(written.warnings.empty());
-    EXPECT_EQ(DetectFormat(written.value), format);
-    Outcome<puzzle::Puzzle> back = Import(written.value);
-    ASSERT_TRUE(back.ok()) << back.refusal;
-    EXPECT_TRUE(back.warnings.empty()) << back.warnings[0];
-    EXPECT_EQ(Export(back.value, Format::Door).value, kDoor);
+    Outcome<std::string> written = Export(door.Value, format);
+    ASSERT_TRUE(written.ok()) << written.Refusal;
+    EXPECT_TRUE(written.Warnings.empty());
+    EXPECT_EQ(DetectFormat(written.Value), format);
+    Outcome<puzzle::Puzzle> back = Import(written.Value);
+    ASSERT_TRUE(back.ok()) << back.Refusal;
+    EXPECT_TRUE(back.Warnings.empty()) << back.Warnings[0];
+    EXPECT_EQ(Export(back.Value, Format::Door).Value, kDoor);
   }
 }
 
 TEST(Formats, AnExportedPuzCarriesTheChecksumsOfWhatItHolds) {
-  Outcome<std::string> puz = Export(Import(kDoor).value, Format::Puz);
+  Outcome<std::string> puz = Export(Import(kDoor).Value, Format::Puz);
   ASSERT_TRUE(puz.ok());
-  EXPECT_EQ(puz.value.substr(0x18, 4), "1.3\0"s);
-  EXPECT_EQ(WithPuzChecksums(puz.value).value, puz.value);  // setting them again changes nothing
-  Outcome<Crossword> read = ReadPuz(puz.value);
+  EXPECT_EQ(puz.Value.substr(0x18, 4), "1.3\0"s);
+  EXPECT_EQ(WithPuzChecksums(puz.Value).Value, puz.Value);  // setting them again changes nothing
+  Outcome<Crossword> read = ReadPuz(puz.Value);
   ASSERT_TRUE(read.ok());
-  EXPECT_TRUE(read.warnings.empty());
-  EXPECT_EQ(read.value.title, "Café <b>&</b> bar");
+  EXPECT_TRUE(read.Warnings.empty());
+  EXPECT_EQ(read.Value.Title, "Café <b>&</b> bar");
 }
 
 TEST(Formats, SolvedWordsComeBackUnsolved) {
@@ -68,19 +68,19 @@ TEST(Formats, SolvedWordsComeBackUnsolved) {
   solved.replace(solved.find("Taxi\r\n\r\n"), 8, "Taxi\r\n*\r\n");
   Outcome<puzzle::Puzzle> door = Import(solved);
   ASSERT_TRUE(door.ok());
-  ASSERT_TRUE(door.value.down.Find(1, 1)->solved);
-  Outcome<puzzle::Puzzle> back = Import(Export(door.value, Format::Puz).value);
+  ASSERT_TRUE(door.Value.Down.Find(1, 1)->Solved);
+  Outcome<puzzle::Puzzle> back = Import(Export(door.Value, Format::Puz).Value);
   ASSERT_TRUE(back.ok());
-  EXPECT_FALSE(back.value.down.Find(1, 1)->solved);
+  EXPECT_FALSE(back.Value.Down.Find(1, 1)->Solved);
 }
 
 TEST(Formats, RefusalsOfTheDoorsOwnReaderAndOfSize) {
-  EXPECT_EQ(Import("Title\r\n0\r\n3\r\n").refusal, "Error loading Puzzle. Please inform sysop");
-  EXPECT_EQ(Import(std::string(kMaxFileSize + 1, '{')).refusal,
+  EXPECT_EQ(Import("Title\r\n0\r\n3\r\n").Refusal, "Error loading Puzzle. Please inform sysop");
+  EXPECT_EQ(Import(std::string(kMaxFileSize + 1, '{')).Refusal,
             "The file is too large for a crossword (4194305 bytes)");
-  EXPECT_EQ(Import(std::string(kMaxFileSize + 1, 'x')).refusal,
+  EXPECT_EQ(Import(std::string(kMaxFileSize + 1, 'x')).Refusal,
             "The file is too large for a crossword (4194305 bytes)");
-  EXPECT_EQ(Export(Import(kDoor).value, Format::Jpz).refusal, "Puzzles are not written as JPZ");
+  EXPECT_EQ(Export(Import(kDoor).Value, Format::Jpz).Refusal, "Puzzles are not written as JPZ");
 }
 
 }  // namespace

@@ -95,38 +95,38 @@ std::string Field(const Json& top, const char* name) {
 }
 
 struct GridCell {
-  Square::Kind kind = Square::Letter;
-  long long number = 0;
-  bool known = true;
+  Square::Type Kind = Square::Letter;
+  long long Number = 0;
+  bool Known = true;
 };
 
 struct Markers {
-  std::string block = "#";
-  std::string empty = "0";
+  std::string Block = "#";
+  std::string Empty = "0";
 };
 
 GridCell PuzzleCell(const Json& c, const Markers& m) {
   GridCell cell;
   if (c.is_null()) {
-    cell.kind = Square::Void;
+    cell.Kind = Square::Void;
   } else if (c.is_object()) {
     auto inner = c.find("cell");
     if (inner != c.end() && !inner->is_object()) return PuzzleCell(*inner, m);
   } else if (c.is_string()) {
     const std::string& s = c.get_ref<const std::string&>();
-    if (s == m.block) {
-      cell.kind = Square::Block;
-    } else if (s != m.empty) {
-      cell.number = LeadingNumber(c).value_or(0);  // a label that is no number numbers nothing
+    if (s == m.Block) {
+      cell.Kind = Square::Block;
+    } else if (s != m.Empty) {
+      cell.Number = LeadingNumber(c).value_or(0);  // a label that is no number numbers nothing
     }
   } else if (c.is_number()) {
-    if (TextOf(c) == m.block) {
-      cell.kind = Square::Block;
+    if (TextOf(c) == m.Block) {
+      cell.Kind = Square::Block;
     } else {
-      cell.number = LeadingNumber(c).value_or(0);
+      cell.Number = LeadingNumber(c).value_or(0);
     }
   } else {
-    cell.known = false;
+    cell.Known = false;
   }
   return cell;
 }
@@ -143,7 +143,7 @@ std::string SolutionCell(const Json& c, const Markers& m) {
   // while a bare number 0 says no letter is given.
   if (c.is_number()) return TextOf(c) == "0" ? std::string() : TextOf(c);
   std::string s = TextOf(c);
-  if (s == m.block) return {};
+  if (s == m.Block) return {};
   return s;
 }
 
@@ -180,7 +180,7 @@ Outcome<Crossword> Read(const Json& top) {
   }
 
   Outcome<Crossword> out;
-  Crossword& cw = out.value;
+  Crossword& cw = out.Value;
   auto dimensions = top.find("dimensions");
   if (dimensions == top.end() || !dimensions->is_object()) return Refuse<Crossword>("The ipuz file gives no size");
   long long width = dimensions->contains("width") ? NumberOr((*dimensions)["width"]) : -1;
@@ -190,39 +190,39 @@ Outcome<Crossword> Read(const Json& top) {
     return Refuse<Crossword>(
         SizeRefusal(static_cast<int>(std::min(width, 99999LL)), static_cast<int>(std::min(height, 99999LL))));
   }
-  cw.width = static_cast<int>(width);
-  cw.height = static_cast<int>(height);
+  cw.Width = static_cast<int>(width);
+  cw.Height = static_cast<int>(height);
 
   Markers markers;
-  if (auto block = top.find("block"); block != top.end() && !TextOf(*block).empty()) markers.block = TextOf(*block);
-  if (auto empty = top.find("empty"); empty != top.end()) markers.empty = TextOf(*empty);
+  if (auto block = top.find("block"); block != top.end() && !TextOf(*block).empty()) markers.Block = TextOf(*block);
+  if (auto empty = top.find("empty"); empty != top.end()) markers.Empty = TextOf(*empty);
   auto puzzle = top.find("puzzle");
-  if (puzzle == top.end() || !IsGrid(*puzzle, cw.width, cw.height)) {
+  if (puzzle == top.end() || !IsGrid(*puzzle, cw.Width, cw.Height)) {
     return Refuse<Crossword>("The ipuz file's puzzle grid is missing or smaller than its size");
   }
   auto solution = top.find("solution");
   if (solution == top.end() || solution->is_null()) return Refuse<Crossword>("The puzzle comes without its solution");
-  if (!IsGrid(*solution, cw.width, cw.height)) {
+  if (!IsGrid(*solution, cw.Width, cw.Height)) {
     return Refuse<Crossword>("The ipuz file's solution grid is smaller than its size");
   }
   std::map<long long, std::pair<int, int>> numbered;
-  cw.squares.resize(static_cast<size_t>(cw.width) * cw.height);
-  for (int row = 1; row <= cw.height; ++row) {
-    for (int column = 1; column <= cw.width; ++column) {
+  cw.Squares.resize(static_cast<size_t>(cw.Width) * cw.Height);
+  for (int row = 1; row <= cw.Height; ++row) {
+    for (int column = 1; column <= cw.Width; ++column) {
       GridCell cell = PuzzleCell((*puzzle)[row - 1][column - 1], markers);
-      if (!cell.known) {
+      if (!cell.Known) {
         return Refuse<Crossword>("The ipuz file's puzzle grid holds something unknown at " + SquareName(column, row));
       }
       Square& square = cw.at(column, row);
-      square.kind = cell.kind;
-      if (cell.kind != Square::Letter) continue;
-      if (cell.number > 0) numbered.emplace(cell.number, std::make_pair(column, row));
-      square.solution = SolutionCell((*solution)[row - 1][column - 1], markers);
+      square.Kind = cell.Kind;
+      if (cell.Kind != Square::Letter) continue;
+      if (cell.Number > 0) numbered.emplace(cell.Number, std::make_pair(column, row));
+      square.Solution = SolutionCell((*solution)[row - 1][column - 1], markers);
     }
   }
   std::vector<Slot> slots = NumberSlots(cw);
   if (numbered.empty()) {
-    for (const Slot& s : slots) numbered.emplace(s.number, std::make_pair(s.column, s.row));
+    for (const Slot& s : slots) numbered.emplace(s.Number, std::make_pair(s.Column, s.Row));
   }
 
   auto clues = top.find("clues");
@@ -231,7 +231,7 @@ Outcome<Crossword> Read(const Json& top) {
       std::string name = key.substr(0, key.find(':'));
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (name != "across" && name != "down") {
-        out.warnings.push_back("The " + ToDoorText(key).substr(0, 30) + " clues are left out");
+        out.Warnings.push_back("The " + ToDoorText(key).substr(0, 30) + " clues are left out");
         continue;
       }
       Direction direction = name == "across" ? Direction::Across : Direction::Down;
@@ -240,17 +240,17 @@ Outcome<Crossword> Read(const Json& top) {
       }
       std::vector<const Slot*> inOrder;
       for (const Slot& s : slots) {
-        if (s.direction == direction) inOrder.push_back(&s);
+        if (s.Direction == direction) inOrder.push_back(&s);
       }
       size_t index = 0;
       for (const Json& c : list) {
         Clue clue;
-        clue.direction = direction;
+        clue.Direction = direction;
         std::optional<long long> number;
         const Json* cells = nullptr;
         if (c.is_array() && c.size() >= 2) {
           number = LeadingNumber(c[0]);
-          clue.text = TextOf(c[1]);
+          clue.Text = TextOf(c[1]);
         } else if (c.is_string()) {
           // "12 Clue text", or the text alone, taken in the grid's order
           std::string_view s = c.get_ref<const std::string&>();
@@ -258,48 +258,48 @@ Outcome<Crossword> Read(const Json& top) {
           while (digits < s.size() && digits < 7 && std::isdigit(static_cast<unsigned char>(s[digits]))) ++digits;
           if (digits > 0 && digits < s.size() && s[digits] == ' ') {
             number = LeadingNumber(c);
-            clue.text = std::string(s.substr(digits + 1));
+            clue.Text = std::string(s.substr(digits + 1));
           } else {
-            clue.text = std::string(s);
+            clue.Text = std::string(s);
           }
         } else if (c.is_object()) {
           if (auto n = c.find("number"); n != c.end()) number = LeadingNumber(*n);
-          if (auto t = c.find("clue"); t != c.end()) clue.text = TextOf(*t);
+          if (auto t = c.find("clue"); t != c.end()) clue.Text = TextOf(*t);
           if (auto k = c.find("cells"); k != c.end() && k->is_array() && !k->empty()) cells = &*k;
         } else {
           return Refuse<Crossword>("Clue " + std::to_string(index + 1) + " of the " +
                                    std::string(DirectionName(direction)) +
                                    " clues is in a form the reader does not know");
         }
-        clue.text = ReduceMarkup(clue.text);
-        clue.number = static_cast<int>(number.value_or(0));
+        clue.Text = ReduceMarkup(clue.Text);
+        clue.Number = static_cast<int>(number.value_or(0));
         if (cells) {
           const Json& first = (*cells)[0];
           long long x = first.is_array() && first.size() >= 2 ? NumberOr(first[0]) : -1;
           long long y = first.is_array() && first.size() >= 2 ? NumberOr(first[1]) : -1;
-          if (x >= 1 && y >= 1 && x <= cw.width && y <= cw.height) {
-            clue.column = static_cast<int>(x);
-            clue.row = static_cast<int>(y);
-            clue.length = static_cast<int>(std::min<size_t>(cells->size(), kMaxSide));
+          if (x >= 1 && y >= 1 && x <= cw.Width && y <= cw.Height) {
+            clue.Column = static_cast<int>(x);
+            clue.Row = static_cast<int>(y);
+            clue.Length = static_cast<int>(std::min<size_t>(cells->size(), kMaxSide));
           }
         } else if (number) {
           if (auto at = numbered.find(*number); at != numbered.end()) {
-            clue.column = at->second.first;
-            clue.row = at->second.second;
+            clue.Column = at->second.first;
+            clue.Row = at->second.second;
           }
         } else if (index < inOrder.size()) {
-          clue.number = inOrder[index]->number;
-          clue.column = inOrder[index]->column;
-          clue.row = inOrder[index]->row;
+          clue.Number = inOrder[index]->Number;
+          clue.Column = inOrder[index]->Column;
+          clue.Row = inOrder[index]->Row;
         }
-        cw.clues.push_back(std::move(clue));
+        cw.Clues.push_back(std::move(clue));
         ++index;
       }
     }
   }
-  cw.title = Field(top, "title");
-  cw.author = Field(top, "author");
-  cw.copyright = Field(top, "copyright");
+  cw.Title = Field(top, "title");
+  cw.Author = Field(top, "author");
+  cw.Copyright = Field(top, "copyright");
   return out;
 }
 
@@ -321,40 +321,40 @@ Outcome<Crossword> ReadIpuz(std::string_view bytes) {
 }
 
 Outcome<std::string> WriteIpuz(const Crossword& cw) {
-  if (cw.width < 1 || cw.height < 1 || cw.squares.size() != static_cast<size_t>(cw.width) * cw.height) {
+  if (cw.Width < 1 || cw.Height < 1 || cw.Squares.size() != static_cast<size_t>(cw.Width) * cw.Height) {
     return Refuse<std::string>("The puzzle has no squares");
   }
   std::vector<Slot> slots = NumberSlots(cw);
   auto clues = ClueForEachSlot(cw, slots);
-  if (!clues.ok()) return Refuse<std::string>(clues.refusal);
+  if (!clues.ok()) return Refuse<std::string>(clues.Refusal);
   std::map<std::pair<int, int>, int> numbers;
-  for (const Slot& s : slots) numbers[{s.column, s.row}] = s.number;
+  for (const Slot& s : slots) numbers[{s.Column, s.Row}] = s.Number;
 
   std::string out = "{\r\n  \"version\": \"http://ipuz.org/v2\",\r\n  \"kind\": [\"http://ipuz.org/crossword#1\"],\r\n";
-  out += "  \"title\": " + Quoted(EscapeMarkup(cw.title)) + ",\r\n";
-  out += "  \"author\": " + Quoted(EscapeMarkup(cw.author)) + ",\r\n";
-  if (!cw.copyright.empty()) out += "  \"copyright\": " + Quoted(EscapeMarkup(cw.copyright)) + ",\r\n";
-  out += "  \"dimensions\": {\"width\": " + std::to_string(cw.width) + ", \"height\": " + std::to_string(cw.height) +
+  out += "  \"title\": " + Quoted(EscapeMarkup(cw.Title)) + ",\r\n";
+  out += "  \"author\": " + Quoted(EscapeMarkup(cw.Author)) + ",\r\n";
+  if (!cw.Copyright.empty()) out += "  \"copyright\": " + Quoted(EscapeMarkup(cw.Copyright)) + ",\r\n";
+  out += "  \"dimensions\": {\"width\": " + std::to_string(cw.Width) + ", \"height\": " + std::to_string(cw.Height) +
          "},\r\n";
   for (bool grid : {true, false}) {
     out += grid ? "  \"puzzle\": [\r\n" : "  \"solution\": [\r\n";
-    for (int row = 1; row <= cw.height; ++row) {
+    for (int row = 1; row <= cw.Height; ++row) {
       out += "    [";
-      for (int column = 1; column <= cw.width; ++column) {
+      for (int column = 1; column <= cw.Width; ++column) {
         const Square& square = cw.at(column, row);
         if (column > 1) out += ", ";
-        if (square.kind == Square::Void) {
+        if (square.Kind == Square::Void) {
           out += "null";
-        } else if (square.kind == Square::Block) {
+        } else if (square.Kind == Square::Block) {
           out += "\"#\"";
         } else if (grid) {
           auto n = numbers.find({column, row});
           out += n == numbers.end() ? "0" : std::to_string(n->second);
         } else {
-          out += square.solution.empty() ? "null" : Quoted(square.solution);
+          out += square.Solution.empty() ? "null" : Quoted(square.Solution);
         }
       }
-      out += row < cw.height ? "],\r\n" : "]\r\n";
+      out += row < cw.Height ? "],\r\n" : "]\r\n";
     }
     out += "  ],\r\n";
   }
@@ -363,16 +363,16 @@ Outcome<std::string> WriteIpuz(const Crossword& cw) {
     out += "    \"" + std::string(DirectionName(direction)) + "\": [";
     bool first = true;
     for (size_t i = 0; i < slots.size(); ++i) {
-      if (slots[i].direction != direction) continue;
+      if (slots[i].Direction != direction) continue;
       out += first ? "\r\n" : ",\r\n";
-      out += "      [" + std::to_string(slots[i].number) + ", " + Quoted(EscapeMarkup(clues.value[i]->text)) + "]";
+      out += "      [" + std::to_string(slots[i].Number) + ", " + Quoted(EscapeMarkup(clues.Value[i]->Text)) + "]";
       first = false;
     }
     out += direction == Direction::Across ? "\r\n    ],\r\n" : "\r\n    ]\r\n";
   }
   out += "  }\r\n}\r\n";
   Outcome<std::string> result;
-  result.value = std::move(out);
+  result.Value = std::move(out);
   return result;
 }
 

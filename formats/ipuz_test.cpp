@@ -33,28 +33,28 @@ const std::string kSmall = R"(ipuz({
 
 TEST(Ipuz, BlocksVoidSquaresNumbersAndEveryFormOfClue) {
   Outcome<Crossword> read = ReadIpuz(kSmall);
-  ASSERT_TRUE(read.ok()) << read.refusal;
-  EXPECT_EQ(read.value.at(1, 3).kind, Square::Void);
-  EXPECT_EQ(read.value.at(2, 2).kind, Square::Block);
-  EXPECT_EQ(read.warnings, std::vector<std::string>{"The Diagonal clues are left out"});
+  ASSERT_TRUE(read.ok()) << read.Refusal;
+  EXPECT_EQ(read.Value.at(1, 3).Kind, Square::Void);
+  EXPECT_EQ(read.Value.at(2, 2).Kind, Square::Block);
+  EXPECT_EQ(read.Warnings, std::vector<std::string>{"The Diagonal clues are left out"});
 
   Outcome<puzzle::Puzzle> door = Import(kSmall);
-  ASSERT_TRUE(door.ok()) << door.refusal;
-  EXPECT_EQ(door.value.title, "Small & tidy");
+  ASSERT_TRUE(door.ok()) << door.Refusal;
+  EXPECT_EQ(door.Value.Title, "Small & tidy");
   struct Word {
-    bool across;
-    int column, row;
-    const char *answer, *clue;
+    bool Across;
+    int Column, Row;
+    const char *Answer, *Clue;
   } words[] = {{true, 1, 1, "CAT", "Feline friend"},
                {true, 2, 3, "BE", "To exist"},
                {false, 1, 1, "CA", "Golden State, &c."},
                {false, 3, 1, "TOE", "Foot digit"}};
-  EXPECT_EQ(door.value.across.count() + door.value.down.count(), 4u);
+  EXPECT_EQ(door.Value.Across.count() + door.Value.Down.count(), 4u);
   for (const Word& w : words) {
-    const puzzle::PuzzleWord* word = (w.across ? door.value.across : door.value.down).Find(w.column, w.row);
-    ASSERT_TRUE(word) << w.answer;
-    EXPECT_EQ(word->answer, w.answer);
-    EXPECT_EQ(word->clue, w.clue);
+    const puzzle::PuzzleWord* word = (w.Across ? door.Value.Across : door.Value.Down).Find(w.Column, w.Row);
+    ASSERT_TRUE(word) << w.Answer;
+    EXPECT_EQ(word->Answer, w.Answer);
+    EXPECT_EQ(word->Clue, w.Clue);
   }
 }
 
@@ -65,18 +65,18 @@ TEST(Ipuz, PlainJsonWithoutNumbersOrWithCellsListsReadsAlike) {
                                     "\"3 To exist\"", "\"To exist\"");
   std::string byCells = Replaced(plain, "[\"2\", \"Foot digit\"]",
                                  R"({"clue": "Foot digit", "cells": [[3,1],[3,2],[3,3]]})");
-  std::string expected = Export(Import(kSmall).value, Format::Door).value;
+  std::string expected = Export(Import(kSmall).Value, Format::Door).Value;
   for (const std::string& json : {plain, unnumbered, byCells}) {
     Outcome<puzzle::Puzzle> door = Import(json);
-    ASSERT_TRUE(door.ok()) << door.refusal << "\n" << json;
-    EXPECT_EQ(Export(door.value, Format::Door).value, expected) << json;
+    ASSERT_TRUE(door.ok()) << door.Refusal << "\n" << json;
+    EXPECT_EQ(Export(door.Value, Format::Door).Value, expected) << json;
   }
 }
 
 TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
   struct Case {
-    std::string json;
-    const char* refusal;
+    std::string Json;
+    const char* Refusal;
   } cases[] = {
       {Replaced(kSmall, R"("solution": [["C", "A", "T"], ["A", "#", {"value": "O"}], [null, "b", "E"]],)", ""),
        "The puzzle comes without its solution"},
@@ -103,34 +103,34 @@ TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
       {Replaced(kSmall, "{\"value\": \"O\"}", "null"), "No solution is given for squares 3,2"},
   };
   for (const Case& c : cases) {
-    Outcome<puzzle::Puzzle> door = Import(c.json);
-    EXPECT_EQ(door.refusal, c.refusal) << c.json.substr(0, 300);
+    Outcome<puzzle::Puzzle> door = Import(c.Json);
+    EXPECT_EQ(door.Refusal, c.Refusal) << c.Json.substr(0, 300);
   }
 }
 
 TEST(Ipuz, ASecondClueForAWordIsLeftOutWithAWarning) {
   Outcome<puzzle::Puzzle> door = Import(
       Replaced(kSmall, "[\"2\", \"Foot digit\"]", "[\"2\", \"Foot digit\"], [1, \"Again\"]"));
-  ASSERT_TRUE(door.ok()) << door.refusal;
-  EXPECT_EQ(door.value.down.Find(1, 1)->clue, "Golden State, &c.");
-  EXPECT_EQ(door.warnings,
+  ASSERT_TRUE(door.ok()) << door.Refusal;
+  EXPECT_EQ(door.Value.Down.Find(1, 1)->Clue, "Golden State, &c.");
+  EXPECT_EQ(door.Warnings,
             (std::vector<std::string>{"The Diagonal clues are left out", "A second clue for 1 Down is left out"}));
 }
 
 TEST(Ipuz, TheDigitZeroIsALetterOfTheSolution) {
   // "0" marks an empty square of the puzzle grid, not of the solution.
   Outcome<puzzle::Puzzle> door = Import(Replaced(kSmall, "\"b\"", "\"0\""));
-  ASSERT_TRUE(door.ok()) << door.refusal;
-  EXPECT_EQ(door.value.across.Find(2, 3)->answer, "0E");
-  Outcome<puzzle::Puzzle> back = Import(Export(door.value, Format::Ipuz).value);
-  ASSERT_TRUE(back.ok()) << back.refusal;
-  EXPECT_EQ(back.value.across.Find(2, 3)->answer, "0E");
+  ASSERT_TRUE(door.ok()) << door.Refusal;
+  EXPECT_EQ(door.Value.Across.Find(2, 3)->Answer, "0E");
+  Outcome<puzzle::Puzzle> back = Import(Export(door.Value, Format::Ipuz).Value);
+  ASSERT_TRUE(back.ok()) << back.Refusal;
+  EXPECT_EQ(back.Value.Across.Find(2, 3)->Answer, "0E");
 }
 
 TEST(Ipuz, AFileSavedInWindows1252StillReads) {
   Outcome<puzzle::Puzzle> door = Import(Replaced(kSmall, "\"Me\"", "\"Ren\xe9\""));
-  ASSERT_TRUE(door.ok()) << door.refusal;
-  EXPECT_EQ(door.value.author, "Ren\x82");
+  ASSERT_TRUE(door.ok()) << door.Refusal;
+  EXPECT_EQ(door.Value.Author, "Ren\x82");
 }
 
 }  // namespace

@@ -19,25 +19,25 @@ constexpr int kMaxSide = 255;
 
 // minizip reads through these from the bytes in memory.
 struct MemoryZip {
-  std::string_view bytes;
-  size_t pos = 0;
+  std::string_view Bytes;
+  size_t Pos = 0;
 };
 
 voidpf ZipOpen(voidpf opaque, const char*, int) { return opaque; }
 uLong ZipRead(voidpf, voidpf stream, void* buffer, uLong size) {
   auto* zip = static_cast<MemoryZip*>(stream);
-  size_t n = std::min<size_t>(size, zip->bytes.size() - zip->pos);
-  if (n > 0) std::memcpy(buffer, zip->bytes.data() + zip->pos, n);
-  zip->pos += n;
+  size_t n = std::min<size_t>(size, zip->Bytes.size() - zip->Pos);
+  if (n > 0) std::memcpy(buffer, zip->Bytes.data() + zip->Pos, n);
+  zip->Pos += n;
   return static_cast<uLong>(n);
 }
 uLong ZipWrite(voidpf, voidpf, const void*, uLong) { return 0; }
-long ZipTell(voidpf, voidpf stream) { return static_cast<long>(static_cast<MemoryZip*>(stream)->pos); }
+long ZipTell(voidpf, voidpf stream) { return static_cast<long>(static_cast<MemoryZip*>(stream)->Pos); }
 long ZipSeek(voidpf, voidpf stream, uLong offset, int origin) {
   auto* zip = static_cast<MemoryZip*>(stream);
-  size_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? zip->pos : zip->bytes.size();
-  if (offset > zip->bytes.size() - base) return -1;
-  zip->pos = base + offset;
+  size_t base = origin == ZLIB_FILEFUNC_SEEK_SET ? 0 : origin == ZLIB_FILEFUNC_SEEK_CUR ? zip->Pos : zip->Bytes.size();
+  if (offset > zip->Bytes.size() - base) return -1;
+  zip->Pos = base + offset;
   return 0;
 }
 int ZipClose(voidpf, voidpf) { return 0; }
@@ -189,14 +189,14 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
   if (*width > kMaxSide || *height > kMaxSide) return Refuse<Crossword>(SizeRefusal(*width, *height));
 
   Outcome<Crossword> out;
-  Crossword& cw = out.value;
-  cw.width = *width;
-  cw.height = *height;
-  cw.squares.resize(static_cast<size_t>(cw.width) * cw.height);
+  Crossword& cw = out.Value;
+  cw.Width = *width;
+  cw.Height = *height;
+  cw.Squares.resize(static_cast<size_t>(cw.Width) * cw.Height);
   bool outside = false;
   Children(grid, "cell", [&](const pugi::xml_node& c) {
     auto x = Number(c.attribute("x").value()), y = Number(c.attribute("y").value());
-    if (!x || !y || *x < 1 || *y < 1 || *x > cw.width || *y > cw.height) {
+    if (!x || !y || *x < 1 || *y < 1 || *x > cw.Width || *y > cw.Height) {
       outside = true;
       return;
     }
@@ -214,7 +214,7 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
 
   std::map<std::string, std::optional<Cells>> words;
   Children(crossword, "word",
-           [&](const pugi::xml_node& w) { words[w.attribute("id").value()] = WordCells(w, cw.width, cw.height); });
+           [&](const pugi::xml_node& w) { words[w.attribute("id").value()] = WordCells(w, cw.Width, cw.Height); });
   Children(crossword, "clues", [&](const pugi::xml_node& list) {
     std::string title = Lower(InnerText(Child(list, "title")));
     std::optional<Direction> listed;
@@ -222,24 +222,24 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
     if (title.find("down") != std::string::npos) listed = Direction::Down;
     Children(list, "clue", [&](const pugi::xml_node& c) {
       Clue clue;
-      clue.number = Number(c.attribute("number").value()).value_or(0);
-      clue.text = InnerText(c);
+      clue.Number = Number(c.attribute("number").value()).value_or(0);
+      clue.Text = InnerText(c);
       auto word = words.find(c.attribute("word").value());
       std::optional<Direction> runs;
       if (word != words.end() && word->second) runs = Runs(*word->second);
-      clue.direction = runs.value_or(listed.value_or(Direction::Across));
+      clue.Direction = runs.value_or(listed.value_or(Direction::Across));
       if (runs) {
-        clue.column = word->second->front().first;
-        clue.row = word->second->front().second;
-        clue.length = static_cast<int>(word->second->size());
+        clue.Column = word->second->front().first;
+        clue.Row = word->second->front().second;
+        clue.Length = static_cast<int>(word->second->size());
       }
-      cw.clues.push_back(std::move(clue));
+      cw.Clues.push_back(std::move(clue));
     });
   });
   if (pugi::xml_node meta = Child(puzzle, "metadata")) {
-    cw.title = InnerText(Child(meta, "title"));
-    cw.author = InnerText(Child(meta, "creator"));
-    cw.copyright = InnerText(Child(meta, "copyright"));
+    cw.Title = InnerText(Child(meta, "title"));
+    cw.Author = InnerText(Child(meta, "creator"));
+    cw.Copyright = InnerText(Child(meta, "copyright"));
   }
   return out;
 }
@@ -252,8 +252,8 @@ Outcome<std::string> FirstFileInZip(std::string_view bytes, size_t limit) {
   unzFile zip = unzOpen2("memory", &io);
   if (!zip) return Refuse<std::string>("The zip file is damaged");
   struct Closer {
-    unzFile zip;
-    ~Closer() { unzClose(zip); }
+    unzFile Zip;
+    ~Closer() { unzClose(Zip); }
   } closer{zip};
   int entries = 0;
   for (int status = unzGoToFirstFile(zip); status == UNZ_OK && entries < 64; status = unzGoToNextFile(zip), ++entries) {
@@ -268,11 +268,11 @@ Outcome<std::string> FirstFileInZip(std::string_view bytes, size_t limit) {
     char buffer[16384];
     int n;
     while ((n = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) {
-      if (out.value.size() + static_cast<size_t>(n) > limit) {
+      if (out.Value.size() + static_cast<size_t>(n) > limit) {
         unzCloseCurrentFile(zip);
         return Refuse<std::string>("The zip file unpacks to more than any crossword");
       }
-      out.value.append(buffer, static_cast<size_t>(n));
+      out.Value.append(buffer, static_cast<size_t>(n));
     }
     // A damaged entry shows as a read error or a checksum error at the close.
     if (unzCloseCurrentFile(zip) != UNZ_OK || n < 0) return Refuse<std::string>("The zip file is damaged");
@@ -284,8 +284,8 @@ Outcome<std::string> FirstFileInZip(std::string_view bytes, size_t limit) {
 Outcome<Crossword> ReadJpz(std::string_view bytes) {
   if (bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4)) {
     Outcome<std::string> xml = FirstFileInZip(bytes, kMaxXml);
-    if (!xml.ok()) return Refuse<Crossword>(xml.refusal);
-    return ReadXml(xml.value);
+    if (!xml.ok()) return Refuse<Crossword>(xml.Refusal);
+    return ReadXml(xml.Value);
   }
   return ReadXml(bytes);
 }

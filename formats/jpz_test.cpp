@@ -96,14 +96,14 @@ TEST(Jpz, PlainPrefixedAndZippedFilesReadAlike) {
   for (const std::string& file : files) {
     EXPECT_EQ(DetectFormat(file), Format::Jpz);
     Outcome<puzzle::Puzzle> door = Import(file);
-    ASSERT_TRUE(door.ok()) << door.refusal;
-    EXPECT_TRUE(door.warnings.empty());
-    EXPECT_EQ(Export(door.value, Format::Door).value, kDoor);
+    ASSERT_TRUE(door.ok()) << door.Refusal;
+    EXPECT_TRUE(door.Warnings.empty());
+    EXPECT_EQ(Export(door.Value, Format::Door).Value, kDoor);
   }
   Outcome<Crossword> read = ReadJpz(zipped);
   ASSERT_TRUE(read.ok());
-  EXPECT_EQ(read.value.copyright, "2026");
-  EXPECT_EQ(read.value.at(1, 3).kind, Square::Void);
+  EXPECT_EQ(read.Value.Copyright, "2026");
+  EXPECT_EQ(read.Value.at(1, 3).Kind, Square::Void);
 }
 
 TEST(Jpz, WhatIsNoPlayableCrosswordIsRefusedWithItsReason) {
@@ -111,8 +111,8 @@ TEST(Jpz, WhatIsNoPlayableCrosswordIsRefusedWithItsReason) {
   std::string badCrc = zip;
   badCrc[badCrc.find("<metadata>") + 1] = 'M';
   struct Case {
-    std::string file;
-    const char* refusal;
+    std::string File;
+    const char* Refusal;
   } cases[] = {
       {"<crossword-compiler><rectangular-puzzle>", "The file is not valid XML (Start-end tags mismatch)"},
       {"<html><body>Not found</body></html>", "This is not a JPZ crossword"},
@@ -132,10 +132,10 @@ TEST(Jpz, WhatIsNoPlayableCrosswordIsRefusedWithItsReason) {
       {Zip({{"folder/", ""}}, false), "The zip file holds no file"},
       {badCrc, "The zip file is damaged"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Import(c.file).refusal, c.refusal) << c.file.substr(0, 200);
-  EXPECT_EQ(FirstFileInZip(Zip({{"big.xml", std::string(100000, ' ')}}, true), 50000).refusal,
+  for (const Case& c : cases) EXPECT_EQ(Import(c.File).Refusal, c.Refusal) << c.File.substr(0, 200);
+  EXPECT_EQ(FirstFileInZip(Zip({{"big.xml", std::string(100000, ' ')}}, true), 50000).Refusal,
             "The zip file unpacks to more than any crossword");
-  EXPECT_EQ(FirstFileInZip(zip, 1 << 20).value, kSmall);
+  EXPECT_EQ(FirstFileInZip(zip, 1 << 20).Value, kSmall);
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ constexpr std::string_view kLatin1Names[96] = {
 };
 
 struct Named {
-  std::string_view name;
-  char32_t code;
+  std::string_view Name;
+  char32_t Code;
 };
 constexpr Named kOtherNames[] = {
     {"amp", '&'},      {"lt", '<'},        {"gt", '>'},        {"quot", '"'},      {"apos", '\''},    {"ndash", 0x2013},
@@ -37,7 +37,7 @@ char32_t NamedEntity(std::string_view name) {
     if (kLatin1Names[i] == name) return 0xA0 + i;
   }
   for (const Named& n : kOtherNames) {
-    if (n.name == name) return n.code;
+    if (n.Name == name) return n.Code;
   }
   return 0;
 }

@@ -7,8 +7,8 @@ namespace {
 
 TEST(Markup, TagsAndEntitiesBecomeText) {
   struct Case {
-    const char* markup;
-    const char* text;
+    const char* Markup;
+    const char* Text;
   } cases[] = {
       {"Writer of the <i>Divina Commedia</i>", "Writer of the Divina Commedia"},
       {"<b>Bold</b> and <span class=\"x\">styled</span>", "Bold and styled"},
@@ -21,7 +21,7 @@ TEST(Markup, TagsAndEntitiesBecomeText) {
       {"<unclosed", "<unclosed"},
       {"<!-- note -->kept", "kept"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReduceMarkup(c.markup), c.text) << c.markup;
+  for (const Case& c : cases) EXPECT_EQ(ReduceMarkup(c.Markup), c.Text) << c.Markup;
 }
 
 TEST(Markup, EscapedTextReadsBackAsItWas) {

@@ -30,24 +30,24 @@ std::string Published(const std::string& name) {
   static_assert(true)
 
 struct Word {
-  bool across;
-  int column, row;
-  const char* answer;
-  const char* clue;
+  bool Across;
+  int Column, Row;
+  const char* Answer;
+  const char* Clue;
 };
 
 struct Accepted {
-  const char* file;
-  Format format;
-  const char* title;
-  const char* author;
-  int columns, rows;
-  size_t across, down;
-  std::vector<Word> some;
+  const char* File;
+  formats::Format Format;
+  const char* Title;
+  const char* Author;
+  int Columns, Rows;
+  size_t Across, Down;
+  std::vector<Word> Some;
 };
 
 const puzzle::PuzzleWord* Find(const puzzle::Puzzle& p, const Word& w) {
-  return (w.across ? p.across : p.down).Find(w.column, w.row);
+  return (w.Across ? p.Across : p.Down).Find(w.Column, w.Row);
 }
 
 TEST(Published, EveryFileIsImportedAndReadsBackThroughTheGamesReader) {
@@ -121,24 +121,24 @@ TEST(Published, EveryFileIsImportedAndReadsBackThroughTheGamesReader) {
        {{true, 1, 1, "FATE", "Destiny"}, {false, 2, 11, "LETME", "\"____ through!\""}}},
   };
   for (const Accepted& f : files) {
-    SCOPED_TRACE(f.file);
-    PUBLISHED(bytes, f.file);
-    EXPECT_EQ(DetectFormat(bytes), f.format);
+    SCOPED_TRACE(f.File);
+    PUBLISHED(bytes, f.File);
+    EXPECT_EQ(DetectFormat(bytes), f.Format);
     Outcome<puzzle::Puzzle> imported = Import(bytes);
-    ASSERT_TRUE(imported.ok()) << imported.refusal;
-    EXPECT_TRUE(imported.warnings.empty()) << imported.warnings[0];
-    const puzzle::Puzzle& p = imported.value;
-    EXPECT_EQ(p.title, f.title);
-    EXPECT_EQ(p.author, f.author);
-    EXPECT_EQ(p.columns, f.columns);
-    EXPECT_EQ(p.rows, f.rows);
-    EXPECT_EQ(p.across.count(), f.across);
-    EXPECT_EQ(p.down.count(), f.down);
-    for (const Word& w : f.some) {
+    ASSERT_TRUE(imported.ok()) << imported.Refusal;
+    EXPECT_TRUE(imported.Warnings.empty()) << imported.Warnings[0];
+    const puzzle::Puzzle& p = imported.Value;
+    EXPECT_EQ(p.Title, f.Title);
+    EXPECT_EQ(p.Author, f.Author);
+    EXPECT_EQ(p.Columns, f.Columns);
+    EXPECT_EQ(p.Rows, f.Rows);
+    EXPECT_EQ(p.Across.count(), f.Across);
+    EXPECT_EQ(p.Down.count(), f.Down);
+    for (const Word& w : f.Some) {
       const puzzle::PuzzleWord* word = Find(p, w);
-      ASSERT_TRUE(word) << w.answer;
-      EXPECT_EQ(word->answer, w.answer);
-      EXPECT_EQ(word->clue, w.clue);
+      ASSERT_TRUE(word) << w.Answer;
+      EXPECT_EQ(word->Answer, w.Answer);
+      EXPECT_EQ(word->Clue, w.Clue);
     }
 
     // The game reads what would be stored, with the same words and clues,
@@ -146,18 +146,18 @@ TEST(Published, EveryFileIsImportedAndReadsBackThroughTheGamesReader) {
     std::string stored = puzzle::FormatPuzzle(p);
     text::TextLines lines(stored);
     puzzle::ReadResult result = puzzle::ParsePuzzle(lines);
-    ASSERT_EQ(result.error, puzzle::PuzzleError::None);
-    const puzzle::Puzzle& reread = result.puzzle;
+    ASSERT_EQ(result.Error, puzzle::PuzzleError::None);
+    const puzzle::Puzzle& reread = result.Puzzle;
     for (bool across : {true, false}) {
-      const puzzle::WordList& before = across ? p.across : p.down;
-      const puzzle::WordList& after = across ? reread.across : reread.down;
+      const puzzle::WordList& before = across ? p.Across : p.Down;
+      const puzzle::WordList& after = across ? reread.Across : reread.Down;
       ASSERT_EQ(before.count(), after.count());
       for (size_t i = 0; i < before.count(); ++i) {
-        EXPECT_EQ(after.at(i).column, before.at(i).column);
-        EXPECT_EQ(after.at(i).row, before.at(i).row);
-        EXPECT_EQ(after.at(i).answer, before.at(i).answer);
-        EXPECT_EQ(after.at(i).clue, before.at(i).clue);
-        EXPECT_FALSE(after.at(i).solved);
+        EXPECT_EQ(after.at(i).Column, before.at(i).Column);
+        EXPECT_EQ(after.at(i).Row, before.at(i).Row);
+        EXPECT_EQ(after.at(i).Answer, before.at(i).Answer);
+        EXPECT_EQ(after.at(i).Clue, before.at(i).Clue);
+        EXPECT_FALSE(after.at(i).Solved);
       }
     }
     for (unsigned char b : stored) {
@@ -170,17 +170,17 @@ TEST(Published, EveryFileIsImportedAndReadsBackThroughTheGamesReader) {
 
 TEST(Published, DamagedAndRebusFilesAreRefusedWithTheirReason) {
   struct Refused {
-    const char* file;
-    const char* reason;
+    const char* File;
+    const char* Reason;
   } files[] = {
       {"truncated-strings.puz", "The file is cut short in its clues (35 of 8704 are there)"},
       {"text_format_v2_rebus.txt", "Rebus squares cannot be played here: 1,1 and 1,2"},
   };
   for (const Refused& f : files) {
-    SCOPED_TRACE(f.file);
-    PUBLISHED(bytes, f.file);
+    SCOPED_TRACE(f.File);
+    PUBLISHED(bytes, f.File);
     Outcome<puzzle::Puzzle> imported = Import(bytes);
-    EXPECT_EQ(imported.refusal, f.reason);
+    EXPECT_EQ(imported.Refusal, f.Reason);
   }
 }
 
@@ -188,12 +188,12 @@ TEST(Published, ReadByTheReadersTheyKeepWhatTheDoorDropsOrCuts) {
   PUBLISHED(bytes, "example_v2.ipuz");
   Outcome<Crossword> read = ReadCrossword(Format::Ipuz, bytes);
   ASSERT_TRUE(read.ok());
-  EXPECT_EQ(read.value.copyright, "2011 Puzzazz");
-  EXPECT_EQ(read.value.clues.size(), 78u);
+  EXPECT_EQ(read.Value.Copyright, "2011 Puzzazz");
+  EXPECT_EQ(read.Value.Clues.size(), 78u);
   PUBLISHED(jpz, "inline-style-sample.jpz");
   Outcome<Crossword> fromJpz = ReadCrossword(Format::Jpz, jpz);
   ASSERT_TRUE(fromJpz.ok());
-  EXPECT_EQ(fromJpz.value.clues[7].text, "Alternative to \xf0\x9f\x98\x82");
+  EXPECT_EQ(fromJpz.Value.Clues[7].Text, "Alternative to \xf0\x9f\x98\x82");
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ void PutLe16(std::string& d, size_t at, uint16_t value) {
 }
 
 struct Strings {
-  std::string_view title, author, copyright, notes;
-  std::vector<std::string_view> clues;
+  std::string_view Title, Author, Copyright, Notes;
+  std::vector<std::string_view> Clues;
 };
 
 // Title, author, copyright and notes count with their NUL, and only when
@@ -38,29 +38,29 @@ uint16_t TextChecksum(const Strings& s, bool withNotes, uint16_t sum) {
     sum = PuzChecksum(text, sum);
     sum = PuzChecksum("\0"sv, sum);
   };
-  ended(s.title);
-  ended(s.author);
-  ended(s.copyright);
-  for (std::string_view clue : s.clues) sum = PuzChecksum(clue, sum);
-  if (withNotes) ended(s.notes);
+  ended(s.Title);
+  ended(s.Author);
+  ended(s.Copyright);
+  for (std::string_view clue : s.Clues) sum = PuzChecksum(clue, sum);
+  if (withNotes) ended(s.Notes);
   return sum;
 }
 
 struct Checksums {
-  uint16_t header = 0, global = 0;
-  std::array<uint8_t, 8> masked{};
+  uint16_t Header = 0, Global = 0;
+  std::array<uint8_t, 8> Masked{};
 };
 
 Checksums Compute(std::string_view header, std::string_view solution, std::string_view fill, const Strings& s,
                   bool withNotes) {
   Checksums c;
-  c.header = PuzChecksum(header.substr(kWidthAt, 8));
-  c.global = TextChecksum(s, withNotes, PuzChecksum(fill, PuzChecksum(solution, c.header)));
-  uint16_t parts[4] = {c.header, PuzChecksum(solution), PuzChecksum(fill), TextChecksum(s, withNotes, 0)};
+  c.Header = PuzChecksum(header.substr(kWidthAt, 8));
+  c.Global = TextChecksum(s, withNotes, PuzChecksum(fill, PuzChecksum(solution, c.Header)));
+  uint16_t parts[4] = {c.Header, PuzChecksum(solution), PuzChecksum(fill), TextChecksum(s, withNotes, 0)};
   static constexpr char kMask[] = "ICHEATED";
   for (int i = 0; i < 4; ++i) {
-    c.masked[i] = static_cast<uint8_t>(kMask[i] ^ (parts[i] & 0xFF));
-    c.masked[i + 4] = static_cast<uint8_t>(kMask[i + 4] ^ (parts[i] >> 8));
+    c.Masked[i] = static_cast<uint8_t>(kMask[i] ^ (parts[i] & 0xFF));
+    c.Masked[i + 4] = static_cast<uint8_t>(kMask[i + 4] ^ (parts[i] >> 8));
   }
   return c;
 }
@@ -149,20 +149,20 @@ std::string UnscrambleLetters(std::string_view letters, std::string_view key) {
 namespace {
 
 struct Section {
-  std::string name;
-  size_t at;  // of its name
-  std::string_view data;
+  std::string Name;
+  size_t At;  // of its name
+  std::string_view Data;
 };
 
 // Where everything lies in a whole file.
 struct Layout {
-  size_t start = 0;  // of the header in the bytes
-  std::string_view header, solution, fill;
-  int width = 0, height = 0;
-  Strings strings;
-  std::vector<Section> sections;
-  int major = 1;
-  bool withNotes = false;
+  size_t Start = 0;  // of the header in the bytes
+  std::string_view Header, Solution, Fill;
+  int Width = 0, Height = 0;
+  formats::Strings Strings;
+  std::vector<Section> Sections;
+  int Major = 1;
+  bool WithNotes = false;
 };
 
 // Empty when the layout is whole, else why not.
@@ -171,17 +171,17 @@ std::string ReadLayout(std::string_view bytes, Layout& layout) {
   size_t magic = bytes.find(kMagic);
   if (magic == std::string_view::npos) return "This is not an Across Lite puzzle";
   if (magic < 2) return CutShort("its header");
-  layout.start = magic - 2;
-  std::string_view d = bytes.substr(layout.start);
+  layout.Start = magic - 2;
+  std::string_view d = bytes.substr(layout.Start);
   if (d.size() < kHeaderSize) return CutShort("its header");
-  layout.width = static_cast<uint8_t>(d[kWidthAt]);
-  layout.height = static_cast<uint8_t>(d[kHeightAt]);
-  if (layout.width == 0 || layout.height == 0) return "The puzzle has no squares";
-  const size_t cells = static_cast<size_t>(layout.width) * layout.height;
+  layout.Width = static_cast<uint8_t>(d[kWidthAt]);
+  layout.Height = static_cast<uint8_t>(d[kHeightAt]);
+  if (layout.Width == 0 || layout.Height == 0) return "The puzzle has no squares";
+  const size_t cells = static_cast<size_t>(layout.Width) * layout.Height;
   if (d.size() < kHeaderSize + 2 * cells) return CutShort("its grid");
-  layout.header = d.substr(0, kHeaderSize);
-  layout.solution = d.substr(kHeaderSize, cells);
-  layout.fill = d.substr(kHeaderSize + cells, cells);
+  layout.Header = d.substr(0, kHeaderSize);
+  layout.Solution = d.substr(kHeaderSize, cells);
+  layout.Fill = d.substr(kHeaderSize + cells, cells);
 
   size_t pos = kHeaderSize + 2 * cells;
   auto next = [&](std::string_view& out) {
@@ -191,35 +191,35 @@ std::string ReadLayout(std::string_view bytes, Layout& layout) {
     pos = nul + 1;
     return true;
   };
-  Strings& strings = layout.strings;
-  if (!next(strings.title) || !next(strings.author) || !next(strings.copyright)) {
+  Strings& strings = layout.Strings;
+  if (!next(strings.Title) || !next(strings.Author) || !next(strings.Copyright)) {
     return CutShort("its title, author and copyright");
   }
-  const uint16_t clueCount = Le16(layout.header, kClueCountAt);
+  const uint16_t clueCount = Le16(layout.Header, kClueCountAt);
   for (int i = 0; i < clueCount; ++i) {
     std::string_view clue;
     if (!next(clue)) {
       return CutShort("its clues (" + std::to_string(i) + " of " + std::to_string(clueCount) + " are there)");
     }
-    strings.clues.push_back(clue);
+    strings.Clues.push_back(clue);
   }
   // A file may end right after its clues, with no notes at all.
-  if (pos < d.size() && !next(strings.notes)) return CutShort("its notes");
+  if (pos < d.size() && !next(strings.Notes)) return CutShort("its notes");
 
   while (pos + 8 <= d.size()) {
     std::string name(d.substr(pos, 4));
     if (!IsSectionName(name)) break;  // not a section: bytes some programs leave at the end
     size_t length = Le16(d, pos + 4);
     if (pos + 8 + length + 1 > d.size()) return CutShort("its " + name + " section");
-    layout.sections.push_back({name, layout.start + pos, d.substr(pos + 8, length)});
+    layout.Sections.push_back({name, layout.Start + pos, d.substr(pos + 8, length)});
     pos += 8 + length + 1;
   }
 
-  std::string_view version = layout.header.substr(kVersionAt, 4);
+  std::string_view version = layout.Header.substr(kVersionAt, 4);
   version = version.substr(0, version.find('\0'));
-  layout.major = version.empty() ? 1 : version[0] - '0';
+  layout.Major = version.empty() ? 1 : version[0] - '0';
   int minor = version.size() >= 3 ? version[2] - '0' : 0;
-  layout.withNotes = layout.major > 1 || (layout.major == 1 && minor >= 3);
+  layout.WithNotes = layout.Major > 1 || (layout.Major == 1 && minor >= 3);
   return {};
 }
 
@@ -228,121 +228,121 @@ std::string ReadLayout(std::string_view bytes, Layout& layout) {
 Outcome<std::string> WithPuzChecksums(std::string_view bytes) {
   Layout layout;
   if (std::string why = ReadLayout(bytes, layout); !why.empty()) return Refuse<std::string>(why);
-  Checksums sums = Compute(layout.header, layout.solution, layout.fill, layout.strings, layout.withNotes);
+  Checksums sums = Compute(layout.Header, layout.Solution, layout.Fill, layout.Strings, layout.WithNotes);
   Outcome<std::string> out;
-  std::string& file = out.value;
+  std::string& file = out.Value;
   file = bytes;
-  PutLe16(file, layout.start, sums.global);
-  PutLe16(file, layout.start + kHeaderSumAt, sums.header);
-  std::copy(sums.masked.begin(), sums.masked.end(), file.data() + layout.start + kMaskedAt);
-  for (const Section& s : layout.sections) PutLe16(file, s.at + 6, PuzChecksum(s.data));
+  PutLe16(file, layout.Start, sums.Global);
+  PutLe16(file, layout.Start + kHeaderSumAt, sums.Header);
+  std::copy(sums.Masked.begin(), sums.Masked.end(), file.data() + layout.Start + kMaskedAt);
+  for (const Section& s : layout.Sections) PutLe16(file, s.At + 6, PuzChecksum(s.Data));
   return out;
 }
 
 Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options) {
   Layout layout;
   if (std::string why = ReadLayout(bytes, layout); !why.empty()) return Refuse<Crossword>(why);
-  const int width = layout.width, height = layout.height;
+  const int width = layout.Width, height = layout.Height;
   const size_t cells = static_cast<size_t>(width) * height;
-  std::string_view header = layout.header, solution = layout.solution;
-  const Strings& strings = layout.strings;
+  std::string_view header = layout.Header, solution = layout.Solution;
+  const Strings& strings = layout.Strings;
 
   Outcome<Crossword> out;
   std::vector<std::pair<int, int>> rebus;
   std::vector<std::string> badSums;
-  for (const Section& s : layout.sections) {
-    if (PuzChecksum(s.data) != Le16(bytes, s.at + 6)) badSums.push_back(s.name + " section");
-    if (s.name == "GRBS") {
-      for (size_t i = 0; i < std::min(s.data.size(), cells); ++i) {
-        if (s.data[i] != 0) rebus.emplace_back(static_cast<int>(i % width) + 1, static_cast<int>(i / width) + 1);
+  for (const Section& s : layout.Sections) {
+    if (PuzChecksum(s.Data) != Le16(bytes, s.At + 6)) badSums.push_back(s.Name + " section");
+    if (s.Name == "GRBS") {
+      for (size_t i = 0; i < std::min(s.Data.size(), cells); ++i) {
+        if (s.Data[i] != 0) rebus.emplace_back(static_cast<int>(i % width) + 1, static_cast<int>(i / width) + 1);
       }
     }
   }
   Checksums stored;
-  stored.header = Le16(header, kHeaderSumAt);
-  stored.global = Le16(header, 0);
-  std::copy_n(header.begin() + kMaskedAt, 8, stored.masked.begin());
-  Checksums computed = Compute(header, solution, layout.fill, strings, layout.withNotes);
-  if (computed.header != stored.header) badSums.insert(badSums.begin(), "header");
-  if (computed.masked != stored.masked) badSums.insert(badSums.begin(), "masked");
-  if (computed.global != stored.global) badSums.insert(badSums.begin(), "whole file");
+  stored.Header = Le16(header, kHeaderSumAt);
+  stored.Global = Le16(header, 0);
+  std::copy_n(header.begin() + kMaskedAt, 8, stored.Masked.begin());
+  Checksums computed = Compute(header, solution, layout.Fill, strings, layout.WithNotes);
+  if (computed.Header != stored.Header) badSums.insert(badSums.begin(), "header");
+  if (computed.Masked != stored.Masked) badSums.insert(badSums.begin(), "masked");
+  if (computed.Global != stored.Global) badSums.insert(badSums.begin(), "whole file");
   if (!badSums.empty()) {
     std::string list;
     for (const std::string& s : badSums) list += (list.empty() ? "" : ", ") + s;
-    out.warnings.push_back("The file's checksums do not match (" + list +
+    out.Warnings.push_back("The file's checksums do not match (" + list +
                            "): it may have been changed since it was made; read anyway");
   }
-  if (!rebus.empty()) return Refuse<Crossword>(RebusRefusal(rebus), out.warnings);
+  if (!rebus.empty()) return Refuse<Crossword>(RebusRefusal(rebus), out.Warnings);
 
   std::string letters(solution);
   if (Le16(header, kScrambledAt) == kScrambled) {
-    if (options.key.empty()) {
-      return Refuse<Crossword>("The puzzle is scrambled: it needs its four-digit key", out.warnings);
+    if (options.Key.empty()) {
+      return Refuse<Crossword>("The puzzle is scrambled: it needs its four-digit key", out.Warnings);
     }
-    if (!IsKey(options.key)) {
-      return Refuse<Crossword>("A key is four digits, not " + ToDoorText(options.key), out.warnings);
+    if (!IsKey(options.Key)) {
+      return Refuse<Crossword>("A key is four digits, not " + ToDoorText(options.Key), out.Warnings);
     }
     std::vector<size_t> order = ColumnOrder(width, height, solution);
     std::string scrambled;
     for (size_t at : order) {
       if (solution[at] < 'A' || solution[at] > 'Z') {
-        return Refuse<Crossword>("The scrambled solution holds squares other than letters", out.warnings);
+        return Refuse<Crossword>("The scrambled solution holds squares other than letters", out.Warnings);
       }
       scrambled += solution[at];
     }
-    std::string plain = UnscrambleLetters(scrambled, options.key);
+    std::string plain = UnscrambleLetters(scrambled, options.Key);
     if (PuzChecksum(plain) != Le16(header, kScrambledSumAt)) {
-      return Refuse<Crossword>("The key " + options.key + " does not unlock this puzzle", out.warnings);
+      return Refuse<Crossword>("The key " + options.Key + " does not unlock this puzzle", out.Warnings);
     }
     for (size_t i = 0; i < order.size(); ++i) letters[order[i]] = plain[i];
-  } else if (!options.key.empty()) {
-    out.warnings.push_back("The puzzle is not scrambled: no key is needed");
+  } else if (!options.Key.empty()) {
+    out.Warnings.push_back("The puzzle is not scrambled: no key is needed");
   }
 
-  const bool utf8 = layout.major >= 2;
+  const bool utf8 = layout.Major >= 2;
   auto text = [utf8](std::string_view raw) { return utf8 && IsUtf8(raw) ? std::string(raw) : Windows1252ToUtf8(raw); };
-  Crossword& crossword = out.value;
-  crossword.width = width;
-  crossword.height = height;
-  crossword.title = text(strings.title);
-  crossword.author = text(strings.author);
-  crossword.copyright = text(strings.copyright);
-  crossword.squares.resize(cells);
+  Crossword& crossword = out.Value;
+  crossword.Width = width;
+  crossword.Height = height;
+  crossword.Title = text(strings.Title);
+  crossword.Author = text(strings.Author);
+  crossword.Copyright = text(strings.Copyright);
+  crossword.Squares.resize(cells);
   for (size_t i = 0; i < cells; ++i) {
     if (letters[i] == '.') continue;
-    crossword.squares[i].kind = Square::Letter;
-    crossword.squares[i].solution = Windows1252ToUtf8(letters.substr(i, 1));
+    crossword.Squares[i].Kind = Square::Letter;
+    crossword.Squares[i].Solution = Windows1252ToUtf8(letters.substr(i, 1));
   }
   std::vector<Slot> slots = NumberSlots(crossword);
-  if (slots.size() != strings.clues.size()) {
-    return Refuse<Crossword>("The file has " + std::to_string(strings.clues.size()) + " clues for the " +
+  if (slots.size() != strings.Clues.size()) {
+    return Refuse<Crossword>("The file has " + std::to_string(strings.Clues.size()) + " clues for the " +
                                  std::to_string(slots.size()) + " words of its grid",
-                             out.warnings);
+                             out.Warnings);
   }
   for (size_t i = 0; i < slots.size(); ++i) {
     const Slot& slot = slots[i];
-    crossword.clues.push_back(
-        {slot.direction, slot.number, slot.column, slot.row, text(strings.clues[i]), slot.length});
+    crossword.Clues.push_back(
+        {slot.Direction, slot.Number, slot.Column, slot.Row, text(strings.Clues[i]), slot.Length});
   }
   return out;
 }
 
 Outcome<std::string> WritePuz(const Crossword& crossword) {
-  const int width = crossword.width, height = crossword.height;
+  const int width = crossword.Width, height = crossword.Height;
   if (width < 1 || height < 1 || width > 255 || height > 255 ||
-      crossword.squares.size() != static_cast<size_t>(width) * height) {
+      crossword.Squares.size() != static_cast<size_t>(width) * height) {
     return Refuse<std::string>("A .puz file holds 1 to 255 squares each way");
   }
   std::string solution, fill;
   for (int row = 1; row <= height; ++row) {
     for (int column = 1; column <= width; ++column) {
       const Square& square = crossword.at(column, row);
-      if (square.kind != Square::Letter) {
+      if (square.Kind != Square::Letter) {
         solution += '.';
         fill += '.';
         continue;
       }
-      char letter = AnswerLetter(DecodeUtf8(square.solution));
+      char letter = AnswerLetter(DecodeUtf8(square.Solution));
       if (letter == 0) {
         return Refuse<std::string>("Square " + SquareName(column, row) + " holds something a .puz file cannot");
       }
@@ -353,11 +353,11 @@ Outcome<std::string> WritePuz(const Crossword& crossword) {
   std::vector<Slot> slots = NumberSlots(crossword);
   if (slots.size() > 0xFFFF) return Refuse<std::string>("Too many words for a .puz file");
   auto found = ClueForEachSlot(crossword, slots);
-  if (!found.ok()) return Refuse<std::string>(found.refusal);
+  if (!found.ok()) return Refuse<std::string>(found.Refusal);
   std::vector<std::string> clues;
-  for (const Clue* clue : found.value) clues.push_back(ToWindows1252(clue->text));
-  std::string title = ToWindows1252(crossword.title), author = ToWindows1252(crossword.author),
-              copyright = ToWindows1252(crossword.copyright);
+  for (const Clue* clue : found.Value) clues.push_back(ToWindows1252(clue->Text));
+  std::string title = ToWindows1252(crossword.Title), author = ToWindows1252(crossword.Author),
+              copyright = ToWindows1252(crossword.Copyright);
 
   std::string header(kHeaderSize, '\0');
   header.replace(2, kMagic.size(), kMagic);

@@ -13,7 +13,7 @@ namespace zw::formats {
 
 struct PuzOptions {
   // The four digits that unlock a scrambled solution; empty when none given.
-  std::string key;
+  std::string Key;
 };
 
 // A file whose checksums disagree is still read, with a warning; one cut

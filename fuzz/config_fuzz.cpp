@@ -25,11 +25,11 @@ namespace {
 
 void CheckLine(std::string_view line) {
   zw::door::ConfigLine c = zw::door::SplitConfigLine(line);
-  if (c.key.size() > 80 || c.value.size() > 80 || c.value2.size() > 80 || c.rest.size() > 80) std::abort();
-  if (c.restUncut.size() > line.size()) std::abort();
+  if (c.Key.size() > 80 || c.Value.size() > 80 || c.Value2.size() > 80 || c.Rest.size() > 80) std::abort();
+  if (c.RestUncut.size() > line.size()) std::abort();
   zw::door::SkipConfigLine(line);
   zw::door::ParseDoorNumber(line);
-  zw::door::ParseDoorNumber(c.value);
+  zw::door::ParseDoorNumber(c.Value);
 }
 
 }  // namespace
@@ -50,22 +50,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   zw::testing::TestDoor t;
   // The same bytes as switches, split at NUL the way argv arrives.
-  for (size_t start = 0; start < bytes.size() && t.door.args.size() < 16;) {
+  for (size_t start = 0; start < bytes.size() && t.Door.Args.size() < 16;) {
     size_t nul = bytes.find('\0', start);
     size_t end = nul == std::string_view::npos ? bytes.size() : nul;
-    t.door.args.emplace_back(bytes.substr(start, end - start));
+    t.Door.Args.emplace_back(bytes.substr(start, end - start));
     start = end + 1;
   }
   try {
-    zw::door::ReadDoorConfig(t.door, name);
+    zw::door::ReadDoorConfig(t.Door, name);
   } catch (const zw::platform::ProgramExit& e) {
-    if (e.code != 0) std::abort();
+    if (e.Code != 0) std::abort();
   }
-  const auto& s = t.door.session;
-  if (s.SysopFirstName.size() > 30 || s.SysopLastName.size() > 30 || t.door.switches.ConfigSuffix.size() > 2)
+  const auto& s = t.Door.Session;
+  if (s.SysopFirstName.size() > 30 || s.SysopLastName.size() > 30 || t.Door.Switches.ConfigSuffix.size() > 2)
     std::abort();
 
-  zw::game::Game game(t.door);
+  zw::game::Game game(t.Door);
   game.ConfigName = name;
   try {
     zw::game::ReadGameSettings(game);

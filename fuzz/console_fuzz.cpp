@@ -17,14 +17,14 @@ namespace {
 // Time goes on while the line has nothing to give, as the real clock's does.
 class IdleLine : public zw::platform::MemoryLine {
  public:
-  explicit IdleLine(zw::platform::FakeClock& clock) : clock_(clock) {}
+  explicit IdleLine(zw::platform::FakeClock& clock) : Clock_(clock) {}
   void Pump() override {
     MemoryLine::Pump();
-    if (!InputWaiting()) clock_.Advance(1);
+    if (!InputWaiting()) Clock_.Advance(1);
   }
 
  private:
-  zw::platform::FakeClock& clock_;
+  zw::platform::FakeClock& Clock_;
 };
 
 }  // namespace
@@ -32,35 +32,35 @@ class IdleLine : public zw::platform::MemoryLine {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   zw::testing::TestDoor t;
-  auto line = std::make_unique<IdleLine>(t.clock);
+  auto line = std::make_unique<IdleLine>(t.Clock);
   line->Type(std::string_view(reinterpret_cast<const char*>(data), size));
   line->DropCarrierAfterInput(size);
-  t.door.channel.backend = std::make_unique<zw::testing::LineBackend>(*line);
-  t.line = line.get();
-  t.door.line = std::move(line);
-  t.door.session.StatusLineOn = true;
-  auto now = t.clock.Now();
-  t.door.session.Start = {static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
-                          static_cast<int16_t>(now.second)};
+  t.Door.Channel.Backend = std::make_unique<zw::testing::LineBackend>(*line);
+  t.Line = line.get();
+  t.Door.Line = std::move(line);
+  t.Door.Session.StatusLineOn = true;
+  auto now = t.Clock.Now();
+  t.Door.Session.Start = {static_cast<int16_t>(now.Hour), static_cast<int16_t>(now.Minute),
+                          static_cast<int16_t>(now.Second)};
   try {
     // The first byte picks the mix of single keys and lines.
     const uint8_t pattern = data[0];
     for (unsigned n = 0;; ++n) {
       if (pattern & (1u << (n % 8))) {
-        std::string typed = zw::door::InputLine(t.door);
+        std::string typed = zw::door::InputLine(t.Door);
         if (typed.size() > 255) std::abort();
         for (char c : typed) {
           if ((c < 32 && c != 9) || c > 126) std::abort();  // Tab is kept
         }
       } else {
-        zw::door::WaitKey(t.door);
+        zw::door::WaitKey(t.Door);
       }
       // As a screen of the game does before it asks; it also spares the
       // run a scroll of the whole window for every line.
-      zw::door::MoveCursor(t.door, 1, 1);
+      zw::door::MoveCursor(t.Door, 1, 1);
     }
   } catch (const zw::platform::ProgramExit& e) {
-    if (e.code != 0) std::abort();
+    if (e.Code != 0) std::abort();
   }
   return 0;
 }

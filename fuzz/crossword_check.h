@@ -12,18 +12,18 @@
 inline void CheckCrossword(const zw::formats::Outcome<zw::formats::Crossword>& read) {
   using namespace zw::formats;
   if (!read.ok()) return;
-  Outcome<zw::puzzle::Puzzle> door = ToDoorPuzzle(read.value);
+  Outcome<zw::puzzle::Puzzle> door = ToDoorPuzzle(read.Value);
   if (!door.ok()) return;
-  std::string text = WriteDoorPuzzle(door.value);
+  std::string text = WriteDoorPuzzle(door.Value);
   for (unsigned char b : text) {
     if ((b < 32 && b != '\r' && b != '\n') || b == 127 || b == 255) std::abort();
   }
   Outcome<zw::puzzle::Puzzle> again = ReadDoorPuzzle(text);
-  if (!again.ok() || WriteDoorPuzzle(again.value) != text) std::abort();
+  if (!again.ok() || WriteDoorPuzzle(again.Value) != text) std::abort();
   for (Format format : {Format::Puz, Format::Ipuz}) {
-    Outcome<std::string> written = Export(door.value, format);
+    Outcome<std::string> written = Export(door.Value, format);
     if (!written.ok()) continue;  // text the other formats cannot hold, such as box drawing in .puz
-    Outcome<zw::puzzle::Puzzle> back = Import(written.value);
-    if (!back.ok() || !back.warnings.empty()) std::abort();
+    Outcome<zw::puzzle::Puzzle> back = Import(written.Value);
+    if (!back.ok() || !back.Warnings.empty()) std::abort();
   }
 }

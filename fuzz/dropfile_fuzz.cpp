@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BbsKind::CallInfo, BbsKind::DoorSys, BbsKind::Spitfire, BbsKind::TwoAm, BbsKind::TriBbs, BbsKind::Door32}) {
     zw::door::DoorSession session;
     session.BbsType = kind;
-    zw::door::DropFormatOf(session)->parse(bytes, session);
+    zw::door::DropFormatOf(session)->Parse(bytes, session);
   }
   return 0;
 }

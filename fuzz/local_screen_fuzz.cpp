@@ -13,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   size_t cut = data[0] % (text.size() + 1);
   auto check = [&] {
-    const auto& s = t.door.screen;
+    const auto& s = t.Door.Screen;
     if (s.CursorColumn() < 1 || s.CursorColumn() > 80 || s.CursorRow() < 1 || s.CursorRow() > 25) std::abort();
   };
-  zw::door::InterpretLocal(t.door, text.substr(0, cut));
+  zw::door::InterpretLocal(t.Door, text.substr(0, cut));
   check();
-  zw::door::InterpretLocal(t.door, text.substr(cut));
+  zw::door::InterpretLocal(t.Door, text.substr(cut));
   check();
   return 0;
 }

@@ -13,7 +13,7 @@ bool SameWords(const zw::puzzle::WordList& a, const zw::puzzle::WordList& b) {
   if (a.count() != b.count()) return false;
   for (size_t i = 0; i < a.count(); ++i) {
     const auto &x = a.at(i), &y = b.at(i);
-    if (x.column != y.column || x.row != y.row || x.answer != y.answer || x.clue != y.clue || x.solved != y.solved) {
+    if (x.Column != y.Column || x.Row != y.Row || x.Answer != y.Answer || x.Clue != y.Clue || x.Solved != y.Solved) {
       return false;
     }
   }
@@ -24,14 +24,14 @@ bool SameWords(const zw::puzzle::WordList& a, const zw::puzzle::WordList& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   zw::maker::LoadResult result = zw::maker::ParsePuzzleFile(bytes);
-  zw::puzzle::Puzzle& p = result.puzzle;
-  if (p.columns > zw::puzzle::kMaxGrid || p.rows > zw::puzzle::kMaxGrid) std::abort();
+  zw::puzzle::Puzzle& p = result.Puzzle;
+  if (p.Columns > zw::puzzle::kMaxGrid || p.Rows > zw::puzzle::kMaxGrid) std::abort();
   zw::text::TextLines lines(bytes);
   zw::puzzle::ReadResult game = zw::puzzle::ParsePuzzle(lines);
-  if (game.error == zw::puzzle::PuzzleError::None) {
-    if (result.error != zw::maker::LoadResult::Error::kNone) std::abort();
-    if (!SameWords(game.puzzle.across, p.across) || !SameWords(game.puzzle.down, p.down)) std::abort();
+  if (game.Error == zw::puzzle::PuzzleError::None) {
+    if (result.Error != zw::maker::LoadError::kNone) std::abort();
+    if (!SameWords(game.Puzzle.Across, p.Across) || !SameWords(game.Puzzle.Down, p.Down)) std::abort();
   }
-  if (p.columns >= 1 && p.rows >= 1) zw::maker::FormatPuzzleFile(p);
+  if (p.Columns >= 1 && p.Rows >= 1) zw::maker::FormatPuzzleFile(p);
   return 0;
 }

@@ -17,21 +17,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 0; at < bytes.size(); at += chunk) {
     reader.Feed(bytes.substr(at, chunk));
     while (auto m = reader.Next()) {
-      if (m->payload.size() > kMaxNodePayload) std::abort();
-      if (m->type == message::kHello) {
-        DecodeHello(m->payload);
-      } else if (m->type == message::kStatus) {
-        NodeStatus s = DecodeStatus(m->payload);
+      if (m->Payload.size() > kMaxNodePayload) std::abort();
+      if (m->Type == message::kHello) {
+        DecodeHello(m->Payload);
+      } else if (m->Type == message::kStatus) {
+        NodeStatus s = DecodeStatus(m->Payload);
         std::string again = EncodeStatus(s);
         NodeStatus t = DecodeStatus(std::string_view(again).substr(3));
-        if (t.caller != s.caller || t.doing != s.doing || t.node != s.node || t.secondsLeft != s.secondsLeft ||
-            t.keyboard != s.keyboard) {
+        if (t.Caller != s.Caller || t.Doing != s.Doing || t.Node != s.Node || t.SecondsLeft != s.SecondsLeft ||
+            t.Keyboard != s.Keyboard) {
           std::abort();
         }
-      } else if (m->type == message::kScreen) {
-        if (auto image = DecodeScreen(m->payload)) ApplyScreen(*image, video);
-        if (video.cursorColumn < 0 || video.cursorColumn >= VideoMemory::kColumns || video.cursorRow < 0 ||
-            video.cursorRow >= VideoMemory::kRows || video.pendingBells > 3) {
+      } else if (m->Type == message::kScreen) {
+        if (auto image = DecodeScreen(m->Payload)) ApplyScreen(*image, video);
+        if (video.CursorColumn < 0 || video.CursorColumn >= VideoMemory::kColumns || video.CursorRow < 0 ||
+            video.CursorRow >= VideoMemory::kRows || video.PendingBells > 3) {
           std::abort();
         }
       }

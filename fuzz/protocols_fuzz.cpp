@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<zw::game::TransferProtocol> table = zw::game::ReadProtocols(lines);
   if (table.size() > zw::game::kMaxProtocols) std::abort();
   for (const auto& p : table) {
-    if (p.name.size() > 33 || p.command.size() > 40) std::abort();
+    if (p.Name.size() > 33 || p.Command.size() > 40) std::abort();
   }
   if (zw::game::OfferedProtocols(table) > table.size()) std::abort();
   return 0;

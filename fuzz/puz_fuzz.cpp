@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckCrossword(zw::formats::ReadPuz(bytes));
   CheckCrossword(zw::formats::ReadPuz(bytes, {"1234"}));
   auto resummed = zw::formats::WithPuzChecksums(bytes);
-  if (resummed.ok() && !zw::formats::ReadPuz(resummed.value).warnings.empty()) std::abort();
+  if (resummed.ok() && !zw::formats::ReadPuz(resummed.Value).Warnings.empty()) std::abort();
   return 0;
 }

@@ -8,11 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zw::text::TextLines lines(std::string_view(reinterpret_cast<const char*>(data), size));
   zw::puzzle::ReadResult read = zw::puzzle::ParsePuzzle(lines);
-  if (read.error != zw::puzzle::PuzzleError::None) return 0;
-  std::string written = zw::puzzle::FormatPuzzle(read.puzzle);
+  if (read.Error != zw::puzzle::PuzzleError::None) return 0;
+  std::string written = zw::puzzle::FormatPuzzle(read.Puzzle);
   zw::text::TextLines again(written);
   zw::puzzle::ReadResult reread = zw::puzzle::ParsePuzzle(again);
-  if (reread.error != zw::puzzle::PuzzleError::None) std::abort();
-  if (zw::puzzle::FormatPuzzle(reread.puzzle) != written) std::abort();
+  if (reread.Error != zw::puzzle::PuzzleError::None) std::abort();
+  if (zw::puzzle::FormatPuzzle(reread.Puzzle) != written) std::abort();
   return 0;
 }

@@ -27,10 +27,10 @@ using door::Door;
 namespace {
 
 struct PuzzleEntry {
-  std::string title;     // at most 50
-  std::string fileName;  // at most 12
-  std::string author;    // at most 30
-  std::string key;       // title followed by author: the list's order
+  std::string Title;     // at most 50
+  std::string FileName;  // at most 12
+  std::string Author;    // at most 30
+  std::string Key;       // title followed by author: the list's order
 };
 
 bool IsSolvedName(const std::string& fileName) { return text::UpperCase(fileName).rfind("SV", 0) == 0; }
@@ -45,26 +45,26 @@ std::vector<PuzzleEntry> BuildList() {
       std::optional<puzzle::Header> header = ReadPuzzleHeader(name);
       if (!header) continue;
       PuzzleEntry entry;
-      entry.title = header->title.substr(0, 50);
-      entry.author = header->author.substr(0, 30);
-      entry.fileName = std::move(name);
-      entry.key = entry.title + entry.author;
+      entry.Title = header->Title.substr(0, 50);
+      entry.Author = header->Author.substr(0, 30);
+      entry.FileName = std::move(name);
+      entry.Key = entry.Title + entry.Author;
       list.push_back(std::move(entry));
     }
   }
-  std::stable_sort(list.begin(), list.end(), [](const PuzzleEntry& a, const PuzzleEntry& b) { return a.key < b.key; });
+  std::stable_sort(list.begin(), list.end(), [](const PuzzleEntry& a, const PuzzleEntry& b) { return a.Key < b.Key; });
   list.erase(std::unique(list.begin(), list.end(),
-                         [](const PuzzleEntry& a, const PuzzleEntry& b) { return a.key == b.key; }),
+                         [](const PuzzleEntry& a, const PuzzleEntry& b) { return a.Key == b.Key; }),
              list.end());
   return list;
 }
 
 bool IsSysop(Game& game) {
-  return static_cast<int>(game.door.session.SecurityLevel) >= static_cast<int>(game.settings.SysopSecurity);
+  return static_cast<int>(game.Door.Session.SecurityLevel) >= static_cast<int>(game.Settings.SysopSecurity);
 }
 
 void DrawPage(Game& game, const std::vector<PuzzleEntry>& list, int first, bool sysop) {
-  Door& d = game.door;
+  Door& d = game.Door;
   const int count = static_cast<int>(list.size());
   door::ClearScreen(d);
   DrawTitleBox(game, "Choose a Puzzle", colour::kChooserBoxText, colour::kChooserBoxFrame);
@@ -76,17 +76,17 @@ void DrawPage(Game& game, const std::vector<PuzzleEntry>& list, int first, bool 
   door::PrintLine(d, " ");
   for (int i = first; i < first + 9 && i < count; ++i) {
     const PuzzleEntry& e = list[static_cast<size_t>(i)];
-    bool solved = IsSolvedName(e.fileName);
+    bool solved = IsSolvedName(e.FileName);
     door::SetColour(d, colour::kChooserNumber);
     door::PrintText(d, text::PadLeft(i - first + 1, 3) + ") ");
     door::SetColour(d, solved ? colour::kChooserSolvedEntry : colour::kChooserTitle);
-    door::PrintText(d, e.title);
+    door::PrintText(d, e.Title);
     door::SetColour(d, solved ? colour::kChooserSolvedEntry : colour::kChooserAuthor);
-    door::PrintText(d, " (" + e.author + ")");
+    door::PrintText(d, " (" + e.Author + ")");
     if (sysop) {
       door::PrintText(d, " - ");
       door::SetColour(d, solved ? colour::kChooserSolvedEntry : colour::kChooserFileName);
-      door::PrintText(d, e.fileName);
+      door::PrintText(d, e.FileName);
     }
     if (solved) {
       door::SetColour(d, colour::kChooserSolvedMark);
@@ -101,7 +101,7 @@ void DrawPage(Game& game, const std::vector<PuzzleEntry>& list, int first, bool 
 }
 
 void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
-  Door& d = game.door;
+  Door& d = game.Door;
   door::PrintText(d, "Which puzzle do you wish to delete? ");
   uint8_t key = door::WaitKey(d);
   if (key < '1' || key > '9') return;
@@ -111,9 +111,9 @@ void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
   door::SetColour(d, colour::kDeleteQuestion);
   door::PrintLine(d, "Are you sure you want to delete: ");
   door::SetColour(d, colour::kDeleteTitle);
-  door::PrintText(d, "\"" + e.title + "\" ");
+  door::PrintText(d, "\"" + e.Title + "\" ");
   door::SetColour(d, colour::kDeleteFileName);
-  door::PrintText(d, " (" + e.fileName + ")");
+  door::PrintText(d, " (" + e.FileName + ")");
   door::SetColour(d, colour::kDeleteConfirm);
   door::PrintText(d, "? (y/N) ");
   key = door::WaitKey(d);
@@ -121,8 +121,8 @@ void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
   bool erased;
   {
     // Not in the middle of another node's save of it, which would put it back.
-    platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
-    erased = hold.held() && platform::EraseFile(e.fileName);
+    platform::NodeLockHold hold(game.FilesLock, kLockWaitMs);
+    erased = hold.held() && platform::EraseFile(e.FileName);
   }
   if (!erased) {
     door::PrintText(d, "Unable to delete!!  Hit a key to continue.");
@@ -138,7 +138,7 @@ void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
 // caller who may be gone, and no key is waited for.
 void SaveVisitOnTheWayOut(Game& game, const LoadedPuzzle& visit, const std::string& fileName) noexcept {
   try {
-    platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+    platform::NodeLockHold hold(game.FilesLock, kLockWaitMs);
     if (!hold.held()) return;
     MergePlayerRecord(game);
     if (!IsSolvedName(fileName)) MergeProgress(game, visit, fileName);
@@ -148,8 +148,8 @@ void SaveVisitOnTheWayOut(Game& game, const LoadedPuzzle& visit, const std::stri
 }
 
 void Play(Game& game, const PuzzleEntry& e) {
-  Door& d = game.door;
-  if (text::UpperCase(e.author) == text::UpperCase(game.CallerName)) {
+  Door& d = game.Door;
+  if (text::UpperCase(e.Author) == text::UpperCase(game.CallerName)) {
     door::SetColour(d, colour::kChooserOwnPuzzle);
     door::PrintLine(d, " ");
     door::PrintLine(d, "You uploaded that puzzle! You can't play that one!");
@@ -159,13 +159,13 @@ void Play(Game& game, const PuzzleEntry& e) {
     door::WaitKey(d);
     return;
   }
-  std::optional<LoadedPuzzle> current = ReadPuzzleFile(game, e.fileName);
+  std::optional<LoadedPuzzle> current = ReadPuzzleFile(game, e.FileName);
   if (!current) return;
-  door::ReportActivity(game.door, "playing " + current->puzzle.title + " (" + e.fileName + ")");
+  door::ReportActivity(game.Door, "playing " + current->Puzzle.Title + " (" + e.FileName + ")");
   try {
     PlayPuzzle(game, *current);
   } catch (const platform::ProgramExit&) {
-    SaveVisitOnTheWayOut(game, *current, e.fileName);
+    SaveVisitOnTheWayOut(game, *current, e.FileName);
     throw;
   }
   // One wait for the lock covers the record and the puzzle, so a node kept
@@ -173,18 +173,18 @@ void Play(Game& game, const PuzzleEntry& e) {
   SaveResult saved = SaveResult::Saved;
   platform::NodeLock::Result lock;
   {
-    platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+    platform::NodeLockHold hold(game.FilesLock, kLockWaitMs);
     lock = hold.result();
     if (hold.held()) {
       StorePlayerRecord(game);
-      if (!IsSolvedName(e.fileName)) saved = MergeProgress(game, *current, e.fileName);
+      if (!IsSolvedName(e.FileName)) saved = MergeProgress(game, *current, e.FileName);
     }
   }
   if (lock != platform::NodeLock::Result::Held) {
     TellNothingSaved(game, lock);
     return;
   }
-  ReportSave(game, e.fileName, saved);
+  ReportSave(game, e.FileName, saved);
 }
 
 }  // namespace
@@ -193,10 +193,10 @@ void ChoosePuzzle(Game& game) {
   std::vector<PuzzleEntry> list = BuildList();
   int first = 0;
   for (;;) {
-    door::ReportActivity(game.door, "choosing a puzzle");
+    door::ReportActivity(game.Door, "choosing a puzzle");
     const bool sysop = IsSysop(game);
     DrawPage(game, list, first, sysop);
-    uint8_t key = text::UpperCase(door::WaitKey(game.door));
+    uint8_t key = text::UpperCase(door::WaitKey(game.Door));
     int choice = 0;
     if (key >= '1' && key <= '9') {
       choice = first + (key - '0');

@@ -25,14 +25,14 @@ std::string Puzzle(const std::string& title, const std::string& author, const st
 // Runs the chooser over the keys, which must end it with Q.
 void Choose(GameFixture& f, const std::string& keys) {
   f.Type(keys);
-  ChoosePuzzle(f.game);
+  ChoosePuzzle(f.Game);
   EXPECT_TRUE(f.AllKeysTaken());
 }
 
 // Runs the chooser until the keys run out, leaving its screen to look at.
 void ChooseAndStop(GameFixture& f, const std::string& keys) {
   f.Type(keys);
-  EXPECT_THROW(ChoosePuzzle(f.game), testing::ScriptLine::OutOfKeys);
+  EXPECT_THROW(ChoosePuzzle(f.Game), testing::ScriptLine::OutOfKeys);
 }
 
 TEST(Chooser, ListsByTitleAndAuthorAndMarksSolvedFiles) {
@@ -56,7 +56,7 @@ TEST(Chooser, ListsByTitleAndAuthorAndMarksSolvedFiles) {
 
 TEST(Chooser, SysopsSeeFileNamesAndMayDelete) {
   GameFixture f;
-  f.door.session.SecurityLevel = 255;
+  f.Door.Session.SecurityLevel = 255;
   WriteFile("ZWPUZZLE.AAA", Puzzle("First", "A"));
   WriteFile("ZWPUZZLE.BBB", Puzzle("Second", "B"));
   ChooseAndStop(f, "D2y");
@@ -71,7 +71,7 @@ TEST(Chooser, SysopsSeeFileNamesAndMayDelete) {
   EXPECT_NE(sent.find(" (ZWPUZZLE.BBB)"), std::string::npos);
 
   GameFixture g;
-  g.door.session.SecurityLevel = 254;
+  g.Door.Session.SecurityLevel = 254;
   WriteFile("ZWPUZZLE.AAA", Puzzle("First", "A"));
   ChooseAndStop(g, "D");
   EXPECT_EQ(g.Row(6).substr(0, 20), "  1) First (A)      ");
@@ -80,7 +80,7 @@ TEST(Chooser, SysopsSeeFileNamesAndMayDelete) {
 
 TEST(Chooser, DeletionNeedsAYesAndAnEntryOnThePage) {
   GameFixture f;
-  f.door.session.SecurityLevel = 300;
+  f.Door.Session.SecurityLevel = 300;
   WriteFile("ZWPUZZLE.AAA", Puzzle("First", "A"));
   Choose(f, "D1nD5D1\rQ");
   EXPECT_TRUE(std::filesystem::exists("ZWPUZZLE.AAA"));
@@ -88,10 +88,10 @@ TEST(Chooser, DeletionNeedsAYesAndAnEntryOnThePage) {
 
 TEST(Chooser, PagesOfNine) {
   struct Case {
-    int files;
-    const char* keys;
-    const char* header;
-    int firstNumberRow6;  // 0: no line
+    int Files;
+    const char* Keys;
+    const char* Header;
+    int FirstNumberRow6;  // 0: no line
   };
   const Case cases[] = {
       {0, "", "Page 1 of 1", 0},   {9, "", "Page 1 of 2", 1},    {9, "N", "Page 1 of 2", 1},
@@ -99,10 +99,10 @@ TEST(Chooser, PagesOfNine) {
   };
   for (const Case& c : cases) {
     GameFixture f;
-    for (int i = 0; i < c.files; ++i) WriteFile("ZWPUZZLE.A" + std::to_string(i), Puzzle("T" + std::to_string(i), "A"));
-    ChooseAndStop(f, c.keys);
-    EXPECT_NE(f.Row(1).find(c.header), std::string::npos) << c.files << c.keys;
-    EXPECT_EQ(f.Row(6).substr(0, 4), c.firstNumberRow6 ? "  1)" : "    ") << c.files << c.keys;
+    for (int i = 0; i < c.Files; ++i) WriteFile("ZWPUZZLE.A" + std::to_string(i), Puzzle("T" + std::to_string(i), "A"));
+    ChooseAndStop(f, c.Keys);
+    EXPECT_NE(f.Row(1).find(c.Header), std::string::npos) << c.Files << c.Keys;
+    EXPECT_EQ(f.Row(6).substr(0, 4), c.FirstNumberRow6 ? "  1)" : "    ") << c.Files << c.Keys;
   }
   GameFixture f;
   for (int i = 0; i < 10; ++i) WriteFile("ZWPUZZLE.A" + std::to_string(i), Puzzle("T" + std::to_string(i), "A"));
@@ -120,12 +120,12 @@ TEST(Chooser, RefusesTheCallersOwnUpload) {
 
 TEST(Chooser, PlayingSavesTheRecordAndTheProgress) {
   GameFixture f;
-  f.game.settings.GuessLimit = 5;
-  OpenPlayerRecord(f.game);
+  f.Game.Settings.GuessLimit = 5;
+  OpenPlayerRecord(f.Game);
   WriteFile("ZWPUZZLE.AAA", Puzzle("Go", "Sysop"));
   // Answer GO: the one-letter down word G is completed with it; then Q twice.
   Choose(f, "1EGO\rQQ");
-  EXPECT_EQ(f.game.CurrentPlayer.points, 2);
+  EXPECT_EQ(f.Game.CurrentPlayer.Points, 2);
   EXPECT_FALSE(std::filesystem::exists("ZWPUZZLE.AAA"));
   EXPECT_EQ(ReadFile("SVPuzzle.AAA"), Puzzle("Go", "Sysop", "*"));
   std::string record = ReadFile("Zarnword.Usr");
@@ -135,7 +135,7 @@ TEST(Chooser, PlayingSavesTheRecordAndTheProgress) {
 
 TEST(Chooser, ANodeKeptWaitingAfterPlaySavesNeitherRecordNorPuzzleAndSaysSoOnce) {
   GameFixture f;
-  OpenPlayerRecord(f.game);
+  OpenPlayerRecord(f.Game);
   const std::string record = ReadFile("Zarnword.Usr");
   WriteFile("ZWPUZZLE.AAA", Puzzle("Go", "Sysop"));
   testing::OtherNodeHoldsLock other;
@@ -144,7 +144,7 @@ TEST(Chooser, ANodeKeptWaitingAfterPlaySavesNeitherRecordNorPuzzleAndSaysSoOnce)
   const std::string busy = "The files are busy on another node: nothing could be saved this time.";
   ASSERT_NE(sent.find(busy), std::string::npos);
   EXPECT_EQ(sent.find(busy, sent.find(busy) + 1), std::string::npos);
-  EXPECT_EQ(f.clock.slept() / kLockWaitMs, 1);  // one wait for both
+  EXPECT_EQ(f.Clock.slept() / kLockWaitMs, 1);  // one wait for both
   EXPECT_EQ(ReadFile("ZWPUZZLE.AAA"), Puzzle("Go", "Sysop"));
   EXPECT_FALSE(std::filesystem::exists("SVPuzzle.AAA"));
   EXPECT_EQ(ReadFile("Zarnword.Usr"), record);
@@ -152,7 +152,7 @@ TEST(Chooser, ANodeKeptWaitingAfterPlaySavesNeitherRecordNorPuzzleAndSaysSoOnce)
 
 TEST(Chooser, ADeleteWaitsForAnotherNodesSave) {
   GameFixture f;
-  f.door.session.SecurityLevel = 255;
+  f.Door.Session.SecurityLevel = 255;
   WriteFile("ZWPUZZLE.AAA", Puzzle("First", "A"));
   {
     testing::OtherNodeHoldsLock other;
@@ -184,10 +184,10 @@ TEST(Chooser, AFileGoneMeanwhileIsSkippedQuietly) {
   GameFixture f;
   WriteFile("ZWPUZZLE.AAA", Puzzle("Gone", "X"));
   f.Type("1");
-  f.keys->Type("Q");
+  f.Keys->Type("Q");
   // The file goes once the list is built: remove it before the first key is read.
   std::filesystem::remove("ZWPUZZLE.AAA");
-  ChoosePuzzle(f.game);
+  ChoosePuzzle(f.Game);
   EXPECT_EQ(f.Sent().find("Error loading"), std::string::npos);
 }
 

@@ -18,19 +18,19 @@ inline constexpr const char* kGameVersion = "1.40";
 inline constexpr const char* kGameBaseName = "Zarnword";
 
 struct Game {
-  explicit Game(door::Door& gameDoor) : door(gameDoor) {}
-  door::Door& door;
+  explicit Game(door::Door& gameDoor) : Door(gameDoor) {}
+  door::Door& Door;
   std::string ConfigName;  // the first command-line parameter
   std::string CallerName;  // FirstName, a blank, LastName
-  GameSettings settings;
-  std::mt19937 random;
+  GameSettings Settings;
+  std::mt19937 Random;
   PlayerRecord CurrentPlayer;
 
-  PlayerFileState playerFile;
-  TransferState transfer;
+  PlayerFileState PlayerFile;
+  TransferState Transfer;
   // Held while this node reads a shared file and writes it back.
-  platform::NodeLock filesLock{door.machine.clock, platform::kNodeLockName};
-  HighScoreState highScores;
+  platform::NodeLock FilesLock{Door.Machine.Clock, platform::kNodeLockName};
+  HighScoreState HighScores;
 };
 
 }  // namespace zw::game

@@ -31,17 +31,17 @@ constexpr const char* kBoxTitle = "Zarnword High Scores";
 constexpr size_t kShown = 10;
 
 struct ScoreEntry {
-  std::string name;
-  double ratio = 0;
-  int64_t ratioKey = 0;  // the ratio in ten-thousandths, as written with 4 decimals
-  int32_t points = 0;
+  std::string Name;
+  double Ratio = 0;
+  int64_t RatioKey = 0;  // the ratio in ten-thousandths, as written with 4 decimals
+  int32_t Points = 0;
 };
 
 bool RatioBefore(const ScoreEntry& a, const ScoreEntry& b) {
-  return a.ratioKey != b.ratioKey ? a.ratioKey > b.ratioKey : a.name < b.name;
+  return a.RatioKey != b.RatioKey ? a.RatioKey > b.RatioKey : a.Name < b.Name;
 }
 bool PointsBefore(const ScoreEntry& a, const ScoreEntry& b) {
-  return a.points != b.points ? a.points > b.points : a.name < b.name;
+  return a.Points != b.Points ? a.Points > b.Points : a.Name < b.Name;
 }
 
 // Only ten lines of a table are ever shown, so only the best ten are kept:
@@ -49,19 +49,19 @@ bool PointsBefore(const ScoreEntry& a, const ScoreEntry& b) {
 // changes nothing.
 class BestTen {
  public:
-  explicit BestTen(bool (*before)(const ScoreEntry&, const ScoreEntry&)) : before_(before) {}
+  explicit BestTen(bool (*before)(const ScoreEntry&, const ScoreEntry&)) : Before_(before) {}
   void Offer(const ScoreEntry& e) {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), e, before_);
-    if (it != entries_.end() && !before_(e, *it)) return;  // equal in number and name
-    if (it - entries_.begin() >= static_cast<std::ptrdiff_t>(kShown)) return;
-    entries_.insert(it, e);
-    if (entries_.size() > kShown) entries_.pop_back();
+    auto it = std::lower_bound(Entries_.begin(), Entries_.end(), e, Before_);
+    if (it != Entries_.end() && !Before_(e, *it)) return;  // equal in number and name
+    if (it - Entries_.begin() >= static_cast<std::ptrdiff_t>(kShown)) return;
+    Entries_.insert(it, e);
+    if (Entries_.size() > kShown) Entries_.pop_back();
   }
-  const std::vector<ScoreEntry>& entries() const { return entries_; }
+  const std::vector<ScoreEntry>& entries() const { return Entries_; }
 
  private:
-  bool (*before_)(const ScoreEntry&, const ScoreEntry&);
-  std::vector<ScoreEntry> entries_;
+  bool (*Before_)(const ScoreEntry&, const ScoreEntry&);
+  std::vector<ScoreEntry> Entries_;
 };
 
 std::string Fixed(double value, int decimals, int width) {
@@ -94,12 +94,12 @@ bool ReadTables(BestTen& byRatio, BestTen& byPoints) {
     if (!file.ReadAt(first * kPlayerRecordSize, block.data(), n * kPlayerRecordSize)) break;
     for (size_t i = 0; i < n; ++i) {
       PlayerRecord r = DecodePlayerRecord(block.data() + i * kPlayerRecordSize);
-      int total = r.correctAnswers + r.wrongAnswers;
+      int total = r.CorrectAnswers + r.WrongAnswers;
       if (total == 0) continue;
-      e.name = std::move(r.name);
-      e.ratio = static_cast<double>(r.correctAnswers) / total * 100;
-      e.ratioKey = RatioKey(e.ratio);
-      e.points = r.points;
+      e.Name = std::move(r.Name);
+      e.Ratio = static_cast<double>(r.CorrectAnswers) / total * 100;
+      e.RatioKey = RatioKey(e.Ratio);
+      e.Points = r.Points;
       byRatio.Offer(e);
       byPoints.Offer(e);
     }
@@ -113,13 +113,13 @@ std::vector<std::string> TableLines(const BestTen& byRatio, const BestTen& byPoi
     std::string line = text::PadLeft(static_cast<long long>(k), 2);
     if (k <= byRatio.entries().size()) {
       const ScoreEntry& e = byRatio.entries()[k - 1];
-      line = PadRight(line + ") " + e.name.substr(0, 26), 31) + Fixed(e.ratio, 2, 6) + "%    ";
+      line = PadRight(line + ") " + e.Name.substr(0, 26), 31) + Fixed(e.Ratio, 2, 6) + "%    ";
     } else {
       line += ") -------------------------- -------    -------------------------- --------";
     }
     if (k <= byPoints.entries().size()) {
       const ScoreEntry& e = byPoints.entries()[k - 1];
-      line = PadRight(line + e.name.substr(0, 26), 69) + text::PadLeft(e.points, 8);
+      line = PadRight(line + e.Name.substr(0, 26), 69) + text::PadLeft(e.Points, 8);
     }
     lines.push_back(std::move(line));
   }
@@ -159,8 +159,8 @@ namespace {
 // The tables read last still show the record file: nothing was written to
 // it since, and the look then was not in the same second as a change.
 bool TablesCurrent(const HighScoreState& state) {
-  return state.known && platform::StampOf(PlayerFileName()) == state.records &&
-         (!state.records || state.records->settled);
+  return state.Known && platform::StampOf(PlayerFileName()) == state.Records &&
+         (!state.Records || state.Records->Settled);
 }
 
 // The record file is read again only when it has changed since: a flood of
@@ -169,12 +169,12 @@ void RefreshTables(HighScoreState& state) {
   if (TablesCurrent(state)) return;
   std::optional<platform::FileStamp> stamp = platform::StampOf(PlayerFileName());
   BestTen byRatio(RatioBefore), byPoints(PointsBefore);
-  state.known = true;
+  state.Known = true;
   // Taken before the read: a change made while it reads shows at the next view.
-  state.records = stamp;
-  state.read = ReadTables(byRatio, byPoints);
-  state.lines = TableLines(byRatio, byPoints);
-  state.written = false;
+  state.Records = stamp;
+  state.Read = ReadTables(byRatio, byPoints);
+  state.Lines = TableLines(byRatio, byPoints);
+  state.Written = false;
 }
 
 // Files that already hold the tables (written by this node or another) are
@@ -191,22 +191,22 @@ bool WriteDisplayFiles(const std::vector<std::string>& lines) {
 }  // namespace
 
 void ShowHighScores(Game& game) {
-  Door& d = game.door;
+  Door& d = game.Door;
   door::ReportActivity(d, "viewing the high scores");
-  HighScoreState& state = game.highScores;
+  HighScoreState& state = game.HighScores;
   bool written = true;
   platform::NodeLock::Result lock = platform::NodeLock::Result::Held;
-  if (!TablesCurrent(state) || (state.read && !state.written)) {
+  if (!TablesCurrent(state) || (state.Read && !state.Written)) {
     // Under the lock, so the files show the records as they are now and no
     // two nodes' tables interleave; without it the screen shows them all the same.
-    platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+    platform::NodeLockHold hold(game.FilesLock, kLockWaitMs);
     lock = hold.result();
     RefreshTables(state);
     // Without the records the old display files are kept as they are.
-    if (state.read && !state.written && hold.held()) written = state.written = WriteDisplayFiles(state.lines);
+    if (state.Read && !state.Written && hold.held()) written = state.Written = WriteDisplayFiles(state.Lines);
   }
-  const bool read = state.read;
-  const std::vector<std::string>& lines = state.lines;
+  const bool read = state.Read;
+  const std::vector<std::string>& lines = state.Lines;
   if (lock != platform::NodeLock::Result::Held) {
     TellNothingSaved(game, lock);
   } else if (!written) {

@@ -14,11 +14,11 @@ struct Game;
 // The tables as last read, so that a view costs a look at the record file
 // unless a record has changed since.
 struct HighScoreState {
-  bool known = false;
-  std::optional<platform::FileStamp> records;  // the record file they were read from
-  bool read = false;                           // it could be read
-  std::vector<std::string> lines;
-  bool written = false;  // the display files hold them
+  bool Known = false;
+  std::optional<platform::FileStamp> Records;  // the record file they were read from
+  bool Read = false;                           // it could be read
+  std::vector<std::string> Lines;
+  bool Written = false;  // the display files hold them
 
   void Reset() { *this = HighScoreState{}; }
 };

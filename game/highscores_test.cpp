@@ -56,7 +56,7 @@ TEST(HighScores, WritesBothDisplayFilesByteForByte) {
   GameFixture f;
   WriteFile("Zarnword.Usr", FourCallers());
   f.Type(" ");
-  ShowHighScores(f.game);
+  ShowHighScores(f.Game);
   EXPECT_TRUE(f.AllKeysTaken());
   const auto lines = FourCallerLines();
   EXPECT_EQ(lines[0].size(), 78u);  // nine digits of points push the line one past the column
@@ -87,7 +87,7 @@ TEST(HighScores, NoAnswersLeaveTheDashesAndLongNamesAreCut) {
   GameFixture f;
   WriteFile("Zarnword.Usr", Raw("Dee Zero", 0, 0, 0) + Raw("Bartholomew Longname-Smithers", 1, 0, 7));
   f.Type(" ");
-  ShowHighScores(f.game);
+  ShowHighScores(f.Game);
   std::string asc = ReadFile("ZarnHigh.asc");
   EXPECT_NE(asc.find("\r\n 1) Bartholomew Longname-Smith" + Blanks(1) + "100.00%    Bartholomew Longname-Smith" +
                      Blanks(1) + "       7\r\n"),
@@ -101,7 +101,7 @@ TEST(HighScores, EqualEntriesAreListedOnce) {
   // The same caller twice (as two nodes may leave it): one ratio line, two points lines.
   WriteFile("Zarnword.Usr", Raw("Al", 1, 1, 5) + Raw("Al", 2, 2, 9));
   f.Type(" ");
-  ShowHighScores(f.game);
+  ShowHighScores(f.Game);
   std::string asc = ReadFile("ZarnHigh.asc");
   std::string first = " 1) Al" + Blanks(25) + " 50.00%    Al" + Blanks(25) + "       9";
   std::string second = Dashes(2) + "Al" + "       5";
@@ -112,7 +112,7 @@ TEST(HighScores, WithoutARecordFileShowsHeadingsAndKeepsOldFiles) {
   GameFixture f;
   WriteFile("Zarnhigh.ans", "old ans");
   WriteFile("ZarnHigh.asc", "old asc");
-  ShowHighScores(f.game);  // returns without waiting: no key was typed
+  ShowHighScores(f.Game);  // returns without waiting: no key was typed
   EXPECT_EQ(ReadFile("Zarnhigh.ans"), "old ans");
   EXPECT_EQ(ReadFile("ZarnHigh.asc"), "old asc");
   EXPECT_EQ(f.Row(8).substr(0, 77), kUnderline);
@@ -124,7 +124,7 @@ TEST(HighScores, DisplayFilesThatCannotBeWrittenAreReported) {
   WriteFile("Zarnword.Usr", FourCallers());
   mkdir("Zarnhigh.ans", 0755);
   f.Type("  ");
-  ShowHighScores(f.game);
+  ShowHighScores(f.Game);
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("Error: Unable to open high score files. Hit a key to continue."), std::string::npos);
   EXPECT_EQ(f.Row(9).substr(0, 78), FourCallerLines()[0]);
@@ -137,7 +137,7 @@ TEST(HighScores, ANodeKeptWaitingKeepsTheOldFilesAndStillShowsTheTables) {
   WriteFile("ZarnHigh.asc", "old asc");
   testing::OtherNodeHoldsLock other;
   f.Type("  ");
-  ShowHighScores(f.game);
+  ShowHighScores(f.Game);
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("The files are busy on another node: nothing could be saved this time."), std::string::npos);
   EXPECT_EQ(ReadFile("Zarnhigh.ans"), "old ans");
@@ -158,12 +158,12 @@ TEST(HighScores, AFloodOfViewsOverManyRecordsLeavesTheFilesAlone) {
   for (int i = 0; i < 20000; ++i) records += Raw("Caller " + std::to_string(i), i % 50, i % 30, (i * 31) % 100000);
   WriteFile("Zarnword.Usr", records);
   f.Type(" ");
-  ShowHighScores(f.game);
+  ShowHighScores(f.Game);
   const std::string ans = ReadFile("Zarnhigh.ans"), asc = ReadFile("ZarnHigh.asc");
   const ino_t ansInode = InodeOf("Zarnhigh.ans"), ascInode = InodeOf("ZarnHigh.asc");
   for (int view = 0; view < 200; ++view) {
     f.Type(" ");
-    ShowHighScores(f.game);
+    ShowHighScores(f.Game);
   }
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_EQ(ReadFile("Zarnhigh.ans"), ans);
@@ -178,13 +178,13 @@ TEST(HighScores, AFloodOfViewsOverManyRecordsLeavesTheFilesAlone) {
   const char day[] = {7, 0};
   ASSERT_TRUE(file.WriteAt(555 * 12 + 41, day, 2));
   f.Type(" ");
-  ShowHighScores(f.game);
+  ShowHighScores(f.Game);
   EXPECT_EQ(InodeOf("ZarnHigh.asc"), ascInode);
   const std::string leader = Raw("Abe Leader", 60, 0, 999999);
   ASSERT_TRUE(file.WriteAt(555 * 77, leader.data(), leader.size()));
   file.Close();
   f.Type(" ");
-  ShowHighScores(f.game);
+  ShowHighScores(f.Game);
   EXPECT_NE(InodeOf("ZarnHigh.asc"), ascInode);
   EXPECT_NE(ReadFile("ZarnHigh.asc").find(" 1) Abe Leader"), std::string::npos);
   EXPECT_EQ(f.Row(9).substr(0, 14), " 1) Abe Leader");

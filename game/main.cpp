@@ -21,12 +21,12 @@ int main(int argc, char** argv) {
   zw::platform::Machine machine{clock, video, terminal, exits, &terminal, {}, {}, false, false};
   const zw::platform::StreamsOnLine onLine = zw::platform::StandardStreamsOnHandle(zw::door::LineHandleSwitch(args));
   // Standard error that is the caller's line takes no log lines.
-  machine.log = [&terminal, onLine](std::string_view text) {
-    if (terminal.hasScreen() || onLine.error) return;
+  machine.Log = [&terminal, onLine](std::string_view text) {
+    if (terminal.hasScreen() || onLine.Error) return;
     zw::platform::WriteAll(zw::platform::kStandardError, std::string(text) + '\n');
   };
-  machine.nodeSockets = true;
-  machine.startScreen = [&terminal, onLine] { terminal.Attach(onLine.input, onLine.output); };
+  machine.NodeSockets = true;
+  machine.StartScreen = [&terminal, onLine] { terminal.Attach(onLine.Input, onLine.Output); };
   int code = zw::game::RunGame(machine, args);
   terminal.Restore();
   return code;

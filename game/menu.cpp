@@ -19,7 +19,7 @@ namespace zw::game {
 using namespace zw::door;
 
 void DrawMenuItem(Game& game, std::string_view text, int textColour, int keyColour) {
-  Door& d = game.door;
+  Door& d = game.Door;
   SetColour(d, textColour);
   PrintText(d, text.substr(0, 1));
   SetColour(d, keyColour);
@@ -29,11 +29,11 @@ void DrawMenuItem(Game& game, std::string_view text, int textColour, int keyColo
 }
 
 void MainMenu(Game& game) {
-  Door& d = game.door;
+  Door& d = game.Door;
   struct Item {
-    int row;
-    const char* text;
-    int textColour;
+    int Row;
+    const char* Text;
+    int TextColour;
   };
   static const Item kItems[] = {
       {7, "(P)ick a Zarn-Word Puzzle to work on", colour::kMenuItem},
@@ -46,13 +46,13 @@ void MainMenu(Game& game) {
   for (;;) {
     ReportActivity(d, "main menu");
     ClearScreen(d);
-    DrawTitleBox(game, d.session.ProgramName, colour::kMenuBoxText, colour::kMenuBoxFrame);
+    DrawTitleBox(game, d.Session.ProgramName, colour::kMenuBoxText, colour::kMenuBoxFrame);
     MoveCursor(d, 27, 5);
     SetColour(d, colour::kMenuCredit);
     PrintLine(d, "Crosswords shared by every caller");
     for (const Item& item : kItems) {
-      MoveCursor(d, 11, item.row);
-      DrawMenuItem(game, item.text, item.textColour, colour::kMenuHotKey);
+      MoveCursor(d, 11, item.Row);
+      DrawMenuItem(game, item.Text, item.TextColour, colour::kMenuHotKey);
     }
     MoveCursor(d, 11, 14);
     SetColour(d, colour::kMenuChoice);

@@ -12,11 +12,11 @@ using testing::GameFixture;
 
 TEST(GameScreens, AMenuItemShowsItsKeyInTheKeyColour) {
   GameFixture f;
-  door::MoveCursor(f.door, 11, 7);
+  door::MoveCursor(f.Door, 11, 7);
   f.Sent();
-  DrawMenuItem(f.game, "(H)elp", 2, 15);
+  DrawMenuItem(f.Game, "(H)elp", 2, 15);
   EXPECT_EQ(f.Sent(), "\x1b[32m(\x1b[1;37mH\x1b[0;32m)elp");
-  EXPECT_EQ(f.video.at(11, 6).attr, 15);
+  EXPECT_EQ(f.Video.at(11, 6).Attr, 15);
 }
 
 }  // namespace

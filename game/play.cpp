@@ -17,7 +17,7 @@ using door::Door;
 namespace {
 
 void PrintCell(Game& game, uint8_t value, bool highlighted) {
-  Door& d = game.door;
+  Door& d = game.Door;
   if (value == puzzle::kOpen) {
     highlighted ? door::SetColours(d, colour::kHighlight, colour::kHighlightBack)
                 : door::SetColours(d, colour::kOpenCell, colour::kOpenCellBack);
@@ -36,35 +36,35 @@ void PrintCell(Game& game, uint8_t value, bool highlighted) {
 
 void PaintWord(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
                bool highlighted) {
-  Door& d = game.door;
-  const int x = 3 * word.column - 1;
-  for (size_t k = 0; k < word.answer.size(); ++k) {
+  Door& d = game.Door;
+  const int x = 3 * word.Column - 1;
+  for (size_t k = 0; k < word.Answer.size(); ++k) {
     std::optional<puzzle::Cell> cell = CellOf(word, direction, k);
     if (!cell) break;
     if (direction == Direction::Down) {
-      door::MoveCursor(d, x, word.row + static_cast<int>(k) + 1);
+      door::MoveCursor(d, x, word.Row + static_cast<int>(k) + 1);
     } else if (k == 0) {
-      door::MoveCursor(d, x, word.row + 1);
+      door::MoveCursor(d, x, word.Row + 1);
     }
-    PrintCell(game, grid.at(cell->column, cell->row), highlighted);
+    PrintCell(game, grid.at(cell->Column, cell->Row), highlighted);
   }
 }
 
 void ShowGuesses(Game& game) {
-  Door& d = game.door;
+  Door& d = game.Door;
   door::MoveCursor(d, 77, 15);
   door::SetColour(d, colour::kGuessesLeft);
-  door::PrintText(d, text::PadLeft(game.CurrentPlayer.guessesLeft, 3));
+  door::PrintText(d, text::PadLeft(game.CurrentPlayer.GuessesLeft, 3));
 }
 
 void ClearFrom63(Game& game, int row) {
-  door::MoveCursor(game.door, 63, row);
-  door::ClearToEol(game.door);
+  door::MoveCursor(game.Door, 63, row);
+  door::ClearToEol(game.Door);
 }
 
 // A refusal on the message line, shown for 800 ms.
 void Refuse(Game& game, int messageColour, const char* text) {
-  Door& d = game.door;
+  Door& d = game.Door;
   door::SetColour(d, messageColour);
   door::PrintText(d, text);
   door::SetColour(d, colour::kPlayMessage);
@@ -73,29 +73,29 @@ void Refuse(Game& game, int messageColour, const char* text) {
 }
 
 void DrawScreen(Game& game, const LoadedPuzzle& current) {
-  Door& d = game.door;
-  const puzzle::Puzzle& p = current.puzzle;
+  Door& d = game.Door;
+  const puzzle::Puzzle& p = current.Puzzle;
   door::ClearScreen(d);
   door::MoveCursor(d, 1, 1);
   door::SetColours(d, colour::kGridLine, colour::kScreenBack);
   std::string top = "\xDA\xC4\xC4", bottom = "\xC0\xC4\xC4";
-  for (int x = 2; x <= p.columns; ++x) {
+  for (int x = 2; x <= p.Columns; ++x) {
     top += "\xC2\xC4\xC4";
     bottom += "\xC1\xC4\xC4";
   }
   door::PrintLine(d, top + "\xBF");
-  for (int r = 1; r <= p.rows; ++r) {
+  for (int r = 1; r <= p.Rows; ++r) {
     door::SetColours(d, colour::kGridLine, colour::kScreenBack);
     door::PrintText(d, "\xB3");
-    for (int x = 1; x <= p.columns; ++x) PrintCell(game, p.grid.at(x, r), false);
+    for (int x = 1; x <= p.Columns; ++x) PrintCell(game, p.Grid.at(x, r), false);
     door::PrintLine(d, "");
   }
   door::SetColours(d, colour::kGridLine, colour::kScreenBack);
   door::PrintLine(d, bottom + "\xD9");
 
   struct Option {
-    int row;
-    const char* text;
+    int Row;
+    const char* Text;
   };
   static const Option kOptions[] = {
       {1, "Options"},          {2, "-------"},        {4, "(6) Next word"},    {5, "(4) Previous word"},
@@ -103,67 +103,67 @@ void DrawScreen(Game& game, const LoadedPuzzle& current) {
   };
   door::SetColour(d, colour::kPlayOptions);
   for (const Option& o : kOptions) {
-    if (o.row == 8 && current.AllSolved) continue;
-    door::MoveCursor(d, 63, o.row);
-    door::PrintText(d, o.text);
+    if (o.Row == 8 && current.AllSolved) continue;
+    door::MoveCursor(d, 63, o.Row);
+    door::PrintText(d, o.Text);
   }
   door::MoveCursor(d, 63, 15);
   door::SetColour(d, colour::kGuessesLabel);
   door::PrintText(d, "Guesses left: ");
   ShowGuesses(game);
   door::SetColour(d, colour::kPlayTitle);
-  int titleColumn = 40 - static_cast<int>(p.title.size()) / 2;
+  int titleColumn = 40 - static_cast<int>(p.Title.size()) / 2;
   door::MoveCursor(d, titleColumn < 1 ? 1 : titleColumn, 24);
-  door::PrintText(d, p.title);
+  door::PrintText(d, p.Title);
 }
 
 struct PlayState {
-  LoadedPuzzle& current;
-  Direction mode = Direction::Across;
-  int index = 0;
+  LoadedPuzzle& Current;
+  Direction Mode = Direction::Across;
+  int Index = 0;
 };
 
-puzzle::WordList& ListOf(const PlayState& s, Direction direction) { return s.current.puzzle.words(direction); }
+puzzle::WordList& ListOf(const PlayState& s, Direction direction) { return s.Current.Puzzle.words(direction); }
 
 void Normal(Game& game, const PlayState& s) {
-  puzzle::WordList& list = ListOf(s, s.mode);
-  if (s.index < static_cast<int>(list.count())) {
-    DrawWordNormal(game, s.current.puzzle.grid, list.at(static_cast<size_t>(s.index)), s.mode);
+  puzzle::WordList& list = ListOf(s, s.Mode);
+  if (s.Index < static_cast<int>(list.count())) {
+    DrawWordNormal(game, s.Current.Puzzle.Grid, list.at(static_cast<size_t>(s.Index)), s.Mode);
   }
 }
 
 void Highlight(Game& game, const PlayState& s) {
-  puzzle::WordList& list = ListOf(s, s.mode);
-  if (s.index < static_cast<int>(list.count())) {
-    DrawWordHighlighted(game, s.current.puzzle.grid, list.at(static_cast<size_t>(s.index)), s.mode);
+  puzzle::WordList& list = ListOf(s, s.Mode);
+  if (s.Index < static_cast<int>(list.count())) {
+    DrawWordHighlighted(game, s.Current.Puzzle.Grid, list.at(static_cast<size_t>(s.Index)), s.Mode);
   }
 }
 
 // Switches to a list, keeping the index when the new list is long enough.
 void SwitchTo(Game& game, PlayState& s, Direction mode) {
   Normal(game, s);
-  s.mode = mode;
-  if (s.index > static_cast<int>(ListOf(s, mode).count()) - 1) s.index = 0;
+  s.Mode = mode;
+  if (s.Index > static_cast<int>(ListOf(s, mode).count()) - 1) s.Index = 0;
   Highlight(game, s);
 }
 
 void Step(Game& game, PlayState& s, int by) {
-  int count = static_cast<int>(ListOf(s, s.mode).count());
+  int count = static_cast<int>(ListOf(s, s.Mode).count());
   if (count == 0) return;
   Normal(game, s);
-  s.index = (s.index + by + count) % count;
+  s.Index = (s.Index + by + count) % count;
   Highlight(game, s);
 }
 
 void EnterAnswer(Game& game, PlayState& s) {
-  Door& d = game.door;
-  puzzle::WordList& list = ListOf(s, s.mode);
-  if (s.index >= static_cast<int>(list.count())) return;
-  puzzle::PuzzleWord& word = list.at(static_cast<size_t>(s.index));
+  Door& d = game.Door;
+  puzzle::WordList& list = ListOf(s, s.Mode);
+  if (s.Index >= static_cast<int>(list.count())) return;
+  puzzle::PuzzleWord& word = list.at(static_cast<size_t>(s.Index));
   PlayerRecord& player = game.CurrentPlayer;
   door::MoveCursor(d, 63, 18);
   door::SetColour(d, colour::kPlayMessage);
-  switch (RefuseAnswer(s.current.puzzle.author, game.CallerName, word, player.guessesLeft)) {
+  switch (RefuseAnswer(s.Current.Puzzle.Author, game.CallerName, word, player.GuessesLeft)) {
     case Refusal::OwnPuzzle: Refuse(game, colour::kAnswerRefused, "Your puzzle!"); return;
     case Refusal::AlreadyAnswered: Refuse(game, colour::kAnswerRefused, "Already answered!"); return;
     case Refusal::NoGuessesLeft: Refuse(game, colour::kNoGuessesLeft, "No guesses left"); return;
@@ -172,7 +172,7 @@ void EnterAnswer(Game& game, PlayState& s) {
   door::PrintText(d, "Your answer: ");
   door::MoveCursor(d, 63, 19);
   const std::string typed = door::InputLine(d);
-  switch (ScoreAnswer(s.current.puzzle, word, s.mode, typed, game.settings.CountAllGuesses, player).verdict) {
+  switch (ScoreAnswer(s.Current.Puzzle, word, s.Mode, typed, game.Settings.CountAllGuesses, player).Verdict) {
     case Verdict::Empty: ClearFrom63(game, 18); break;
     case Verdict::Wrong:
       ClearFrom63(game, 19);
@@ -186,7 +186,7 @@ void EnterAnswer(Game& game, PlayState& s) {
       ClearFrom63(game, 18);
       door::SetColour(d, colour::kRightAnswer);
       door::PrintText(d, "Correct!");
-      DrawWordHighlighted(game, s.current.puzzle.grid, word, s.mode);
+      DrawWordHighlighted(game, s.Current.Puzzle.Grid, word, s.Mode);
       door::Delay(d, 800);
       break;
   }
@@ -199,27 +199,27 @@ void EnterAnswer(Game& game, PlayState& s) {
 
 void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction) {
   PaintWord(game, grid, word, direction, false);
-  door::SetColours(game.door, colour::kClue, colour::kScreenBack);
-  door::MoveCursor(game.door, 1, 23);
-  door::ClearToEol(game.door);
+  door::SetColours(game.Door, colour::kClue, colour::kScreenBack);
+  door::MoveCursor(game.Door, 1, 23);
+  door::ClearToEol(game.Door);
 }
 
 void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction) {
   PaintWord(game, grid, word, direction, true);
-  door::MoveCursor(game.door, 1, 23);
-  door::SetColours(game.door, colour::kClue, colour::kScreenBack);
-  door::PrintText(game.door, "Clue = " + word.clue);
+  door::MoveCursor(game.Door, 1, 23);
+  door::SetColours(game.Door, colour::kClue, colour::kScreenBack);
+  door::PrintText(game.Door, "Clue = " + word.Clue);
 }
 
 void PlayPuzzle(Game& game, LoadedPuzzle& current) {
-  Door& d = game.door;
+  Door& d = game.Door;
   DrawScreen(game, current);
   PlayState s{current};
   Highlight(game, s);
   for (;;) {
     uint8_t key = text::UpperCase(door::WaitKey(d));
     switch (key) {
-      case ' ': SwitchTo(game, s, s.mode == Direction::Across ? Direction::Down : Direction::Across); break;
+      case ' ': SwitchTo(game, s, s.Mode == Direction::Across ? Direction::Down : Direction::Across); break;
       case 'A': SwitchTo(game, s, Direction::Across); break;
       case 'D': SwitchTo(game, s, Direction::Down); break;
       case '6':

@@ -28,35 +28,35 @@ const std::string kSmall =
 struct PlayFixture : GameFixture {
   explicit PlayFixture(const std::string& puzzle = kSmall) {
     WriteFile("ZWPUZZLE.TST", puzzle);
-    std::optional<LoadedPuzzle> read = ReadPuzzleFile(game, "ZWPUZZLE.TST");
+    std::optional<LoadedPuzzle> read = ReadPuzzleFile(Game, "ZWPUZZLE.TST");
     if (!read) throw std::runtime_error("fixture puzzle refused");
-    current = std::move(*read);
-    game.CurrentPlayer.guessesLeft = 5;
+    Current = std::move(*read);
+    Game.CurrentPlayer.GuessesLeft = 5;
   }
   void Play(const std::string& typed) {
     Type(typed);
-    PlayPuzzle(game, current);
+    PlayPuzzle(Game, Current);
     EXPECT_TRUE(AllKeysTaken());
   }
-  LoadedPuzzle current;
-  const puzzle::PuzzleWord& Across(size_t i) { return current.puzzle.across.at(i); }
-  const puzzle::PuzzleWord& Down(size_t i) { return current.puzzle.down.at(i); }
+  LoadedPuzzle Current;
+  const puzzle::PuzzleWord& Across(size_t i) { return Current.Puzzle.Across.at(i); }
+  const puzzle::PuzzleWord& Down(size_t i) { return Current.Puzzle.Down.at(i); }
 };
 
 TEST(PlayScreen, AnswersScoreAndCompleteCrossingWords) {
   PlayFixture f;
   // wrong, right (cat in small letters), next word, right, down list, already answered, quit
   f.Play("Edog\rEcat\r6EEYE\rDEQ");
-  const PlayerRecord& p = f.game.CurrentPlayer;
-  EXPECT_EQ(p.wrongAnswers, 1);
-  EXPECT_EQ(p.correctAnswers, 2);
-  EXPECT_EQ(p.points, 3 + 3 + 1 + 1);  // EYE completes CUE and TEE, each 3 div 3
-  EXPECT_EQ(p.guessesLeft, 2);
+  const PlayerRecord& p = f.Game.CurrentPlayer;
+  EXPECT_EQ(p.WrongAnswers, 1);
+  EXPECT_EQ(p.CorrectAnswers, 2);
+  EXPECT_EQ(p.Points, 3 + 3 + 1 + 1);  // EYE completes CUE and TEE, each 3 div 3
+  EXPECT_EQ(p.GuessesLeft, 2);
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_TRUE(f.Across(i).solved);
-    EXPECT_TRUE(f.Down(i).solved);
+    EXPECT_TRUE(f.Across(i).Solved);
+    EXPECT_TRUE(f.Down(i).Solved);
   }
-  EXPECT_EQ(f.current.puzzle.grid.at(1, 2), '*');  // a completed word's own cell stays hidden
+  EXPECT_EQ(f.Current.Puzzle.Grid.at(1, 2), '*');  // a completed word's own cell stays hidden
   std::string sent = f.Sent();
   for (const char* text :
        {"That is incorrect.", "Correct!", "Already answered!", "Returning to Zarnword Main menu..."}) {
@@ -67,11 +67,11 @@ TEST(PlayScreen, AnswersScoreAndCompleteCrossingWords) {
 
 TEST(PlayScreen, GuessRules) {
   struct Case {
-    const char* what;
-    bool countAll;
-    int guesses;
-    const char* keys;
-    int guessesAfter, correct, wrong, points;
+    const char* What;
+    bool CountAll;
+    int Guesses;
+    const char* Keys;
+    int GuessesAfter, Correct, Wrong, Points;
   };
   const Case cases[] = {
       {"every answer counts", true, 5, "ECAT\rQ", 4, 1, 0, 3},
@@ -82,33 +82,33 @@ TEST(PlayScreen, GuessRules) {
   };
   for (const Case& c : cases) {
     PlayFixture f;
-    f.game.settings.CountAllGuesses = c.countAll;
-    f.game.CurrentPlayer.guessesLeft = static_cast<int16_t>(c.guesses);
-    f.Play(c.keys);
-    const PlayerRecord& p = f.game.CurrentPlayer;
-    EXPECT_EQ(p.guessesLeft, c.guessesAfter) << c.what;
-    EXPECT_EQ(p.correctAnswers, c.correct) << c.what;
-    EXPECT_EQ(p.wrongAnswers, c.wrong) << c.what;
-    EXPECT_EQ(p.points, c.points) << c.what;
+    f.Game.Settings.CountAllGuesses = c.CountAll;
+    f.Game.CurrentPlayer.GuessesLeft = static_cast<int16_t>(c.Guesses);
+    f.Play(c.Keys);
+    const PlayerRecord& p = f.Game.CurrentPlayer;
+    EXPECT_EQ(p.GuessesLeft, c.GuessesAfter) << c.What;
+    EXPECT_EQ(p.CorrectAnswers, c.Correct) << c.What;
+    EXPECT_EQ(p.WrongAnswers, c.Wrong) << c.What;
+    EXPECT_EQ(p.Points, c.Points) << c.What;
   }
 }
 
 TEST(PlayScreen, RefusesTheAuthorAndASolvedPuzzle) {
   {
     PlayFixture f;
-    f.game.CallerName = "the SYSOP";
+    f.Game.CallerName = "the SYSOP";
     f.Play("EQ");
     EXPECT_NE(f.Sent().find("Your puzzle!"), std::string::npos);
-    EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);
+    EXPECT_EQ(f.Game.CurrentPlayer.GuessesLeft, 5);
   }
   {
     std::string solved = kSmall;
     for (size_t at = 0; (at = solved.find("\r\n\r\n", at)) != std::string::npos;) solved.replace(at, 4, "\r\n*\r\n");
     PlayFixture f(solved);
-    ASSERT_TRUE(f.current.AllSolved);
+    ASSERT_TRUE(f.Current.AllSolved);
     f.Type("E");
-    f.keys->Type("Q");
-    PlayPuzzle(f.game, f.current);
+    f.Keys->Type("Q");
+    PlayPuzzle(f.Game, f.Current);
     std::string sent = f.Sent();
     EXPECT_EQ(sent.find("(E) Enter answer"), std::string::npos);
     EXPECT_EQ(sent.find("Already answered!"), std::string::npos);  // E is ignored
@@ -123,8 +123,8 @@ TEST(PlayScreen, MovesBetweenWords) {
       "---------------------------------------------------- DOWN\r\n"
       "1,1 ACEG\r\nD1\r\n\r\n2,1 BDFH\r\nD2\r\n\r\n---------------------------------------------------- END\r\n";
   struct Case {
-    const char* keys;
-    const char* clue;
+    const char* Keys;
+    const char* Clue;
   };
   const Case cases[] = {
       {"", "A1"},
@@ -148,17 +148,17 @@ TEST(PlayScreen, MovesBetweenWords) {
   };
   for (const Case& c : cases) {
     PlayFixture f(puzzle);
-    f.Type(c.keys);
+    f.Type(c.Keys);
     // No Q: the screen is checked once the keys run out.
-    EXPECT_THROW(PlayPuzzle(f.game, f.current), testing::ScriptLine::OutOfKeys);
-    EXPECT_EQ(f.Row(23).substr(0, 9), std::string("Clue = ") + c.clue) << c.keys;
+    EXPECT_THROW(PlayPuzzle(f.Game, f.Current), testing::ScriptLine::OutOfKeys);
+    EXPECT_EQ(f.Row(23).substr(0, 9), std::string("Clue = ") + c.Clue) << c.Keys;
   }
 }
 
 TEST(PlayScreen, DrawsTheGridAndHighlightsTheWord) {
   PlayFixture f;
   f.Type("ECAT\r");
-  EXPECT_THROW(PlayPuzzle(f.game, f.current), testing::ScriptLine::OutOfKeys);
+  EXPECT_THROW(PlayPuzzle(f.Game, f.Current), testing::ScriptLine::OutOfKeys);
   EXPECT_EQ(f.Row(1).substr(0, 10), "\xDA\xC4\xC4\xC2\xC4\xC4\xC2\xC4\xC4\xBF");
   EXPECT_EQ(f.Row(2).substr(0, 10),
             "\xB3"
@@ -173,9 +173,9 @@ TEST(PlayScreen, DrawsTheGridAndHighlightsTheWord) {
   EXPECT_EQ(f.Row(15).substr(62, 17), "Guesses left:   4");
   EXPECT_EQ(f.Row(24).substr(35, 9), "Small one");
   // The answered word stays highlighted (black on cyan); the open one is yellow on blue.
-  EXPECT_EQ(f.video.at(1, 1).attr, 0x30);
-  EXPECT_EQ(f.video.at(1, 3).attr, 0x1E);
-  EXPECT_EQ(f.video.at(3, 1).attr, 0x0F);
+  EXPECT_EQ(f.Video.at(1, 1).Attr, 0x30);
+  EXPECT_EQ(f.Video.at(1, 3).Attr, 0x1E);
+  EXPECT_EQ(f.Video.at(3, 1).Attr, 0x0F);
 }
 
 }  // namespace

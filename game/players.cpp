@@ -51,16 +51,16 @@ int64_t FindRecord(platform::RecordFile& file, std::string_view name) {
 }
 
 void SetToday(PlayerRecord& record, const platform::DateTime& now) {
-  record.year = static_cast<uint16_t>(now.year);
-  record.month = static_cast<uint16_t>(now.month);
-  record.day = static_cast<uint16_t>(now.day);
-  record.dayOfWeek = static_cast<uint16_t>(now.dayOfWeek);
+  record.Year = static_cast<uint16_t>(now.Year);
+  record.Month = static_cast<uint16_t>(now.Month);
+  record.Day = static_cast<uint16_t>(now.Day);
+  record.DayOfWeek = static_cast<uint16_t>(now.DayOfWeek);
 }
 
 PlayerRecord NewRecord(const Game& game, const platform::DateTime& now) {
   PlayerRecord r;
-  r.name = StoredName(game.CallerName);
-  r.guessesLeft = game.settings.GuessLimit;
+  r.Name = StoredName(game.CallerName);
+  r.GuessesLeft = game.Settings.GuessLimit;
   SetToday(r, now);
   return r;
 }
@@ -78,7 +78,7 @@ bool CompleteCutRecord(platform::RecordFile& file) {
 }
 
 void CannotSave(Game& game, std::string_view why) {
-  door::Door& d = game.door;
+  door::Door& d = game.Door;
   door::SetColour(d, colour::kPlayerFileError);
   door::PrintLine(d, std::string(why) + ": nothing will be saved this call. Hit a key.");
   door::SetColour(d, colour::kPlainText);
@@ -90,9 +90,9 @@ enum class Opened { Usable, CannotOpen, Busy, NoLock };
 // Finds or appends the caller's record under the node lock, so a new caller
 // starting on several nodes at once gets one record.
 Opened FindOrAppend(Game& game) {
-  platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+  platform::NodeLockHold hold(game.FilesLock, kLockWaitMs);
   if (!hold.held()) return hold.result() == platform::NodeLock::Result::Busy ? Opened::Busy : Opened::NoLock;
-  const platform::DateTime now = game.door.machine.clock.Now();
+  const platform::DateTime now = game.Door.Machine.Clock.Now();
   const std::string name = StoredName(game.CallerName);
   platform::RecordFile file;
   auto opened = file.Open(PlayerFileName(), true);
@@ -103,7 +103,7 @@ Opened FindOrAppend(Game& game) {
       if (file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) {
         PlayerRecord& r = game.CurrentPlayer;
         r = DecodePlayerRecord(bytes.data());
-        if (r.year != now.year || r.month != now.month || r.day != now.day) r.guessesLeft = game.settings.GuessLimit;
+        if (r.Year != now.Year || r.Month != now.Month || r.Day != now.Day) r.GuessesLeft = game.Settings.GuessLimit;
         SetToday(r, now);
         bytes = EncodePlayerRecord(r);
         return file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size()) ? Opened::Usable
@@ -132,23 +132,23 @@ T AddChange(T onDisk, T now, T before) {
 // The record on disk with this call's changes since before added.
 PlayerRecord ApplyChanges(const PlayerRecord& onDisk, const PlayerRecord& before, const PlayerRecord& now) {
   PlayerRecord r = onDisk;
-  r.guessesLeft = AddChange(onDisk.guessesLeft, now.guessesLeft, before.guessesLeft);
-  r.correctAnswers = AddChange(onDisk.correctAnswers, now.correctAnswers, before.correctAnswers);
-  r.wrongAnswers = AddChange(onDisk.wrongAnswers, now.wrongAnswers, before.wrongAnswers);
-  r.points = AddChange(onDisk.points, now.points, before.points);
+  r.GuessesLeft = AddChange(onDisk.GuessesLeft, now.GuessesLeft, before.GuessesLeft);
+  r.CorrectAnswers = AddChange(onDisk.CorrectAnswers, now.CorrectAnswers, before.CorrectAnswers);
+  r.WrongAnswers = AddChange(onDisk.WrongAnswers, now.WrongAnswers, before.WrongAnswers);
+  r.Points = AddChange(onDisk.Points, now.Points, before.Points);
   // The uploads this call counted, on top of what another node counted that day.
-  const bool uploaded = now.uploadYear != before.uploadYear || now.uploadMonth != before.uploadMonth ||
-                        now.uploadDay != before.uploadDay || now.uploadsThatDay != before.uploadsThatDay;
+  const bool uploaded = now.UploadYear != before.UploadYear || now.UploadMonth != before.UploadMonth ||
+                        now.UploadDay != before.UploadDay || now.UploadsThatDay != before.UploadsThatDay;
   if (uploaded) {
     platform::DateTime day;
-    day.year = now.uploadYear;
-    day.month = now.uploadMonth;
-    day.day = now.uploadDay;
+    day.Year = now.UploadYear;
+    day.Month = now.UploadMonth;
+    day.Day = now.UploadDay;
     int count = UploadsOn(onDisk, day) + UploadsOn(now, day) - UploadsOn(before, day);
-    r.uploadYear = now.uploadYear;
-    r.uploadMonth = now.uploadMonth;
-    r.uploadDay = now.uploadDay;
-    r.uploadsThatDay = static_cast<uint16_t>(std::clamp(count, 0, 65535));
+    r.UploadYear = now.UploadYear;
+    r.UploadMonth = now.UploadMonth;
+    r.UploadDay = now.UploadDay;
+    r.UploadsThatDay = static_cast<uint16_t>(std::clamp(count, 0, 65535));
   }
   return r;
 }
@@ -159,21 +159,21 @@ std::string PlayerFileName() { return std::string(kGameBaseName) + ".Usr"; }
 
 PlayerBytes EncodePlayerRecord(const PlayerRecord& r) {
   PlayerBytes b{};
-  size_t length = std::min(r.name.size(), kPlayerNameLength);
+  size_t length = std::min(r.Name.size(), kPlayerNameLength);
   b[0] = static_cast<uint8_t>(length);
-  std::memcpy(b.data() + 1, r.name.data(), length);
-  Put16(&b[37], r.year);
-  Put16(&b[39], r.month);
-  Put16(&b[41], r.day);
-  Put16(&b[43], r.dayOfWeek);
-  Put16(&b[45], static_cast<uint16_t>(r.guessesLeft));
-  Put16(&b[47], r.correctAnswers);
-  Put16(&b[49], r.wrongAnswers);
-  Put32(&b[51], static_cast<uint32_t>(r.points));
-  Put16(&b[55], r.uploadYear);
-  Put16(&b[57], r.uploadMonth);
-  Put16(&b[59], r.uploadDay);
-  Put16(&b[61], r.uploadsThatDay);
+  std::memcpy(b.data() + 1, r.Name.data(), length);
+  Put16(&b[37], r.Year);
+  Put16(&b[39], r.Month);
+  Put16(&b[41], r.Day);
+  Put16(&b[43], r.DayOfWeek);
+  Put16(&b[45], static_cast<uint16_t>(r.GuessesLeft));
+  Put16(&b[47], r.CorrectAnswers);
+  Put16(&b[49], r.WrongAnswers);
+  Put32(&b[51], static_cast<uint32_t>(r.Points));
+  Put16(&b[55], r.UploadYear);
+  Put16(&b[57], r.UploadMonth);
+  Put16(&b[59], r.UploadDay);
+  Put16(&b[61], r.UploadsThatDay);
   return b;
 }
 
@@ -184,31 +184,31 @@ std::string_view RecordName(const uint8_t* bytes) {
 
 PlayerRecord DecodePlayerRecord(const uint8_t* b) {
   PlayerRecord r;
-  r.name = std::string(RecordName(b));
-  r.year = Get16(b + 37);
-  r.month = Get16(b + 39);
-  r.day = Get16(b + 41);
-  r.dayOfWeek = Get16(b + 43);
-  r.guessesLeft = static_cast<int16_t>(Get16(b + 45));
-  r.correctAnswers = Get16(b + 47);
-  r.wrongAnswers = Get16(b + 49);
-  r.points = static_cast<int32_t>(Get32(b + 51));
-  r.uploadYear = Get16(b + 55);
-  r.uploadMonth = Get16(b + 57);
-  r.uploadDay = Get16(b + 59);
-  r.uploadsThatDay = Get16(b + 61);
+  r.Name = std::string(RecordName(b));
+  r.Year = Get16(b + 37);
+  r.Month = Get16(b + 39);
+  r.Day = Get16(b + 41);
+  r.DayOfWeek = Get16(b + 43);
+  r.GuessesLeft = static_cast<int16_t>(Get16(b + 45));
+  r.CorrectAnswers = Get16(b + 47);
+  r.WrongAnswers = Get16(b + 49);
+  r.Points = static_cast<int32_t>(Get32(b + 51));
+  r.UploadYear = Get16(b + 55);
+  r.UploadMonth = Get16(b + 57);
+  r.UploadDay = Get16(b + 59);
+  r.UploadsThatDay = Get16(b + 61);
   return r;
 }
 
 void OpenPlayerRecord(Game& game) {
-  game.playerFile.Reset();
+  game.PlayerFile.Reset();
   const Opened opened = FindOrAppend(game);
-  game.playerFile.usable = opened == Opened::Usable;
+  game.PlayerFile.Usable = opened == Opened::Usable;
   if (opened == Opened::Busy || opened == Opened::NoLock) {
     // The caller still plays, from a new record that is never written.
-    game.CurrentPlayer = NewRecord(game, game.door.machine.clock.Now());
+    game.CurrentPlayer = NewRecord(game, game.Door.Machine.Clock.Now());
   }
-  game.playerFile.stored = game.CurrentPlayer;
+  game.PlayerFile.Stored = game.CurrentPlayer;
   if (opened == Opened::Usable) return;
   CannotSave(game, opened == Opened::CannotOpen ? "Unable to open the player file"
                    : opened == Opened::Busy     ? "The files are busy on another node"
@@ -216,8 +216,8 @@ void OpenPlayerRecord(Game& game) {
 }
 
 StoreResult MergePlayerRecord(Game& game) {
-  if (!game.playerFile.usable) return StoreResult::NotUsable;
-  platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+  if (!game.PlayerFile.Usable) return StoreResult::NotUsable;
+  platform::NodeLockHold hold(game.FilesLock, kLockWaitMs);
   if (!hold.held()) return hold.result() == platform::NodeLock::Result::Busy ? StoreResult::Busy : StoreResult::NoLock;
   platform::RecordFile file;
   if (file.Open(PlayerFileName(), true) != platform::RecordFile::OpenResult::Opened) return StoreResult::Failed;
@@ -225,11 +225,11 @@ StoreResult MergePlayerRecord(Game& game) {
   PlayerBytes bytes;
   if (offset < 0 || !file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return StoreResult::Failed;
   // What this call changed, on top of what other nodes stored meanwhile.
-  const PlayerRecord merged = ApplyChanges(DecodePlayerRecord(bytes.data()), game.playerFile.stored,
+  const PlayerRecord merged = ApplyChanges(DecodePlayerRecord(bytes.data()), game.PlayerFile.Stored,
                                            game.CurrentPlayer);
   bytes = EncodePlayerRecord(merged);
   if (!file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return StoreResult::Failed;
-  game.CurrentPlayer = game.playerFile.stored = merged;
+  game.CurrentPlayer = game.PlayerFile.Stored = merged;
   return StoreResult::Stored;
 }
 
@@ -240,16 +240,16 @@ void StorePlayerRecord(Game& game) {
 }
 
 int UploadsOn(const PlayerRecord& r, const platform::DateTime& day) {
-  bool same = r.uploadYear == day.year && r.uploadMonth == day.month && r.uploadDay == day.day;
-  return same ? r.uploadsThatDay : 0;
+  bool same = r.UploadYear == day.Year && r.UploadMonth == day.Month && r.UploadDay == day.Day;
+  return same ? r.UploadsThatDay : 0;
 }
 
 void CountUpload(PlayerRecord& r, const platform::DateTime& day) {
   int count = UploadsOn(r, day);
-  r.uploadYear = static_cast<uint16_t>(day.year);
-  r.uploadMonth = static_cast<uint16_t>(day.month);
-  r.uploadDay = static_cast<uint16_t>(day.day);
-  r.uploadsThatDay = static_cast<uint16_t>(std::min(count + 1, 65535));
+  r.UploadYear = static_cast<uint16_t>(day.Year);
+  r.UploadMonth = static_cast<uint16_t>(day.Month);
+  r.UploadDay = static_cast<uint16_t>(day.Day);
+  r.UploadsThatDay = static_cast<uint16_t>(std::min(count + 1, 65535));
 }
 
 }  // namespace zw::game

@@ -16,18 +16,18 @@ inline constexpr size_t kPlayerRecordSize = 555;
 inline constexpr size_t kPlayerNameLength = 36;
 
 struct PlayerRecord {
-  std::string name;  // at most 36
-  uint16_t year = 0, month = 0, day = 0, dayOfWeek = 0;
-  int16_t guessesLeft = 0;
-  uint16_t correctAnswers = 0;
-  uint16_t wrongAnswers = 0;
-  int32_t points = 0;
+  std::string Name;  // at most 36
+  uint16_t Year = 0, Month = 0, Day = 0, DayOfWeek = 0;
+  int16_t GuessesLeft = 0;
+  uint16_t CorrectAnswers = 0;
+  uint16_t WrongAnswers = 0;
+  int32_t Points = 0;
   // In the first reserved bytes (55-62): the day of the caller's last upload
   // and how many he stored that day, counted only under a daily limit
   // (UPLOADSPERDAY). All zero for a caller who never uploaded under one, so
   // such a record stays as the game always wrote it.
-  uint16_t uploadYear = 0, uploadMonth = 0, uploadDay = 0;
-  uint16_t uploadsThatDay = 0;
+  uint16_t UploadYear = 0, UploadMonth = 0, UploadDay = 0;
+  uint16_t UploadsThatDay = 0;
 };
 
 using PlayerBytes = std::array<uint8_t, kPlayerRecordSize>;
@@ -44,10 +44,10 @@ std::string PlayerFileName();
 struct PlayerFileState {
   // False when the file could not be used at start-up: this call's results
   // are then never written over anybody's record.
-  bool usable = false;
+  bool Usable = false;
   // CurrentPlayer as last read from the file or written to it: a store adds
   // what changed since.
-  PlayerRecord stored;
+  PlayerRecord Stored;
 
   void Reset() { *this = PlayerFileState{}; }
 };

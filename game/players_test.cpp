@@ -38,29 +38,29 @@ std::string Raw(const std::string& name, int year, int month, int day, int dow, 
 
 TEST(PlayerRecordFile, FirstCallerCreatesOneRecordByteForByte) {
   GameFixture f;
-  OpenPlayerRecord(f.game);
+  OpenPlayerRecord(f.Game);
   // "JOHN DOE", 22 December 2026 (a Tuesday), five guesses, nothing else.
   std::string expected = std::string("\x08JOHN DOE", 9) + std::string(28, '\0') +
                          std::string("\xEA\x07\x0C\x00\x16\x00\x02\x00\x05\x00", 10) + std::string(508, '\0');
   ASSERT_EQ(expected.size(), 555u);
   EXPECT_EQ(ReadFile("Zarnword.Usr"), expected);
-  EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);
-  EXPECT_TRUE(f.game.playerFile.usable);
+  EXPECT_EQ(f.Game.CurrentPlayer.GuessesLeft, 5);
+  EXPECT_TRUE(f.Game.PlayerFile.Usable);
 }
 
 TEST(PlayerRecordFile, GuessesAreRefilledOnlyOnANewDay) {
   struct Case {
-    int day, guesses, expected;
+    int Day, Guesses, Expected;
   };
   const Case cases[] = {{22, 2, 2}, {21, 2, 5}, {21, 9, 5}, {22, 0, 0}};
   for (const Case& c : cases) {
     GameFixture f;
     std::string other = Raw("ANN ABLE", 2026, 12, 1, 2, 3, 4, 5, 6);
-    WriteFile("Zarnword.Usr", other + Raw("JOHN DOE", 2026, 12, c.day, 1, c.guesses, 7, 8, 900));
-    OpenPlayerRecord(f.game);
-    EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, c.expected) << c.day;
-    EXPECT_EQ(f.game.CurrentPlayer.points, 900);
-    EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, c.expected, 7, 8, 900)) << c.day;
+    WriteFile("Zarnword.Usr", other + Raw("JOHN DOE", 2026, 12, c.Day, 1, c.Guesses, 7, 8, 900));
+    OpenPlayerRecord(f.Game);
+    EXPECT_EQ(f.Game.CurrentPlayer.GuessesLeft, c.Expected) << c.Day;
+    EXPECT_EQ(f.Game.CurrentPlayer.Points, 900);
+    EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, c.Expected, 7, 8, 900)) << c.Day;
   }
 }
 
@@ -68,7 +68,7 @@ TEST(PlayerRecordFile, NamesDifferingInCaseAreDifferentPlayers) {
   GameFixture f;
   std::string other = Raw("John Doe", 2026, 12, 22, 2, 1, 2, 3, 4);
   WriteFile("Zarnword.Usr", other);
-  OpenPlayerRecord(f.game);
+  OpenPlayerRecord(f.Game);
   EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, 5, 0, 0, 0));
 }
 
@@ -76,14 +76,14 @@ TEST(PlayerRecordFile, LongNamesAreFoundAgainByTheirStoredPart) {
   for (size_t length : {36u, 40u}) {
     GameFixture f;
     std::string name(length, 'N');
-    f.game.CallerName = name;
-    OpenPlayerRecord(f.game);
-    f.game.CurrentPlayer.points = 77;
-    StorePlayerRecord(f.game);
-    Game again(f.door);
+    f.Game.CallerName = name;
+    OpenPlayerRecord(f.Game);
+    f.Game.CurrentPlayer.Points = 77;
+    StorePlayerRecord(f.Game);
+    Game again(f.Door);
     again.CallerName = name;
     OpenPlayerRecord(again);
-    EXPECT_EQ(again.CurrentPlayer.points, 77) << length;
+    EXPECT_EQ(again.CurrentPlayer.Points, 77) << length;
     EXPECT_EQ(ReadFile("Zarnword.Usr"), Raw(name.substr(0, 36), 2026, 12, 22, 2, 5, 0, 0, 77)) << length;
   }
 }
@@ -93,13 +93,13 @@ TEST(PlayerRecordFile, StoreWritesOverTheCallersOwnRecordOnly) {
   std::string first = Raw("ANN ABLE", 2026, 12, 1, 2, 3, 4, 5, 6);
   std::string last = Raw("CY COLE", 2026, 11, 1, 0, 1, 1, 1, 1);
   WriteFile("Zarnword.Usr", first + Raw("JOHN DOE", 2026, 12, 22, 2, 4, 1, 1, 10) + last);
-  OpenPlayerRecord(f.game);
-  auto& p = f.game.CurrentPlayer;
-  p.guessesLeft = -1;
-  p.correctAnswers = 65535;
-  p.wrongAnswers = 300;
-  p.points = -2;
-  StorePlayerRecord(f.game);
+  OpenPlayerRecord(f.Game);
+  auto& p = f.Game.CurrentPlayer;
+  p.GuessesLeft = -1;
+  p.CorrectAnswers = 65535;
+  p.WrongAnswers = 300;
+  p.Points = -2;
+  StorePlayerRecord(f.Game);
   EXPECT_EQ(ReadFile("Zarnword.Usr"), first + Raw("JOHN DOE", 2026, 12, 22, 2, -1, 65535, 300, -2) + last);
 }
 
@@ -108,14 +108,14 @@ TEST(PlayerRecordFile, ANewRecordAfterACutTailIsFoundAgain) {
   for (size_t stray : {size_t{1}, size_t{37}, size_t{554}}) {
     GameFixture f;
     WriteFile("Zarnword.Usr", ann + ann.substr(0, stray));  // the second record cut by an old crash
-    OpenPlayerRecord(f.game);
-    f.game.CurrentPlayer.points = 42;
-    StorePlayerRecord(f.game);
+    OpenPlayerRecord(f.Game);
+    f.Game.CurrentPlayer.Points = 42;
+    StorePlayerRecord(f.Game);
     std::string mine = Raw("JOHN DOE", 2026, 12, 22, 2, 5, 0, 0, 42);
     std::string cut = ann.substr(0, stray) + std::string(555 - stray, '\0');
     EXPECT_EQ(ReadFile("Zarnword.Usr"), ann + cut + mine) << stray;
-    OpenPlayerRecord(f.game);  // the next call finds it: nothing more is appended
-    EXPECT_EQ(f.game.CurrentPlayer.points, 42) << stray;
+    OpenPlayerRecord(f.Game);  // the next call finds it: nothing more is appended
+    EXPECT_EQ(f.Game.CurrentPlayer.Points, 42) << stray;
     EXPECT_EQ(ReadFile("Zarnword.Usr").size(), 3 * 555u) << stray;
   }
 }
@@ -123,8 +123,8 @@ TEST(PlayerRecordFile, ANewRecordAfterACutTailIsFoundAgain) {
 TEST(PlayerRecordFile, FindsAFileNamedInAnotherCase) {
   GameFixture f;
   WriteFile("ZARNWORD.USR", Raw("JOHN DOE", 2026, 12, 22, 2, 3, 0, 0, 0));
-  OpenPlayerRecord(f.game);
-  EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 3);
+  OpenPlayerRecord(f.Game);
+  EXPECT_EQ(f.Game.CurrentPlayer.GuessesLeft, 3);
   EXPECT_FALSE(std::filesystem::exists("Zarnword.Usr"));
 }
 
@@ -132,12 +132,12 @@ TEST(PlayerRecordFile, AFileThatCannotBeOpenedIsNeverReplaced) {
   GameFixture f;
   mkdir("Zarnword.Usr", 0755);  // there, but no record file can be opened under that name
   f.Type(" ");
-  OpenPlayerRecord(f.game);
+  OpenPlayerRecord(f.Game);
   EXPECT_NE(f.Sent().find("Unable to open the player file"), std::string::npos);
   EXPECT_TRUE(f.AllKeysTaken());
-  EXPECT_FALSE(f.game.playerFile.usable);
-  EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);  // the caller still plays
-  StorePlayerRecord(f.game);
+  EXPECT_FALSE(f.Game.PlayerFile.Usable);
+  EXPECT_EQ(f.Game.CurrentPlayer.GuessesLeft, 5);  // the caller still plays
+  StorePlayerRecord(f.Game);
   EXPECT_TRUE(std::filesystem::is_directory("Zarnword.Usr"));
 }
 
@@ -145,37 +145,37 @@ TEST(PlayerRecordFile, ACallerOnTwoNodesAtOnceKeepsWhatHeWonOnBoth) {
   GameFixture f;
   const std::string other = Raw("ANN ABLE", 2026, 12, 1, 2, 3, 4, 5, 6);
   WriteFile("Zarnword.Usr", other + Raw("JOHN DOE", 2026, 12, 22, 2, 5, 1, 1, 10));
-  Game second(f.door);  // the same caller on another node
-  second.CallerName = f.game.CallerName;
-  OpenPlayerRecord(f.game);
+  Game second(f.Door);  // the same caller on another node
+  second.CallerName = f.Game.CallerName;
+  OpenPlayerRecord(f.Game);
   OpenPlayerRecord(second);
   auto win = [](Game& g, int guesses, int correct, int wrong, int points) {
-    g.CurrentPlayer.guessesLeft = static_cast<int16_t>(g.CurrentPlayer.guessesLeft - guesses);
-    g.CurrentPlayer.correctAnswers = static_cast<uint16_t>(g.CurrentPlayer.correctAnswers + correct);
-    g.CurrentPlayer.wrongAnswers = static_cast<uint16_t>(g.CurrentPlayer.wrongAnswers + wrong);
-    g.CurrentPlayer.points += points;
+    g.CurrentPlayer.GuessesLeft = static_cast<int16_t>(g.CurrentPlayer.GuessesLeft - guesses);
+    g.CurrentPlayer.CorrectAnswers = static_cast<uint16_t>(g.CurrentPlayer.CorrectAnswers + correct);
+    g.CurrentPlayer.WrongAnswers = static_cast<uint16_t>(g.CurrentPlayer.WrongAnswers + wrong);
+    g.CurrentPlayer.Points += points;
   };
-  win(f.game, 1, 1, 0, 7);
-  StorePlayerRecord(f.game);
+  win(f.Game, 1, 1, 0, 7);
+  StorePlayerRecord(f.Game);
   win(second, 2, 0, 2, 3);
   StorePlayerRecord(second);
   EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, 2, 2, 3, 20));
-  EXPECT_EQ(second.CurrentPlayer.guessesLeft, 2);  // the day's allowance is shared
-  win(f.game, 1, 1, 0, 4);                         // and a second visit on the first node adds only its own
-  StorePlayerRecord(f.game);
+  EXPECT_EQ(second.CurrentPlayer.GuessesLeft, 2);  // the day's allowance is shared
+  win(f.Game, 1, 1, 0, 4);                         // and a second visit on the first node adds only its own
+  StorePlayerRecord(f.Game);
   EXPECT_EQ(ReadFile("Zarnword.Usr"), other + Raw("JOHN DOE", 2026, 12, 22, 2, 1, 3, 3, 24));
 }
 
 TEST(PlayerRecordFile, TheDaysUploadsOfACallerOnTwoNodesAddUp) {
   GameFixture f;
   WriteFile("Zarnword.Usr", Raw("JOHN DOE", 2026, 12, 22, 2, 5, 1, 1, 10));
-  Game second(f.door);
-  second.CallerName = f.game.CallerName;
-  OpenPlayerRecord(f.game);
+  Game second(f.Door);
+  second.CallerName = f.Game.CallerName;
+  OpenPlayerRecord(f.Game);
   OpenPlayerRecord(second);
-  const platform::DateTime today = f.clock.Now();
-  CountUpload(f.game.CurrentPlayer, today);
-  StorePlayerRecord(f.game);
+  const platform::DateTime today = f.Clock.Now();
+  CountUpload(f.Game.CurrentPlayer, today);
+  StorePlayerRecord(f.Game);
   CountUpload(second.CurrentPlayer, today);
   CountUpload(second.CurrentPlayer, today);
   StorePlayerRecord(second);
@@ -184,7 +184,7 @@ TEST(PlayerRecordFile, TheDaysUploadsOfACallerOnTwoNodesAddUp) {
   EXPECT_EQ(UploadsOn(second.CurrentPlayer, today), 3);
   // A later day starts from none, whatever the record held.
   platform::DateTime tomorrow = today;
-  tomorrow.day += 1;
+  tomorrow.Day += 1;
   EXPECT_EQ(UploadsOn(second.CurrentPlayer, tomorrow), 0);
   CountUpload(second.CurrentPlayer, tomorrow);
   EXPECT_EQ(UploadsOn(second.CurrentPlayer, tomorrow), 1);
@@ -196,32 +196,32 @@ TEST(PlayerRecordFile, ANodeKeptWaitingAtStartAppendsNothingAndSaysSo) {
   GameFixture f;
   testing::OtherNodeHoldsLock other;
   f.Type(" ");
-  OpenPlayerRecord(f.game);
+  OpenPlayerRecord(f.Game);
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("The files are busy on another node: nothing will be saved this call. Hit a key."),
             std::string::npos);
-  EXPECT_FALSE(f.game.playerFile.usable);
-  EXPECT_EQ(f.game.CurrentPlayer.guessesLeft, 5);
+  EXPECT_FALSE(f.Game.PlayerFile.Usable);
+  EXPECT_EQ(f.Game.CurrentPlayer.GuessesLeft, 5);
   other.Kill();
-  StorePlayerRecord(f.game);
+  StorePlayerRecord(f.Game);
   EXPECT_FALSE(std::filesystem::exists("Zarnword.Usr"));
 }
 
 TEST(PlayerRecordFile, AStoreKeptWaitingWritesNothingAndTheNextOneCarriesItsChanges) {
   GameFixture f;
-  OpenPlayerRecord(f.game);
+  OpenPlayerRecord(f.Game);
   const std::string opened = ReadFile("Zarnword.Usr");
-  f.game.CurrentPlayer.points = 5;
+  f.Game.CurrentPlayer.Points = 5;
   {
     testing::OtherNodeHoldsLock other;
     f.Type(" ");
-    StorePlayerRecord(f.game);
+    StorePlayerRecord(f.Game);
     EXPECT_TRUE(f.AllKeysTaken());
     EXPECT_NE(f.Sent().find("nothing could be saved this time"), std::string::npos);
     EXPECT_EQ(ReadFile("Zarnword.Usr"), opened);
   }
-  f.game.CurrentPlayer.points += 3;
-  StorePlayerRecord(f.game);
+  f.Game.CurrentPlayer.Points += 3;
+  StorePlayerRecord(f.Game);
   EXPECT_EQ(ReadFile("Zarnword.Usr"), Raw("JOHN DOE", 2026, 12, 22, 2, 5, 0, 0, 8));
 }
 

@@ -25,7 +25,7 @@ std::string SolvedName(std::string_view name) {
 }
 
 SaveResult MergeProgress(Game& game, const LoadedPuzzle& visit, std::string_view name) {
-  platform::NodeLockHold hold(game.filesLock, kLockWaitMs);
+  platform::NodeLockHold hold(game.FilesLock, kLockWaitMs);
   if (!hold.held()) return hold.result() == platform::NodeLock::Result::Busy ? SaveResult::Busy : SaveResult::NoLock;
   if (!platform::ResolveExisting(name)) return SaveResult::Gone;
   // A file the sysop is still copying in, or one that is no puzzle now, is left as it is.
@@ -34,15 +34,15 @@ SaveResult MergeProgress(Game& game, const LoadedPuzzle& visit, std::string_view
   text::FileLines lines(file);
   puzzle::ReadResult onDisk = puzzle::ParsePuzzle(lines);
   file.Close();
-  if (file.failed() || onDisk.error != puzzle::PuzzleError::None) return SaveResult::Unreadable;
-  puzzle::MergeSolvedWords(onDisk.puzzle, visit.asRead, visit.puzzle);
-  if (!platform::ReplaceFile(name, puzzle::FormatPuzzle(onDisk.puzzle))) return SaveResult::WriteFailed;
-  if (!puzzle::EveryWordSolved(onDisk.puzzle)) return SaveResult::Saved;
+  if (file.failed() || onDisk.Error != puzzle::PuzzleError::None) return SaveResult::Unreadable;
+  puzzle::MergeSolvedWords(onDisk.Puzzle, visit.AsRead, visit.Puzzle);
+  if (!platform::ReplaceFile(name, puzzle::FormatPuzzle(onDisk.Puzzle))) return SaveResult::WriteFailed;
+  if (!puzzle::EveryWordSolved(onDisk.Puzzle)) return SaveResult::Saved;
   return platform::RenameNoReplace(name, SolvedName(name)) ? SaveResult::Solved : SaveResult::RenameFailed;
 }
 
 void ReportSave(Game& game, std::string_view name, SaveResult result) {
-  door::Door& d = game.door;
+  door::Door& d = game.Door;
   const std::string shown(name);
   switch (result) {
     case SaveResult::Saved:

@@ -37,10 +37,10 @@ std::string Written(bool catSolved, bool cowSolved) {
 TEST(SaveProgress, RewritesTheFileWithCapitalsAndSolvedFlags) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", kLittle);
-  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.Game, "ZWPUZZLE.ABC");
   ASSERT_TRUE(read);
-  read->puzzle.across.at(0).solved = true;
-  SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
+  read->Puzzle.Across.at(0).Solved = true;
+  SaveProgress(f.Game, *read, "ZWPUZZLE.ABC");
   EXPECT_EQ(ReadFile("ZWPUZZLE.ABC"), Written(true, false));
   EXPECT_FALSE(std::filesystem::exists("SVPuzzle.ABC"));
 }
@@ -48,10 +48,10 @@ TEST(SaveProgress, RewritesTheFileWithCapitalsAndSolvedFlags) {
 TEST(SaveProgress, GivesAFullySolvedPuzzleItsSolvedName) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", kLittle);
-  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.Game, "ZWPUZZLE.ABC");
   ASSERT_TRUE(read);
-  for (auto* list : {&read->puzzle.across, &read->puzzle.down}) list->at(0).solved = true;
-  SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
+  for (auto* list : {&read->Puzzle.Across, &read->Puzzle.Down}) list->at(0).Solved = true;
+  SaveProgress(f.Game, *read, "ZWPUZZLE.ABC");
   EXPECT_FALSE(std::filesystem::exists("ZWPUZZLE.ABC"));
   EXPECT_EQ(ReadFile("SVPuzzle.ABC"), Written(true, true));
 }
@@ -60,11 +60,11 @@ TEST(SaveProgress, NeverRenamesOverAnExistingSolvedFile) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", kLittle);
   WriteFile("svpuzzle.abc", "another puzzle");
-  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.Game, "ZWPUZZLE.ABC");
   ASSERT_TRUE(read);
-  for (auto* list : {&read->puzzle.across, &read->puzzle.down}) list->at(0).solved = true;
+  for (auto* list : {&read->Puzzle.Across, &read->Puzzle.Down}) list->at(0).Solved = true;
   f.Type(" ");
-  SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
+  SaveProgress(f.Game, *read, "ZWPUZZLE.ABC");
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("Unable to rename solved puzzle: ZWPUZZLE.ABC"), std::string::npos);
   EXPECT_EQ(ReadFile("ZWPUZZLE.ABC"), Written(true, true));
@@ -74,11 +74,11 @@ TEST(SaveProgress, NeverRenamesOverAnExistingSolvedFile) {
 TEST(SaveProgress, ReportsAFileThatCannotBeWritten) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", kLittle);
-  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.Game, "ZWPUZZLE.ABC");
   ASSERT_TRUE(read);
   mkdir("ZWPUZZLE.XYZ", 0755);
   f.Type(" ");
-  SaveProgress(f.game, *read, "ZWPUZZLE.XYZ");
+  SaveProgress(f.Game, *read, "ZWPUZZLE.XYZ");
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("Unable to save puzzle: ZWPUZZLE.XYZ. Please report error to sysop."), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory("ZWPUZZLE.XYZ"));
@@ -86,14 +86,14 @@ TEST(SaveProgress, ReportsAFileThatCannotBeWritten) {
 
 TEST(SaveProgress, SolvedNameKeepsTheExtension) {
   struct Case {
-    const char* name;
-    const char* solved;
+    const char* Name;
+    const char* Solved;
   };
   const Case cases[] = {
       {"ZWPUZZLE.QRX", "SVPuzzle.QRX"}, {"ZwPuzzle.abc", "SVPuzzle.abc"}, {"ZWPUZZLE.AB", "SVPuzzle.AB"},
       {"ZWPUZZLE.A", "SVPuzzle.A"},     {"ZWPUZZLE", "SVPuzzle"},         {"ZWPUZZLE.", "SVPuzzle."},
   };
-  for (const Case& c : cases) EXPECT_EQ(SolvedName(c.name), c.solved) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(SolvedName(c.Name), c.Solved) << c.Name;
 }
 
 // 3 by 3: CAT and EYE across, CUE and TEE down, as the game writes it.
@@ -108,11 +108,11 @@ std::string Three(bool cat, bool eye, bool cue, bool tee, const std::string& cat
 
 TEST(SaveProgress, MarksTheVisitsWordsInTheFileAsItIsNow) {
   struct Case {
-    const char* what;
-    std::optional<std::string> meanwhile;  // the file once the visit has begun; none: deleted
-    std::optional<std::string> solvedMeanwhile;
-    std::optional<std::string> open, solved;  // afterwards
-    const char* message;
+    const char* What;
+    std::optional<std::string> Meanwhile;  // the file once the visit has begun; none: deleted
+    std::optional<std::string> SolvedMeanwhile;
+    std::optional<std::string> Open, Solved;  // afterwards
+    const char* Message;
   };
   const std::string junk = "the sysop is still copying this in";
   const Case cases[] = {
@@ -141,58 +141,58 @@ TEST(SaveProgress, MarksTheVisitsWordsInTheFileAsItIsNow) {
   for (const Case& c : cases) {
     GameFixture f;
     WriteFile("ZWPUZZLE.ABC", Three(false, false, false, false));
-    std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+    std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.Game, "ZWPUZZLE.ABC");
     ASSERT_TRUE(read);
-    read->puzzle.across.Find(1, 1)->solved = true;  // this caller's word: CAT
+    read->Puzzle.Across.Find(1, 1)->Solved = true;  // this caller's word: CAT
     std::filesystem::remove("ZWPUZZLE.ABC");
-    if (c.meanwhile) WriteFile("ZWPUZZLE.ABC", *c.meanwhile);
-    if (c.solvedMeanwhile) WriteFile("SVPuzzle.ABC", *c.solvedMeanwhile);
-    if (*c.message) f.Type(" ");
-    SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
-    EXPECT_TRUE(f.AllKeysTaken()) << c.what;
+    if (c.Meanwhile) WriteFile("ZWPUZZLE.ABC", *c.Meanwhile);
+    if (c.SolvedMeanwhile) WriteFile("SVPuzzle.ABC", *c.SolvedMeanwhile);
+    if (*c.Message) f.Type(" ");
+    SaveProgress(f.Game, *read, "ZWPUZZLE.ABC");
+    EXPECT_TRUE(f.AllKeysTaken()) << c.What;
     std::string sent = f.Sent();
-    if (*c.message) {
-      EXPECT_NE(sent.find(c.message), std::string::npos) << c.what;
+    if (*c.Message) {
+      EXPECT_NE(sent.find(c.Message), std::string::npos) << c.What;
     } else {
-      EXPECT_EQ(sent, "") << c.what;
+      EXPECT_EQ(sent, "") << c.What;
     }
     auto file = [](const char* name) -> std::optional<std::string> {
       if (!std::filesystem::exists(name)) return std::nullopt;
       return ReadFile(name);
     };
-    EXPECT_EQ(file("ZWPUZZLE.ABC"), c.open) << c.what;
-    EXPECT_EQ(file("SVPuzzle.ABC"), c.solved) << c.what;
+    EXPECT_EQ(file("ZWPUZZLE.ABC"), c.Open) << c.What;
+    EXPECT_EQ(file("SVPuzzle.ABC"), c.Solved) << c.What;
   }
 }
 
 TEST(SaveProgress, ANodeKeptWaitingPastTheWaitSavesNothingAndSaysSoInOneLine) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", Three(false, false, false, false));
-  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "ZWPUZZLE.ABC");
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.Game, "ZWPUZZLE.ABC");
   ASSERT_TRUE(read);
-  read->puzzle.across.Find(1, 1)->solved = true;
+  read->Puzzle.Across.Find(1, 1)->Solved = true;
   testing::OtherNodeHoldsLock other;
   f.Type(" ");
-  SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
+  SaveProgress(f.Game, *read, "ZWPUZZLE.ABC");
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("The files are busy on another node: nothing could be saved this time."), std::string::npos);
-  EXPECT_GE(f.clock.slept(), kLockWaitMs);
-  EXPECT_LT(f.clock.slept(), kLockWaitMs + 100);
+  EXPECT_GE(f.Clock.slept(), kLockWaitMs);
+  EXPECT_LT(f.Clock.slept(), kLockWaitMs + 100);
   EXPECT_EQ(ReadFile("ZWPUZZLE.ABC"), Three(false, false, false, false));
   other.Kill();  // the kernel lets the lock go with it: the next save goes through at once
-  SaveProgress(f.game, *read, "ZWPUZZLE.ABC");
+  SaveProgress(f.Game, *read, "ZWPUZZLE.ABC");
   EXPECT_EQ(ReadFile("ZWPUZZLE.ABC"), Three(true, false, false, false));
 }
 
 TEST(ReadPuzzleFile, MissingFileGivesNoMessage) {
   GameFixture f;
   WriteFile("ZWPUZZLE.ABC", kLittle);
-  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.game, "zwpuzzle.abc");
+  std::optional<LoadedPuzzle> read = ReadPuzzleFile(f.Game, "zwpuzzle.abc");
   ASSERT_TRUE(read);
-  EXPECT_EQ(read->puzzle.title, "Little one");
+  EXPECT_EQ(read->Puzzle.Title, "Little one");
   EXPECT_FALSE(read->AllSolved);
   f.Sent();
-  EXPECT_FALSE(ReadPuzzleFile(f.game, "ZWPUZZLE.NOT"));
+  EXPECT_FALSE(ReadPuzzleFile(f.Game, "ZWPUZZLE.NOT"));
   EXPECT_EQ(f.Sent(), "");
 }
 
@@ -202,7 +202,7 @@ TEST(ReadPuzzleFile, BrokenFileShowsItsMessageAndWaitsForAKey) {
   broken.replace(broken.find("Dairy animal"), 12, "");
   WriteFile("ZWPUZZLE.BAD", broken);
   f.Type("x");
-  EXPECT_FALSE(ReadPuzzleFile(f.game, "ZWPUZZLE.BAD"));
+  EXPECT_FALSE(ReadPuzzleFile(f.Game, "ZWPUZZLE.BAD"));
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_EQ(f.Sent(), "Error loading Puzzle. Clue Missing. Please inform sysop");
 }

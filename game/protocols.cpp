@@ -16,8 +16,8 @@ std::vector<TransferProtocol> ReadProtocols(const std::vector<std::string>& line
     if (!line.empty() && line[0] == '*') continue;
     if (table.size() == kMaxProtocols) break;  // nothing is kept beyond the table
     TransferProtocol p;
-    p.name = line.substr(0, 33);
-    if (line.size() > 34) p.command = line.substr(34, 40);
+    p.Name = line.substr(0, 33);
+    if (line.size() > 34) p.Command = line.substr(34, 40);
     table.push_back(std::move(p));
   }
   return table;
@@ -25,12 +25,12 @@ std::vector<TransferProtocol> ReadProtocols(const std::vector<std::string>& line
 
 size_t OfferedProtocols(const std::vector<TransferProtocol>& table) {
   size_t n = 0;
-  while (n < table.size() && !table[n].name.empty()) ++n;
+  while (n < table.size() && !table[n].Name.empty()) ++n;
   return n;
 }
 
 std::optional<TransferProtocol> ChooseProtocol(Game& game, std::string_view fileName, std::string_view word) {
-  door::Door& d = game.door;
+  door::Door& d = game.Door;
   door::ClearScreen(d);
   platform::TextFile file;
   if (!file.Open(fileName)) {
@@ -49,7 +49,7 @@ std::optional<TransferProtocol> ChooseProtocol(Game& game, std::string_view file
   door::PrintLine(d, "");
   door::SetColour(d, colour::kProtocolList);
   for (size_t i = 0; i < offered; ++i) {
-    door::PrintLine(d, "(" + std::string(1, static_cast<char>('A' + i)) + ") " + table[i].name);
+    door::PrintLine(d, "(" + std::string(1, static_cast<char>('A' + i)) + ") " + table[i].Name);
   }
   door::PrintLine(d, "");
   door::SetColour(d, colour::kProtocolQuit);

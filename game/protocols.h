@@ -12,8 +12,8 @@ namespace zw::game {
 struct Game;
 
 struct TransferProtocol {
-  std::string name;     // at most 33, trailing blanks kept
-  std::string command;  // at most 40
+  std::string Name;     // at most 33, trailing blanks kept
+  std::string Command;  // at most 40
 };
 
 constexpr size_t kMaxProtocols = 15;

@@ -18,17 +18,17 @@ namespace {
 // when the file cannot be opened.
 UploadCheck ParseDoorFile(std::string_view name) {
   UploadCheck check;
-  check.doorFormat = true;
+  check.DoorFormat = true;
   platform::TextFile file;
   if (!file.Open(name)) return check;
   text::FileLines lines(file);
   puzzle::ReadResult result = puzzle::ParsePuzzle(lines);
   file.Close();
-  if (result.error == puzzle::PuzzleError::None) {
-    puzzle::Puzzle asRead = result.puzzle;
-    check.puzzle = LoadedPuzzle{std::move(result.puzzle), result.allSolved, std::move(asRead)};
+  if (result.Error == puzzle::PuzzleError::None) {
+    puzzle::Puzzle asRead = result.Puzzle;
+    check.Puzzle = LoadedPuzzle{std::move(result.Puzzle), result.AllSolved, std::move(asRead)};
   } else {
-    check.refusal = puzzle::PuzzleErrorMessage(result.error);
+    check.Refusal = puzzle::PuzzleErrorMessage(result.Error);
   }
   return check;
 }
@@ -36,8 +36,8 @@ UploadCheck ParseDoorFile(std::string_view name) {
 
 std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name) {
   UploadCheck check = ParseDoorFile(name);
-  if (!check.puzzle) ShowRefusal(game, check);
-  return std::move(check.puzzle);
+  if (!check.Puzzle) ShowRefusal(game, check);
+  return std::move(check.Puzzle);
 }
 
 UploadCheck CheckUpload(std::string_view name) {
@@ -47,25 +47,25 @@ UploadCheck CheckUpload(std::string_view name) {
   formats::Outcome<puzzle::Puzzle> imported = formats::Import(*bytes);
   UploadCheck check;
   if (imported.ok()) {
-    puzzle::Puzzle asRead = imported.value;
-    check.puzzle = LoadedPuzzle{std::move(imported.value), false, std::move(asRead)};
+    puzzle::Puzzle asRead = imported.Value;
+    check.Puzzle = LoadedPuzzle{std::move(imported.Value), false, std::move(asRead)};
     return check;
   }
   constexpr size_t kLine = 78;
-  check.refusal = imported.refusal;
-  if (check.refusal.size() > kLine) check.refusal = formats::CutAtWord(check.refusal, kLine - 3) + "...";
+  check.Refusal = imported.Refusal;
+  if (check.Refusal.size() > kLine) check.Refusal = formats::CutAtWord(check.Refusal, kLine - 3) + "...";
   return check;
 }
 
 void ShowRefusal(Game& game, const UploadCheck& check) {
-  if (check.refusal.empty()) return;
-  if (check.doorFormat) {
-    door::PrintText(game.door, check.refusal);
-    door::WaitKey(game.door);
+  if (check.Refusal.empty()) return;
+  if (check.DoorFormat) {
+    door::PrintText(game.Door, check.Refusal);
+    door::WaitKey(game.Door);
     return;
   }
-  door::SetColour(game.door, colour::kUploadRefused);
-  door::PrintText(game.door, check.refusal);
+  door::SetColour(game.Door, colour::kUploadRefused);
+  door::PrintText(game.Door, check.Refusal);
 }
 
 std::optional<puzzle::Header> ReadPuzzleHeader(std::string_view name) {

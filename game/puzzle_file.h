@@ -15,10 +15,10 @@ struct Game;
 // A puzzle file as ReadPuzzleFile read it: a visit to the play screen owns
 // one, the upload check another.
 struct LoadedPuzzle {
-  puzzle::Puzzle puzzle;
+  puzzle::Puzzle Puzzle;
   bool AllSolved = false;  // every word was solved in the file: nothing is left to answer
   // The puzzle as it was read: a save tells from it which words the visit solved.
-  puzzle::Puzzle asRead;
+  puzzle::Puzzle AsRead;
 };
 
 // Reads a puzzle file; nothing (after showing why, when the file could be
@@ -29,9 +29,9 @@ std::optional<LoadedPuzzle> ReadPuzzleFile(Game& game, std::string_view name);
 // its content) converted, or refused with the reason in one line. Nothing is
 // shown, so the upload can be stored before the caller is told anything.
 struct UploadCheck {
-  std::optional<LoadedPuzzle> puzzle;
-  std::string refusal;      // empty when the file could not be opened at all
-  bool doorFormat = false;  // the door's own message, which waits for a key
+  std::optional<LoadedPuzzle> Puzzle;
+  std::string Refusal;      // empty when the file could not be opened at all
+  bool DoorFormat = false;  // the door's own message, which waits for a key
 };
 UploadCheck CheckUpload(std::string_view name);
 // What ReadPuzzleFile shows for a refused door puzzle, or the other

@@ -35,8 +35,8 @@ void CountAnswer(PlayerRecord& player, Verdict verdict, size_t length, bool coun
 int16_t CompleteCrossingWords(const puzzle::Grid& grid, puzzle::WordList& list, Direction direction);
 
 struct AnswerResult {
-  Verdict verdict = Verdict::Empty;
-  int16_t bonus = 0;  // for the crossing words a right answer completed
+  game::Verdict Verdict = game::Verdict::Empty;
+  int16_t Bonus = 0;  // for the crossing words a right answer completed
 };
 
 // The whole answer: judged and counted; a right one is revealed in the

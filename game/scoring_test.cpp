@@ -10,8 +10,8 @@ namespace zw::game {
 namespace {
 
 struct Word {
-  int column, row;
-  const char* answer;
+  int Column, Row;
+  const char* Answer;
 };
 
 // An unsolved puzzle as it is read from its file: "_" under every across
@@ -20,16 +20,16 @@ puzzle::Puzzle Lay(const std::vector<Word>& across, const std::vector<Word>& dow
   puzzle::Puzzle p;
   auto add = [&p](const Word& w, Direction direction) {
     puzzle::PuzzleWord word;
-    word.column = static_cast<uint8_t>(w.column);
-    word.row = static_cast<uint8_t>(w.row);
-    word.answer = w.answer;
-    for (size_t k = 0; k < word.answer.size(); ++k) {
+    word.Column = static_cast<uint8_t>(w.Column);
+    word.Row = static_cast<uint8_t>(w.Row);
+    word.Answer = w.Answer;
+    for (size_t k = 0; k < word.Answer.size(); ++k) {
       puzzle::Cell c = *CellOf(word, direction, k);
-      uint8_t& cell = p.grid.at(c.column, c.row);
+      uint8_t& cell = p.Grid.at(c.Column, c.Row);
       if (direction == Direction::Across) cell = puzzle::kOpen;
       if (direction == Direction::Down && cell == puzzle::kBlock) cell = puzzle::kDownOnly;
     }
-    (direction == Direction::Across ? p.across : p.down).Insert(std::move(word));
+    (direction == Direction::Across ? p.Across : p.Down).Insert(std::move(word));
   };
   for (const Word& w : across) add(w, Direction::Across);
   for (const Word& w : down) add(w, Direction::Down);
@@ -43,18 +43,18 @@ puzzle::Puzzle Small() { return Lay({{1, 1, "CAT"}, {1, 3, "EYE"}}, {{1, 1, "CUE
 
 std::string Row(const puzzle::Puzzle& p, int row, int columns) {
   std::string text;
-  for (int x = 1; x <= columns; ++x) text += static_cast<char>(p.grid.at(x, row));
+  for (int x = 1; x <= columns; ++x) text += static_cast<char>(p.Grid.at(x, row));
   return text;
 }
 
 TEST(Scoring, AnAnswerAndWhatItEarnsAndCosts) {
   struct Case {
-    const char* what;
-    const char* typed;
-    bool countAll;
-    bool eyeSolved;  // EYE answered before, its letters shown
-    Verdict verdict;
-    int guessesLeft, correct, wrong, points, bonus;
+    const char* What;
+    const char* Typed;
+    bool CountAll;
+    bool EyeSolved;  // EYE answered before, its letters shown
+    game::Verdict Verdict;
+    int GuessesLeft, Correct, Wrong, Points, Bonus;
   };
   const Case cases[] = {
       {"right, every answer counts", "CAT", true, false, Verdict::Right, 4, 1, 0, 3, 0},
@@ -70,25 +70,25 @@ TEST(Scoring, AnAnswerAndWhatItEarnsAndCosts) {
   };
   for (const Case& c : cases) {
     puzzle::Puzzle p = Small();
-    if (c.eyeSolved) {
-      for (int x = 1; x <= 3; ++x) p.grid.at(x, 3) = static_cast<uint8_t>("EYE"[x - 1]);
-      p.across.at(1).solved = true;
+    if (c.EyeSolved) {
+      for (int x = 1; x <= 3; ++x) p.Grid.at(x, 3) = static_cast<uint8_t>("EYE"[x - 1]);
+      p.Across.at(1).Solved = true;
     }
     PlayerRecord player;
-    player.guessesLeft = 5;
-    puzzle::PuzzleWord& cat = p.across.at(0);
-    AnswerResult result = ScoreAnswer(p, cat, Direction::Across, c.typed, c.countAll, player);
-    EXPECT_EQ(result.verdict, c.verdict) << c.what;
-    EXPECT_EQ(result.bonus, c.bonus) << c.what;
-    EXPECT_EQ(player.guessesLeft, c.guessesLeft) << c.what;
-    EXPECT_EQ(player.correctAnswers, c.correct) << c.what;
-    EXPECT_EQ(player.wrongAnswers, c.wrong) << c.what;
-    EXPECT_EQ(player.points, c.points) << c.what;
-    const bool right = c.verdict == Verdict::Right;
-    EXPECT_EQ(cat.solved, right) << c.what;
-    EXPECT_EQ(Row(p, 1, 3), right ? "CAT" : "___") << c.what;
-    EXPECT_EQ(p.down.at(0).solved && p.down.at(1).solved, c.bonus > 0) << c.what;
-    EXPECT_EQ(Row(p, 2, 3), "*\xDB*") << c.what;  // a completed word's own cells stay hidden
+    player.GuessesLeft = 5;
+    puzzle::PuzzleWord& cat = p.Across.at(0);
+    AnswerResult result = ScoreAnswer(p, cat, Direction::Across, c.Typed, c.CountAll, player);
+    EXPECT_EQ(result.Verdict, c.Verdict) << c.What;
+    EXPECT_EQ(result.Bonus, c.Bonus) << c.What;
+    EXPECT_EQ(player.GuessesLeft, c.GuessesLeft) << c.What;
+    EXPECT_EQ(player.CorrectAnswers, c.Correct) << c.What;
+    EXPECT_EQ(player.WrongAnswers, c.Wrong) << c.What;
+    EXPECT_EQ(player.Points, c.Points) << c.What;
+    const bool right = c.Verdict == Verdict::Right;
+    EXPECT_EQ(cat.Solved, right) << c.What;
+    EXPECT_EQ(Row(p, 1, 3), right ? "CAT" : "___") << c.What;
+    EXPECT_EQ(p.Down.at(0).Solved && p.Down.at(1).Solved, c.Bonus > 0) << c.What;
+    EXPECT_EQ(Row(p, 2, 3), "*\xDB*") << c.What;  // a completed word's own cells stay hidden
   }
 }
 
@@ -98,43 +98,43 @@ TEST(Scoring, ACrossingWordEarnsItsLengthDivThree) {
   // still waits for OAK: 5 + 1 + 2 points.
   puzzle::Puzzle p = Lay({{1, 7, "LEMON"}, {3, 8, "OAK"}}, {{1, 5, "ABL"}, {3, 7, "MO"}, {5, 1, "SEVENSN"}});
   PlayerRecord player;
-  player.guessesLeft = 1;
-  AnswerResult result = ScoreAnswer(p, p.across.at(0), Direction::Across, "lemon", true, player);
-  EXPECT_EQ(result.bonus, 3);
-  EXPECT_EQ(player.points, 8);
-  EXPECT_EQ(player.correctAnswers, 1);  // completed words are no answers
-  EXPECT_EQ(player.guessesLeft, 0);
-  EXPECT_TRUE(p.down.Find(1, 5)->solved);
-  EXPECT_TRUE(p.down.Find(5, 1)->solved);
-  EXPECT_FALSE(p.down.Find(3, 7)->solved);
-  EXPECT_EQ(p.grid.at(5, 1), puzzle::kDownOnly);
+  player.GuessesLeft = 1;
+  AnswerResult result = ScoreAnswer(p, p.Across.at(0), Direction::Across, "lemon", true, player);
+  EXPECT_EQ(result.Bonus, 3);
+  EXPECT_EQ(player.Points, 8);
+  EXPECT_EQ(player.CorrectAnswers, 1);  // completed words are no answers
+  EXPECT_EQ(player.GuessesLeft, 0);
+  EXPECT_TRUE(p.Down.Find(1, 5)->Solved);
+  EXPECT_TRUE(p.Down.Find(5, 1)->Solved);
+  EXPECT_FALSE(p.Down.Find(3, 7)->Solved);
+  EXPECT_EQ(p.Grid.at(5, 1), puzzle::kDownOnly);
   // Answering the last across word completes the rest; solved words count once.
-  player.guessesLeft = 1;
-  result = ScoreAnswer(p, p.across.at(1), Direction::Across, "OAK", false, player);
-  EXPECT_EQ(result.bonus, 0);  // "MO" is shorter than three
-  EXPECT_TRUE(p.down.Find(3, 7)->solved);
-  EXPECT_EQ(player.points, 8 + 3);
+  player.GuessesLeft = 1;
+  result = ScoreAnswer(p, p.Across.at(1), Direction::Across, "OAK", false, player);
+  EXPECT_EQ(result.Bonus, 0);  // "MO" is shorter than three
+  EXPECT_TRUE(p.Down.Find(3, 7)->Solved);
+  EXPECT_EQ(player.Points, 8 + 3);
 }
 
 TEST(Scoring, CompleteCrossingWordsGivesLengthDivThree) {
   puzzle::Puzzle p = Small();
   // Reveal all of row 1 and row 3 by hand: both down words are then complete.
   for (int x = 1; x <= 3; ++x) {
-    p.grid.at(x, 1) = 'C';
-    p.grid.at(x, 3) = 'E';
+    p.Grid.at(x, 1) = 'C';
+    p.Grid.at(x, 3) = 'E';
   }
-  EXPECT_EQ(CompleteCrossingWords(p.grid, p.down, Direction::Down), 2);
-  EXPECT_TRUE(p.down.at(0).solved && p.down.at(1).solved);
-  EXPECT_EQ(CompleteCrossingWords(p.grid, p.down, Direction::Down), 0);
+  EXPECT_EQ(CompleteCrossingWords(p.Grid, p.Down, Direction::Down), 2);
+  EXPECT_TRUE(p.Down.at(0).Solved && p.Down.at(1).Solved);
+  EXPECT_EQ(CompleteCrossingWords(p.Grid, p.Down, Direction::Down), 0);
 }
 
 TEST(Scoring, WhoMayAnswer) {
   struct Case {
-    const char* author;
-    const char* caller;
-    bool solved;
-    int guessesLeft;
-    Refusal expected;
+    const char* Author;
+    const char* Caller;
+    bool Solved;
+    int GuessesLeft;
+    Refusal Expected;
   };
   const Case cases[] = {
       {"The Sysop", "the SYSOP", false, 5, Refusal::OwnPuzzle},
@@ -151,20 +151,20 @@ TEST(Scoring, WhoMayAnswer) {
   };
   for (const Case& c : cases) {
     puzzle::PuzzleWord word;
-    word.answer = "CAT";
-    word.solved = c.solved;
-    EXPECT_EQ(RefuseAnswer(c.author, c.caller, word, static_cast<int16_t>(c.guessesLeft)), c.expected)
-        << c.author << " / " << c.caller << " " << c.solved << " " << c.guessesLeft;
+    word.Answer = "CAT";
+    word.Solved = c.Solved;
+    EXPECT_EQ(RefuseAnswer(c.Author, c.Caller, word, static_cast<int16_t>(c.GuessesLeft)), c.Expected)
+        << c.Author << " / " << c.Caller << " " << c.Solved << " " << c.GuessesLeft;
   }
 }
 
 TEST(Scoring, PointsWrapAtThirtyTwoBits) {
   puzzle::Puzzle p = Small();
   PlayerRecord player;
-  player.guessesLeft = 5;
-  player.points = INT32_MAX;
-  ScoreAnswer(p, p.across.at(0), Direction::Across, "CAT", true, player);
-  EXPECT_EQ(player.points, INT32_MIN + 2);
+  player.GuessesLeft = 5;
+  player.Points = INT32_MAX;
+  ScoreAnswer(p, p.Across.at(0), Direction::Across, "CAT", true, player);
+  EXPECT_EQ(player.Points, INT32_MIN + 2);
 }
 
 }  // namespace

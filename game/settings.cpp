@@ -13,7 +13,7 @@
 namespace zw::game {
 
 void ReadGameSettings(Game& game) {
-  auto& s = game.settings;
+  auto& s = game.Settings;
   s.Reset();
   platform::TextFile file;
   if (!file.Open(game.ConfigName)) return;
@@ -29,7 +29,7 @@ void ReadGameSettings(Game& game) {
   bool failed = file.failed();
   file.Close();
   if (failed) {
-    door::PrintLine(game.door, "Error in the config file");
+    door::PrintLine(game.Door, "Error in the config file");
     QuitGame(game, 55);
   }
 }

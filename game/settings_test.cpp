@@ -12,10 +12,10 @@ using testing::GameFixture;
 struct Settings : GameFixture {
   explicit Settings(const std::string& config) {
     testing::WriteFile("door.cfg", config);
-    game.ConfigName = "door.cfg";
-    ReadGameSettings(game);
+    Game.ConfigName = "door.cfg";
+    ReadGameSettings(Game);
   }
-  const GameSettings& s() const { return game.settings; }
+  const GameSettings& s() const { return Game.Settings; }
 };
 
 TEST(GameSettings, KeysAnywhereInALine) {

@@ -7,7 +7,7 @@
 namespace zw::game {
 
 void TellNothingSaved(Game& game, platform::NodeLock::Result why) {
-  door::Door& d = game.door;
+  door::Door& d = game.Door;
   door::SetColour(d, colour::kNothingSaved);
   door::PrintLine(d, why == platform::NodeLock::Result::Busy
                          ? "The files are busy on another node: nothing could be saved this time."

@@ -25,8 +25,8 @@ namespace zw::game {
 using namespace zw::door;
 
 void RequireAnsi(Game& game) {
-  Door& d = game.door;
-  if (d.session.GraphicsMode > 2) return;
+  Door& d = game.Door;
+  if (d.Session.GraphicsMode > 2) return;
   PrintLine(d, "This game requires you to have your terminal emulation set as \"ANSI\".");
   PrintText(d, "Are you set for ANSI? (y/N)? ");
   uint8_t key = WaitKey(d);
@@ -38,7 +38,7 @@ void RequireAnsi(Game& game) {
 }
 
 void QuitGame(Game& game, int code) {
-  ClearScreen(game.door);
+  ClearScreen(game.Door);
   ShowHighScores(game);
   platform::EndProgram(code);
 }
@@ -47,7 +47,7 @@ namespace {
 
 void PlainPause(platform::Machine& machine, int ms) {
   machine.FlushScreen();
-  machine.clock.Sleep(ms);
+  machine.Clock.Sleep(ms);
 }
 
 // Before the door runs, only the plain standard output can say so.
@@ -60,9 +60,9 @@ void PlainPause(platform::Machine& machine, int ms) {
 void EndUnlessConfigOpens(Game& game) {
   if (platform::TextFile().Open(game.ConfigName)) return;
   // Nothing reaches the screen or the caller; a BBS's log still learns why.
-  platform::Machine& machine = game.door.machine;
-  if (machine.log) {
-    machine.log("zarnword: cannot open the configuration file " + game.ConfigName + ": " +
+  platform::Machine& machine = game.Door.Machine;
+  if (machine.Log) {
+    machine.Log("zarnword: cannot open the configuration file " + game.ConfigName + ": " +
                 platform::WhyNotReadable(game.ConfigName));
   }
   platform::EndProgram(0);
@@ -70,8 +70,8 @@ void EndUnlessConfigOpens(Game& game) {
 
 // Upload names are drawn from it.
 void SeedRandomFromTimeOfDay(Game& game) {
-  auto now = game.door.machine.clock.Now();
-  game.random.seed(static_cast<uint32_t>(((now.hour * 60 + now.minute) * 60 + now.second) * 100 + now.hundredths));
+  auto now = game.Door.Machine.Clock.Now();
+  game.Random.seed(static_cast<uint32_t>(((now.Hour * 60 + now.Minute) * 60 + now.Second) * 100 + now.Hundredths));
 }
 
 // An upload's directory outlives a door that was killed; no running door
@@ -94,15 +94,15 @@ void DiscardTypedAhead(Door& d) {
 }
 
 void RunStartup(Game& game, const std::vector<std::string>& args) {
-  Door& d = game.door;
-  d.session.ProgramName = kProgramName;
-  if (args.empty()) EndWithoutConfigName(d.machine);
+  Door& d = game.Door;
+  d.Session.ProgramName = kProgramName;
+  if (args.empty()) EndWithoutConfigName(d.Machine);
   game.ConfigName = args[0];
   EndUnlessConfigOpens(game);
 
-  if (d.machine.startScreen) d.machine.startScreen();
+  if (d.Machine.StartScreen) d.Machine.StartScreen();
   StartDoor(d, game.ConfigName);  // from here on the caller's line belongs to the door
-  game.CallerName = d.session.FirstName + " " + d.session.LastName;
+  game.CallerName = d.Session.FirstName + " " + d.Session.LastName;
   ReadGameSettings(game);
   RemoveAbandonedUploads();
   WarnWhenUploadNamesRunLow(d);
@@ -121,19 +121,19 @@ void RunStartup(Game& game, const std::vector<std::string>& args) {
 
 int RunGame(platform::Machine& machine, const std::vector<std::string>& args) {
   Door door(machine);
-  door.args = args;
+  door.Args = args;
   Game game(door);
   DetectMultitasker(door);
   int code = 0;
   try {
     RunStartup(game, args);
   } catch (const platform::ProgramExit& e) {
-    code = e.code;
+    code = e.Code;
   } catch (const std::exception& e) {
-    if (machine.log) machine.log(std::string("zarnword: ") + e.what());
+    if (machine.Log) machine.Log(std::string("zarnword: ") + e.what());
     code = 1;
   }
-  machine.exits.Run();
+  machine.Exits.Run();
   return code;
 }
 

@@ -24,14 +24,14 @@ TEST(GameStart, ACallerWithoutAnsiIsAskedAndMayLeave) {
   for (auto [graphics, answer, asked, ends] : {std::tuple{1, "n", true, true}, std::tuple{2, "Y", true, false},
                                                std::tuple{3, "", false, false}, std::tuple{5, "", false, false}}) {
     GameFixture f;
-    f.door.session.GraphicsMode = static_cast<uint8_t>(graphics);
+    f.Door.Session.GraphicsMode = static_cast<uint8_t>(graphics);
     f.Type(answer);
     f.Type("k");  // the key that closes the high scores
     int code = -1;
     try {
-      RequireAnsi(f.game);
+      RequireAnsi(f.Game);
     } catch (const platform::ProgramExit& e) {
-      code = e.code;
+      code = e.Code;
     }
     std::string sent = f.Sent();
     EXPECT_EQ(sent.find("This game requires you to have your terminal emulation set as \"ANSI\".\r\n"
@@ -42,23 +42,23 @@ TEST(GameStart, ACallerWithoutAnsiIsAskedAndMayLeave) {
     if (ends) {
       EXPECT_NE(sent.find(" \r\n......Now returning to the BBS......."), std::string::npos);
     }
-    EXPECT_EQ(f.door.session.GraphicsMode, graphics);
+    EXPECT_EQ(f.Door.Session.GraphicsMode, graphics);
   }
 }
 
-int RunWith(testing::TestMachine& m, const std::vector<std::string>& args) { return RunGame(m.machine, args); }
+int RunWith(testing::TestMachine& m, const std::vector<std::string>& args) { return RunGame(m.Machine, args); }
 
 TEST(GameStart, WithoutAConfigurationFileTheGameEndsAtOnce) {
   testing::TempDir dir;
   testing::TestMachine m;
   std::string logged;
-  m.machine.log = [&logged](std::string_view text) { logged += std::string(text) + "\n"; };
+  m.Machine.Log = [&logged](std::string_view text) { logged += std::string(text) + "\n"; };
   EXPECT_EQ(RunWith(m, {}), 0);
   EXPECT_EQ(RunWith(m, {"missing.cfg"}), 0);
   EXPECT_EQ(m.Row(1), std::string(80, ' '));  // nothing of the door was shown
   EXPECT_EQ(logged, "zarnword: cannot open the configuration file missing.cfg: no file missing.cfg (in any case) in " +
                         dir.path() + "\n");
-  EXPECT_TRUE(m.exits.empty());
+  EXPECT_TRUE(m.Exits.empty());
 }
 
 TEST(GameStart, ALocalCallFromLogonToQuit) {
@@ -66,11 +66,11 @@ TEST(GameStart, ALocalCallFromLogonToQuit) {
   testing::WriteFile("door.cfg", "BBSTYPE LOCAL\r\nSYSOPFIRST Ann\r\nSYSOPLAST Admin\r\n");
   testing::TestMachine m;
   for (const char* keys : {"\r", " ", "z", "q", "k"}) {
-    m.keyboard.TypeWhenIdle(keys);  // name, after the title, no choice, quit, after the scores
+    m.Keyboard.TypeWhenIdle(keys);  // name, after the title, no choice, quit, after the scores
   }
   EXPECT_EQ(RunWith(m, {"door.cfg"}), 0);
-  EXPECT_EQ(m.keyboard.left(), 0u);
-  EXPECT_LT(m.clock.slept(), 10000);  // ended by the caller, not by the time limit
+  EXPECT_EQ(m.Keyboard.left(), 0u);
+  EXPECT_LT(m.Clock.slept(), 10000);  // ended by the caller, not by the time limit
   EXPECT_TRUE(m.Shows("High scores"));
   EXPECT_TRUE(testing::ReadFile("Zarnword.Usr").size() == 555);
 }
@@ -89,44 +89,44 @@ TEST(GameStart, AbandonedUploadsGoAndTheSysopHearsWhenUploadNamesRunLow) {
     }
     testing::TestMachine m;
     m.Headless();
-    for (const char* keys : {"\r", " ", "q", "k"}) m.keyboard.TypeWhenIdle(keys);
+    for (const char* keys : {"\r", " ", "q", "k"}) m.Keyboard.TypeWhenIdle(keys);
     EXPECT_EQ(RunWith(m, {"door.cfg"}), 0);
     EXPECT_FALSE(std::filesystem::exists(".zw-transfer-abc123"));
     const std::string warning =
         "Only 25 of 15625 upload names are left (ZWPUZZLE.AAA to ZWPUZZLE.YYY, open or solved).";
-    bool warned = std::find(m.logged.begin(), m.logged.end(), warning) != m.logged.end();
+    bool warned = std::find(m.Logged.begin(), m.Logged.end(), warning) != m.Logged.end();
     EXPECT_EQ(warned, taken == 15600) << taken;
   }
 }
 
 // Local keys handed out one chunk each time the door waits; before chunk
-// `jump` the clock moves past the caller's time, and before chunk `visit`
-// `atVisit` runs.
+// `Jump` the clock moves past the caller's time, and before chunk `Visit`
+// `AtVisit` runs.
 class TimedKeys : public platform::Keyboard {
  public:
-  TimedKeys(platform::FakeClock& clock, std::vector<std::string> chunks) : clock_(clock), chunks_(std::move(chunks)) {}
-  bool KeyPressed() override { return pos_ < keys_.size(); }
+  TimedKeys(platform::FakeClock& clock, std::vector<std::string> chunks) : Clock_(clock), Chunks_(std::move(chunks)) {}
+  bool KeyPressed() override { return Pos_ < Keys_.size(); }
   uint8_t ReadKey() override {
     Idle();
-    if (pos_ >= keys_.size()) throw std::logic_error("the script has no more keys");
-    return static_cast<uint8_t>(keys_[pos_++]);
+    if (Pos_ >= Keys_.size()) throw std::logic_error("the script has no more keys");
+    return static_cast<uint8_t>(Keys_[Pos_++]);
   }
   void Idle() override {
-    if (pos_ < keys_.size() || next_ >= chunks_.size()) return;
-    if (next_ == visit && atVisit) atVisit();
-    if (next_ == jump) clock_.Advance(jumpMs);
-    keys_ = chunks_[next_++];
-    pos_ = 0;
+    if (Pos_ < Keys_.size() || Next_ >= Chunks_.size()) return;
+    if (Next_ == Visit && AtVisit) AtVisit();
+    if (Next_ == Jump) Clock_.Advance(JumpMs);
+    Keys_ = Chunks_[Next_++];
+    Pos_ = 0;
   }
-  size_t visit = 0, jump = 0;
-  int64_t jumpMs = 0;
-  std::function<void()> atVisit;
+  size_t Visit = 0, Jump = 0;
+  int64_t JumpMs = 0;
+  std::function<void()> AtVisit;
 
  private:
-  platform::FakeClock& clock_;
-  std::vector<std::string> chunks_;
-  size_t next_ = 0, pos_ = 0;
-  std::string keys_;
+  platform::FakeClock& Clock_;
+  std::vector<std::string> Chunks_;
+  size_t Next_ = 0, Pos_ = 0;
+  std::string Keys_;
 };
 
 std::map<std::string, std::string> Files() {
@@ -159,13 +159,13 @@ TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitKeepsItsAnswers) {
     testing::WriteFile("door.cfg", "BBSTYPE LOCAL\r\nSTATUS ON\r\nMAXTIME 5\r\nGUESSES 9\r\n");
     testing::WriteFile("ZWPUZZLE.TST", testing::ReadFile(testing::SourcePath("examples/door/ZWPUZZLE.BRK")));
     testing::TestMachine m;
-    TimedKeys keys(m.clock, chunks);
-    keys.visit = visit;
-    keys.jump = timeOut ? jump : chunks.size();
-    keys.jumpMs = std::uniform_int_distribution<int64_t>(5 * 60000, 90 * 60000)(random);
+    TimedKeys keys(m.Clock, chunks);
+    keys.Visit = visit;
+    keys.Jump = timeOut ? jump : chunks.size();
+    keys.JumpMs = std::uniform_int_distribution<int64_t>(5 * 60000, 90 * 60000)(random);
     std::map<std::string, std::string> before;
-    keys.atVisit = [&before] { before = Files(); };
-    platform::Machine machine{m.clock, m.video, keys, m.exits, nullptr, {}, {}, true, true};
+    keys.AtVisit = [&before] { before = Files(); };
+    platform::Machine machine{m.Clock, m.Video, keys, m.Exits, nullptr, {}, {}, true, true};
     EXPECT_EQ(RunGame(machine, {"door.cfg"}), 0) << label;
     ASSERT_FALSE(before.empty()) << label;
     std::map<std::string, std::string> after = Files();
@@ -174,10 +174,10 @@ TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitKeepsItsAnswers) {
     const std::string record = after["Zarnword.Usr"];
     ASSERT_EQ(record.size(), 555u) << label;
     PlayerRecord r = DecodePlayerRecord(reinterpret_cast<const uint8_t*>(record.data()));
-    EXPECT_EQ(r.correctAnswers, right) << label;
-    EXPECT_EQ(r.wrongAnswers, wrong) << label;
-    EXPECT_EQ(r.guessesLeft, 9 - right - wrong) << label;
-    EXPECT_EQ(r.points, right * 5) << label;
+    EXPECT_EQ(r.CorrectAnswers, right) << label;
+    EXPECT_EQ(r.WrongAnswers, wrong) << label;
+    EXPECT_EQ(r.GuessesLeft, 9 - right - wrong) << label;
+    EXPECT_EQ(r.Points, right * 5) << label;
     const bool solved = after["ZWPUZZLE.TST"].find("beside the eggs\r\n*\r\n") != std::string::npos;
     EXPECT_EQ(solved, right == 1) << label;
     if (right + wrong == 0) {
@@ -187,7 +187,7 @@ TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitKeepsItsAnswers) {
       if (name == "Zarnword.Usr" || name == "ZWPUZZLE.TST" || !timeOut) continue;
       EXPECT_EQ(after[name], bytes) << name << ", " << label;
     }
-    EXPECT_TRUE(m.video.cursorVisible) << label;
+    EXPECT_TRUE(m.Video.CursorVisible) << label;
   }
 }
 

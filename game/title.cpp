@@ -11,7 +11,7 @@ namespace zw::game {
 using namespace zw::door;
 
 void DrawTitleBox(Game& game, std::string_view text, int textColour, int frameColour) {
-  Door& d = game.door;
+  Door& d = game.Door;
   int length = static_cast<int>(text.size());
   int x = 39 - length / 2;
   std::string bar(static_cast<size_t>(length + 2), '\xCD');
@@ -29,8 +29,8 @@ void DrawTitleBox(Game& game, std::string_view text, int textColour, int frameCo
 }
 
 void TitleScreen(Game& game) {
-  Door& d = game.door;
-  const std::string& name = d.session.ProgramName;
+  Door& d = game.Door;
+  const std::string& name = d.Session.ProgramName;
   SetColour(d, colour::kPlainText);
   ClearScreen(d);
   MoveCursor(d, 40 - static_cast<int>(name.size()) / 2, 4);

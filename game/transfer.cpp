@@ -27,7 +27,7 @@ namespace {
 
 std::string RandomLetters(Game& game, int count) {
   std::string letters;
-  for (int i = 0; i < count; ++i) letters += static_cast<char>('A' + game.random() % 25);  // A to Y
+  for (int i = 0; i < count; ++i) letters += static_cast<char>('A' + game.Random() % 25);  // A to Y
   return letters;
 }
 
@@ -51,21 +51,21 @@ bool StoreUpload(Game& game, const puzzle::Puzzle& upload, std::string& stored) 
 
 // The name callers see, without the blanks that pad it.
 std::string ProtocolName(const TransferProtocol& p) {
-  size_t end = p.name.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : p.name.substr(0, end + 1);
+  size_t end = p.Name.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : p.Name.substr(0, end + 1);
 }
 
 }  // namespace
 
 void RunProgramOnCallerLine(Game& game, const std::vector<std::string>& argv, const std::string& directory,
                             uint64_t maxBytes) {
-  door::RunProgramOnLine(game.door, argv, directory, maxBytes);
+  door::RunProgramOnLine(game.Door, argv, directory, maxBytes);
 }
 
 void RunTransfer(Game& game, const std::string& command, const std::string& fileName, const std::string& directory,
                  uint64_t maxBytes) {
-  door::Door& d = game.door;
-  const auto& s = d.session;
+  door::Door& d = game.Door;
+  const auto& s = d.Session;
   // A local call has no port: the command then gets 0000 and 0.
   std::string port = "0000", irq = "0";
   if (s.ComPort >= 1 && s.ComPort <= 4) {
@@ -75,7 +75,7 @@ void RunTransfer(Game& game, const std::string& command, const std::string& file
   door::SaveLocalScreen(d);
   // The protocol's command sees the file, port, interrupt line and the
   // caller's name as $1 to $4, never as shell text.
-  game.transfer.runProgram(game, {"/bin/sh", "-c", command, "zarnword", fileName, port, irq, game.CallerName},
+  game.Transfer.RunProgram(game, {"/bin/sh", "-c", command, "zarnword", fileName, port, irq, game.CallerName},
                            directory, maxBytes);
   door::RestoreLocalScreen(d);
 }
@@ -85,20 +85,20 @@ void DownloadMaker(Game& game) {
   // Without it a transfer program would fail unseen, and the caller's
   // receiver would wait until he gave up.
   if (!archive) {
-    door::ClearScreen(game.door);
-    door::PrintLine(game.door, "Sorry, the puzzle maker is not available for download on this BBS.");
-    door::PrintLine(game.door, "");
-    door::PrintText(game.door, "Hit any key to continue");
-    door::WaitKey(game.door);
+    door::ClearScreen(game.Door);
+    door::PrintLine(game.Door, "Sorry, the puzzle maker is not available for download on this BBS.");
+    door::PrintLine(game.Door, "");
+    door::PrintText(game.Door, "Hit any key to continue");
+    door::WaitKey(game.Door);
     return;
   }
   auto protocol = ChooseProtocol(game, "download.DAT", "downloads");
   if (!protocol) return;
-  door::PrepareTransfer(game.door);
-  door::ReportActivity(game.door, "downloading the puzzle maker (" + ProtocolName(*protocol) + ")");
-  door::PrintText(game.door, "Ready to Send...");
+  door::PrepareTransfer(game.Door);
+  door::ReportActivity(game.Door, "downloading the puzzle maker (" + ProtocolName(*protocol) + ")");
+  door::PrintText(game.Door, "Ready to Send...");
   archive = platform::ResolveExisting("zarnasst.zip");
-  RunTransfer(game, protocol->command, archive ? *archive : "zarnasst.zip", platform::CurrentDirectory().value_or("."));
+  RunTransfer(game, protocol->Command, archive ? *archive : "zarnasst.zip", platform::CurrentDirectory().value_or("."));
 }
 
 int FreeUploadNames() {
@@ -118,7 +118,7 @@ namespace {
 
 // One line in the refusal colour; the caller goes back to the menu after a key.
 void RefuseUpload(Game& game, const std::string& why) {
-  door::Door& d = game.door;
+  door::Door& d = game.Door;
   door::ClearScreen(d);
   door::SetColour(d, colour::kUploadRefused);
   door::PrintLine(d, why);
@@ -130,9 +130,9 @@ void RefuseUpload(Game& game, const std::string& why) {
 
 // Why this caller may not upload now, or nothing.
 std::optional<std::string> UploadRefused(Game& game) {
-  const int perDay = game.door.session.UploadsPerDay;
+  const int perDay = game.Door.Session.UploadsPerDay;
   if (perDay == 0) return std::string("This door takes no uploads.");
-  if (perDay > 0 && UploadsOn(game.CurrentPlayer, game.door.machine.clock.Now()) >= perDay) {
+  if (perDay > 0 && UploadsOn(game.CurrentPlayer, game.Door.Machine.Clock.Now()) >= perDay) {
     return "You have uploaded " + std::to_string(perDay) + (perDay == 1 ? " puzzle" : " puzzles") +
            " today, as many as a caller may. Please try again tomorrow.";
   }
@@ -146,7 +146,7 @@ std::string Kilobytes(uint64_t bytes) { return std::to_string((bytes + 1023) / 1
 }  // namespace
 
 void UploadPuzzle(Game& game) {
-  door::Door& d = game.door;
+  door::Door& d = game.Door;
   if (auto why = UploadRefused(game)) {
     RefuseUpload(game, *why);
     return;
@@ -162,8 +162,8 @@ void UploadPuzzle(Game& game) {
   std::string received = directory + "/" + RandomLetters(game, 8) + "." + RandomLetters(game, 3);
   if (!directory.empty()) door::PrepareTransfer(d);
   door::PrintText(d, "Ready to Receive...");
-  const uint64_t maxBytes = d.session.UploadMaxBytes;
-  if (!directory.empty()) RunTransfer(game, protocol->command, received, directory, maxBytes);
+  const uint64_t maxBytes = d.Session.UploadMaxBytes;
+  if (!directory.empty()) RunTransfer(game, protocol->Command, received, directory, maxBytes);
   // Checked again here: whatever the program wrote, more than the limit is never read.
   const bool tooLarge = !directory.empty() && maxBytes > 0 && platform::TreeBytes(directory) > maxBytes;
   const bool arrived = !tooLarge && !directory.empty() && platform::FileExists(received);
@@ -173,23 +173,23 @@ void UploadPuzzle(Game& game) {
   std::string stored;
   bool saved = false;
   StoreResult counted = StoreResult::Stored;
-  if (checked.puzzle) {
-    puzzle::Puzzle& upload = checked.puzzle->puzzle;
-    upload.author = game.CallerName.substr(0, 80);
+  if (checked.Puzzle) {
+    puzzle::Puzzle& upload = checked.Puzzle->Puzzle;
+    upload.Author = game.CallerName.substr(0, 80);
     // A caller's puzzle is shown to every other caller: control bytes in it
     // (an escape sequence could clear their screens or make their terminals
     // answer with keys) become points.
-    upload.title = text::Printable(upload.title);
-    for (auto* words : {&upload.across, &upload.down}) {
+    upload.Title = text::Printable(upload.Title);
+    for (auto* words : {&upload.Across, &upload.Down}) {
       for (auto& w : *words) {
-        w.solved = false;
-        w.answer = text::Printable(w.answer);
-        w.clue = text::Printable(w.clue);
+        w.Solved = false;
+        w.Answer = text::Printable(w.Answer);
+        w.Clue = text::Printable(w.Clue);
       }
     }
     saved = StoreUpload(game, upload, stored);
-    if (saved && d.session.UploadsPerDay >= 0) {
-      CountUpload(game.CurrentPlayer, d.machine.clock.Now());
+    if (saved && d.Session.UploadsPerDay >= 0) {
+      CountUpload(game.CurrentPlayer, d.Machine.Clock.Now());
       counted = MergePlayerRecord(game);
     }
   }
@@ -204,7 +204,7 @@ void UploadPuzzle(Game& game) {
     door::PrintLine(d, "Upload not received. Aborting!");
     door::PrintLine(d, " ");
     door::SetColour(d, colour::kUploadKeyPrompt);
-  } else if (checked.puzzle) {
+  } else if (checked.Puzzle) {
     if (counted == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);
     if (counted == StoreResult::NoLock) TellNothingSaved(game, platform::NodeLock::Result::Failed);
     door::SetColour(d, colour::kUploadThanks);

@@ -20,7 +20,7 @@ void RunProgramOnCallerLine(Game& game, const std::vector<std::string>& argv, co
 
 struct TransferState {
   // How a transfer program is run (tests put their own).
-  ProgramRunner runProgram = RunProgramOnCallerLine;
+  ProgramRunner RunProgram = RunProgramOnCallerLine;
 };
 
 void UploadPuzzle(Game& game);

@@ -18,7 +18,7 @@ using testing::Replaced;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
-std::string Line(const std::string& name, const std::string& command) {
+std::string ProtocolLine(const std::string& name, const std::string& command) {
   std::string line = name;
   line.resize(33, ' ');
   return line + " " + command;
@@ -28,39 +28,39 @@ TEST(Protocols, TheTableAndWhatIsOffered) {
   EXPECT_TRUE(ReadProtocols({"* only", "*comments"}).empty());
   std::vector<std::string> fifteen;
   fifteen.reserve(17);
-  for (int i = 0; i < 17; ++i) fifteen.push_back(Line("P" + std::to_string(i), "cmd" + std::to_string(i)));
+  for (int i = 0; i < 17; ++i) fifteen.push_back(ProtocolLine("P" + std::to_string(i), "cmd" + std::to_string(i)));
   auto table = ReadProtocols(fifteen);
   ASSERT_EQ(table.size(), 15u);
   EXPECT_EQ(OfferedProtocols(table), 15u);
-  EXPECT_EQ(table[14].command, "cmd14");
-  EXPECT_EQ(table[0].name, "P0" + std::string(31, ' '));  // trailing blanks belong to the name
+  EXPECT_EQ(table[14].Command, "cmd14");
+  EXPECT_EQ(table[0].Name, "P0" + std::string(31, ' '));  // trailing blanks belong to the name
   auto shortLines = ReadProtocols({std::string(34, 'x'), std::string(33, 'y'), "Zmodem"});
-  EXPECT_EQ(shortLines[0].command, "");
-  EXPECT_EQ(shortLines[1].command, "");
-  EXPECT_EQ(shortLines[2].name, "Zmodem");
-  auto gap = ReadProtocols({Line("A", "a"), Line("B", "b"), "", Line("C", "c")});
+  EXPECT_EQ(shortLines[0].Command, "");
+  EXPECT_EQ(shortLines[1].Command, "");
+  EXPECT_EQ(shortLines[2].Name, "Zmodem");
+  auto gap = ReadProtocols({ProtocolLine("A", "a"), ProtocolLine("B", "b"), "", ProtocolLine("C", "c")});
   EXPECT_EQ(gap.size(), 4u);
   EXPECT_EQ(OfferedProtocols(gap), 2u);
-  EXPECT_EQ(ReadProtocols({Line("Long", std::string(60, 'c'))})[0].command.size(), 40u);
+  EXPECT_EQ(ReadProtocols({ProtocolLine("Long", std::string(60, 'c'))})[0].Command.size(), 40u);
 }
 
 TEST(Protocols, AnEmptyListTakesOnlyQuit) {
   GameFixture f;
   WriteFile("Protocol.DAT", "* nothing here yet\r\n");
   f.Type("aABq");
-  EXPECT_FALSE(ChooseProtocol(f.game, "Protocol.DAT", "uploads"));
+  EXPECT_FALSE(ChooseProtocol(f.Game, "Protocol.DAT", "uploads"));
   EXPECT_TRUE(f.AllKeysTaken());
 }
 
 TEST(Protocols, TheLastOfFifteenCanBeChosen) {
   GameFixture f;
   std::string file;
-  for (int i = 0; i < 15; ++i) file += Line("Proto " + std::to_string(i), "run" + std::to_string(i)) + "\r\n";
+  for (int i = 0; i < 15; ++i) file += ProtocolLine("Proto " + std::to_string(i), "run" + std::to_string(i)) + "\r\n";
   WriteFile("download.DAT", file);
   f.Type("po");
-  auto chosen = ChooseProtocol(f.game, "download.DAT", "downloads");
+  auto chosen = ChooseProtocol(f.Game, "download.DAT", "downloads");
   ASSERT_TRUE(chosen);
-  EXPECT_EQ(chosen->command, "run14");
+  EXPECT_EQ(chosen->Command, "run14");
   std::string sent = f.Sent();
   EXPECT_NE(sent.find("(O) Proto 14"), std::string::npos);
   EXPECT_NE(sent.find("(Q)uit:  O\r\n"), std::string::npos);
@@ -69,20 +69,20 @@ TEST(Protocols, TheLastOfFifteenCanBeChosen) {
 TEST(Protocols, AMissingFileSaysTheSysopHasNotSetItUp) {
   GameFixture f;
   f.Type("x");
-  EXPECT_FALSE(ChooseProtocol(f.game, "download.DAT", "downloads"));
+  EXPECT_FALSE(ChooseProtocol(f.Game, "download.DAT", "downloads"));
   EXPECT_NE(f.Sent().find("Your sysop has not setup this door for downloads.\r\n\r\nHit any key to continue"),
             std::string::npos);
 }
 
 TEST(Download, AMissingPuzzleMakerIsSaidInOneLineAndStartsNoProgram) {
   GameFixture f;
-  WriteFile("download.DAT", Line("Zmodem", "sz \"$1\"") + "\r\n");
+  WriteFile("download.DAT", ProtocolLine("Zmodem", "sz \"$1\"") + "\r\n");
   std::vector<std::vector<std::string>> started;
-  f.game.transfer.runProgram = [&](Game&, const std::vector<std::string>& argv, const std::string&, uint64_t) {
+  f.Game.Transfer.RunProgram = [&](Game&, const std::vector<std::string>& argv, const std::string&, uint64_t) {
     started.push_back(argv);
   };
   f.Type("k");
-  DownloadMaker(f.game);
+  DownloadMaker(f.Game);
   EXPECT_TRUE(started.empty());
   EXPECT_TRUE(f.AllKeysTaken()) << "one key after the line, no protocol chosen";
   EXPECT_EQ(f.Sent(),
@@ -90,7 +90,7 @@ TEST(Download, AMissingPuzzleMakerIsSaidInOneLineAndStartsNoProgram) {
             "Hit any key to continue");
   WriteFile("ZARNASST.ZIP", "PK");  // found in any case
   f.Type("a");
-  DownloadMaker(f.game);
+  DownloadMaker(f.Game);
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0][4], "ZARNASST.ZIP");
 }
@@ -104,29 +104,29 @@ const char* kPuzzle =
     "---------------------------------------------------- END\r\n";
 
 struct Upload : GameFixture {
-  std::vector<std::string> argv;
-  std::string directory;
-  std::string received;  // what the "program" leaves, if anything
-  uint64_t maxBytes = 0;
+  std::vector<std::string> Argv;
+  std::string Directory;
+  std::string Received;  // what the "program" leaves, if anything
+  uint64_t MaxBytes = 0;
 
   explicit Upload(std::string bytes, const std::string& typed = "k", const std::function<void(Upload&)>& before = {})
-      : received(std::move(bytes)) {
+      : Received(std::move(bytes)) {
     if (before) before(*this);
-    door.session.PortBase[0] = 0x3F8;
-    door.session.PortIrq[0] = 4;
-    WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
-    game.transfer.runProgram = [this](Game&, const std::vector<std::string>& args, const std::string& workDir,
+    Door.Session.PortBase[0] = 0x3F8;
+    Door.Session.PortIrq[0] = 4;
+    WriteFile("Protocol.DAT", ProtocolLine("Zmodem", "rz") + "\r\n");
+    Game.Transfer.RunProgram = [this](game::Game&, const std::vector<std::string>& args, const std::string& workDir,
                                       uint64_t max) {
-      maxBytes = max;
-      argv = args;
-      directory = workDir;
-      if (!received.empty()) WriteFile(args[4], received);
+      MaxBytes = max;
+      Argv = args;
+      Directory = workDir;
+      if (!Received.empty()) WriteFile(args[4], Received);
       WriteFile(workDir + "/offered-by-sender.txt", "x");  // a name the caller chose
     };
-    game.CallerName = "JOHN DOE";
+    Game.CallerName = "JOHN DOE";
     Type("a");
     Type(typed);
-    UploadPuzzle(game);
+    UploadPuzzle(Game);
   }
   std::vector<std::string> Puzzles() {
     std::vector<std::string> names;
@@ -138,14 +138,14 @@ struct Upload : GameFixture {
 
 TEST(Upload, AValidPuzzleIsStoredUnsolvedWithTheUploaderAsAuthor) {
   Upload u(kPuzzle);
-  ASSERT_EQ(u.argv.size(), 8u);
-  EXPECT_EQ(u.argv[0], "/bin/sh");
-  EXPECT_EQ(u.argv[2], "rz");
-  EXPECT_EQ(u.argv[7], "JOHN DOE");
-  EXPECT_EQ(u.argv[5], "03F8");
-  EXPECT_EQ(u.argv[6], "4");
-  EXPECT_EQ(fs::path(u.argv[4]).parent_path(), u.directory);
-  std::string name = fs::path(u.argv[4]).filename();
+  ASSERT_EQ(u.Argv.size(), 8u);
+  EXPECT_EQ(u.Argv[0], "/bin/sh");
+  EXPECT_EQ(u.Argv[2], "rz");
+  EXPECT_EQ(u.Argv[7], "JOHN DOE");
+  EXPECT_EQ(u.Argv[5], "03F8");
+  EXPECT_EQ(u.Argv[6], "4");
+  EXPECT_EQ(fs::path(u.Argv[4]).parent_path(), u.Directory);
+  std::string name = fs::path(u.Argv[4]).filename();
   EXPECT_EQ(name.size(), 12u);
   auto files = u.Puzzles();
   ASSERT_EQ(files.size(), 2u) << "only the stored puzzle is added";
@@ -158,7 +158,7 @@ TEST(Upload, AValidPuzzleIsStoredUnsolvedWithTheUploaderAsAuthor) {
             "---------------------------------------------------- DOWN\r\n"
             "1,1 COW\r\nDairy animal\r\n\r\n"
             "---------------------------------------------------- END\r\n");
-  EXPECT_FALSE(fs::exists(u.directory));
+  EXPECT_FALSE(fs::exists(u.Directory));
   EXPECT_NE(u.Sent().find("Your puzzle has been received and validated."), std::string::npos);
 }
 
@@ -184,29 +184,29 @@ TEST(Upload, ControlBytesInACallersPuzzleNeverReachOtherCallers) {
 // what it leaves is checked again before it is read.
 TEST(Upload, MoreThanTheLimitIsRefusedWithoutBeingRead) {
   struct Case {
-    size_t bytes;  // of the received file (a valid puzzle, its clue padded), beside the sender's one byte
-    bool stored;
+    size_t Bytes;  // of the received file (a valid puzzle, its clue padded), beside the sender's one byte
+    bool Stored;
   } cases[] = {{1023, true}, {1024, false}, {200000, false}};
   for (const Case& c : cases) {
     std::string puzzle = kPuzzle;
-    puzzle.insert(puzzle.find("Feline") + 6, std::string(c.bytes - puzzle.size(), 'e'));
-    Upload u(puzzle, "k", [](Upload& self) { self.door.session.UploadMaxBytes = 1024; });
-    EXPECT_EQ(u.maxBytes, 1024u);
+    puzzle.insert(puzzle.find("Feline") + 6, std::string(c.Bytes - puzzle.size(), 'e'));
+    Upload u(puzzle, "k", [](Upload& self) { self.Door.Session.UploadMaxBytes = 1024; });
+    EXPECT_EQ(u.MaxBytes, 1024u);
     std::string sent = u.Sent();
     bool refused = sent.find("Upload refused: it is larger than 1 KB, the most this door takes.") != std::string::npos;
-    EXPECT_EQ(refused, !c.stored) << c.bytes;
-    EXPECT_EQ(u.Puzzles().size(), c.stored ? 2u : 1u) << c.bytes;
-    EXPECT_FALSE(fs::exists(u.directory)) << c.bytes;
+    EXPECT_EQ(refused, !c.Stored) << c.Bytes;
+    EXPECT_EQ(u.Puzzles().size(), c.Stored ? 2u : 1u) << c.Bytes;
+    EXPECT_FALSE(fs::exists(u.Directory)) << c.Bytes;
   }
 }
 
 TEST(Upload, ADailyLimitCountsStoredUploadsInTheRecord) {
   struct Case {
-    int perDay;
-    std::string lastUpload;  // the record's upload day, or empty
-    int before;              // uploads counted on that day
-    bool allowed;
-    int after;  // counted today once done
+    int PerDay;
+    std::string LastUpload;  // the record's upload day, or empty
+    int Before;              // uploads counted on that day
+    bool Allowed;
+    int After;  // counted today once done
   } cases[] = {
       {-1, "", 0, true, 0},  // no limit: nothing is counted, the record stays as it was
       {2, "", 0, true, 1},       {2, "today", 1, true, 2},
@@ -215,31 +215,31 @@ TEST(Upload, ADailyLimitCountsStoredUploadsInTheRecord) {
   };
   for (const Case& c : cases) {
     Upload u(kPuzzle, "k", [&c](Upload& self) {
-      self.door.session.UploadsPerDay = c.perDay;
-      self.game.CallerName = "JOHN DOE";
-      OpenPlayerRecord(self.game);
-      PlayerRecord& r = self.game.CurrentPlayer;
-      if (!c.lastUpload.empty()) {
-        auto day = self.clock.Now();
-        if (c.lastUpload == "yesterday") day.day -= 1;
-        r.uploadYear = static_cast<uint16_t>(day.year);
-        r.uploadMonth = static_cast<uint16_t>(day.month);
-        r.uploadDay = static_cast<uint16_t>(day.day);
-        r.uploadsThatDay = static_cast<uint16_t>(c.before);
+      self.Door.Session.UploadsPerDay = c.PerDay;
+      self.Game.CallerName = "JOHN DOE";
+      OpenPlayerRecord(self.Game);
+      PlayerRecord& r = self.Game.CurrentPlayer;
+      if (!c.LastUpload.empty()) {
+        auto day = self.Clock.Now();
+        if (c.LastUpload == "yesterday") day.Day -= 1;
+        r.UploadYear = static_cast<uint16_t>(day.Year);
+        r.UploadMonth = static_cast<uint16_t>(day.Month);
+        r.UploadDay = static_cast<uint16_t>(day.Day);
+        r.UploadsThatDay = static_cast<uint16_t>(c.Before);
       }
-      StorePlayerRecord(self.game);
+      StorePlayerRecord(self.Game);
     });
     std::string sent = u.Sent();
-    std::string refusal = c.perDay == 0 ? "This door takes no uploads."
-                                        : "You have uploaded " + std::to_string(c.perDay) +
+    std::string refusal = c.PerDay == 0 ? "This door takes no uploads."
+                                        : "You have uploaded " + std::to_string(c.PerDay) +
                                               " puzzles today, as many as a caller may. Please try again tomorrow.";
-    EXPECT_EQ(sent.find(refusal) != std::string::npos, !c.allowed) << c.perDay << c.lastUpload;
-    EXPECT_EQ(u.argv.empty(), !c.allowed) << "a refused caller picks no protocol";
+    EXPECT_EQ(sent.find(refusal) != std::string::npos, !c.Allowed) << c.PerDay << c.LastUpload;
+    EXPECT_EQ(u.Argv.empty(), !c.Allowed) << "a refused caller picks no protocol";
     std::string record = ReadFile("Zarnword.Usr");
     ASSERT_EQ(record.size(), 555u);
     PlayerRecord stored = DecodePlayerRecord(reinterpret_cast<const uint8_t*>(record.data()));
-    EXPECT_EQ(UploadsOn(stored, u.clock.Now()), c.after) << c.perDay << c.lastUpload;
-    if (c.perDay < 0) {
+    EXPECT_EQ(UploadsOn(stored, u.Clock.Now()), c.After) << c.PerDay << c.LastUpload;
+    if (c.PerDay < 0) {
       EXPECT_EQ(record.substr(55), std::string(500, '\0'));
     }
   }
@@ -259,13 +259,13 @@ TEST(Upload, WithEveryNameTakenTheCallerIsToldBeforeSendingAnything) {
   EXPECT_EQ(FreeUploadNames(), 1);
   WriteFile("zwpuzzle.aab", "");
   EXPECT_EQ(FreeUploadNames(), 0);
-  WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
+  WriteFile("Protocol.DAT", ProtocolLine("Zmodem", "rz") + "\r\n");
   bool ran = false;
-  f.game.transfer.runProgram = [&ran](Game&, const std::vector<std::string>&, const std::string&, uint64_t) {
+  f.Game.Transfer.RunProgram = [&ran](Game&, const std::vector<std::string>&, const std::string&, uint64_t) {
     ran = true;
   };
   f.Type("k");
-  UploadPuzzle(f.game);
+  UploadPuzzle(f.Game);
   EXPECT_FALSE(ran);
   EXPECT_NE(f.Sent().find("There is no room for another puzzle. Please tell your sysop."), std::string::npos);
 }
@@ -282,7 +282,7 @@ TEST(Upload, AnInvalidPuzzleIsRefusedAndDeleted) {
   Upload u("not a puzzle at all\r\n", "kk");  // a key after the reader's message, one at the end
   EXPECT_NE(u.Sent().find("I'm sorry, but the puzzle you have uploaded is not a valid puzzle."), std::string::npos);
   EXPECT_EQ(u.Puzzles(), std::vector<std::string>{"Protocol.DAT"});
-  EXPECT_FALSE(fs::exists(u.directory));
+  EXPECT_FALSE(fs::exists(u.Directory));
 }
 
 std::string Repeated(const std::string& text, int times) {
@@ -298,7 +298,7 @@ const char* kText =
     "<DOWN>\r\n  Dairy animal\r\n  Foot digit\r\n";
 
 TEST(Upload, AnotherProgramsCrosswordIsConvertedAndStoredAsTheDoorsOwn) {
-  const std::string puz = formats::Export(formats::Import(kText).value, formats::Format::Puz).value;
+  const std::string puz = formats::Export(formats::Import(kText).Value, formats::Format::Puz).Value;
   for (const std::string& file : {puz, std::string(kText)}) {
     Upload u(file);
     auto files = u.Puzzles();
@@ -317,12 +317,12 @@ TEST(Upload, AnotherProgramsCrosswordIsConvertedAndStoredAsTheDoorsOwn) {
 TEST(Upload, ARefusedCrosswordTellsTheCallerWhyInOneLine) {
   std::string text = kText;
   struct Case {
-    std::string file;
-    std::string why;
+    std::string File;
+    std::string Why;
   } cases[] = {
       {Replaced(Replaced(text, "  CAT", "  1AT"), "<ACROSS>", "<REBUS>\r\n  1:CAR:C\r\n<ACROSS>"),
        "Rebus squares cannot be played here: 1,1"},
-      {formats::Export(formats::Import(kText).value, formats::Format::Puz).value.substr(0, 60),
+      {formats::Export(formats::Import(kText).Value, formats::Format::Puz).Value.substr(0, 60),
        "The file is cut short in its grid"},
       {R"({"version": "http://ipuz.org/v2", "kind": ["http://ipuz.org/acrostic#1"]})",
        "This ipuz file holds an acrostic puzzle, not a crossword"},
@@ -333,21 +333,21 @@ TEST(Upload, ARefusedCrosswordTellsTheCallerWhyInOneLine) {
        "Rebus squares cannot be played here: 1,1, 2,1, 3,1, 4,1, 5,1, 1,2, 2,2,..."},
   };
   for (const Case& c : cases) {
-    Upload u(c.file);  // one key, after the apology
+    Upload u(c.File);  // one key, after the apology
     EXPECT_TRUE(u.AllKeysTaken());
     EXPECT_EQ(u.Puzzles(), std::vector<std::string>{"Protocol.DAT"});
     std::string sent = u.Sent();
     size_t apology = sent.find("I'm sorry, but the puzzle you have uploaded is not a valid puzzle.");
-    ASSERT_NE(apology, std::string::npos) << c.why;
-    EXPECT_NE(sent.find(c.why + " \r\n"), std::string::npos) << sent;
-    EXPECT_LT(sent.find(c.why), apology);
+    ASSERT_NE(apology, std::string::npos) << c.Why;
+    EXPECT_NE(sent.find(c.Why + " \r\n"), std::string::npos) << sent;
+    EXPECT_LT(sent.find(c.Why), apology);
   }
 }
 
 TEST(Upload, NeitherAnOpenNorASolvedPuzzleIsEverReplaced) {
   // The same generator the game will use: its first three names are taken.
   GameFixture probe;
-  std::mt19937 copy = probe.game.random;
+  std::mt19937 copy = probe.Game.Random;
   auto letters = [&copy](int n) {
     std::string s;
     for (int i = 0; i < n; ++i) s += static_cast<char>('A' + copy() % 25);
@@ -370,24 +370,24 @@ TEST(Upload, NeitherAnOpenNorASolvedPuzzleIsEverReplaced) {
 
 TEST(Transfer, TheCallersNameIsOneArgumentAndNeverShellText) {
   GameFixture f;
-  f.door.session.LocalOnly = true;
-  f.game.CallerName = "X; rm -rf . `touch bq` $(touch dollar) | tee pipe & touch amp > redirected \"q' ";
+  f.Door.Session.LocalOnly = true;
+  f.Game.CallerName = "X; rm -rf . `touch bq` $(touch dollar) | tee pipe & touch amp > redirected \"q' ";
   WriteFile("keep.me", "safe");
-  RunTransfer(f.game, "printf '%s' \"$4\" > \"$1\"", "name.out", fs::current_path());
-  EXPECT_EQ(ReadFile("name.out"), f.game.CallerName);
+  RunTransfer(f.Game, "printf '%s' \"$4\" > \"$1\"", "name.out", fs::current_path());
+  EXPECT_EQ(ReadFile("name.out"), f.Game.CallerName);
   EXPECT_EQ(ReadFile("keep.me"), "safe");
   for (const char* made : {"bq", "dollar", "pipe", "amp", "redirected"}) EXPECT_FALSE(fs::exists(made)) << made;
 }
 
 TEST(Transfer, AProgramThatCannotBeStartedLeavesNoUpload) {
   GameFixture f;
-  f.door.session.LocalOnly = true;
-  WriteFile("Protocol.DAT", Line("Broken", "no-such-program-here \"$1\"") + "\r\n" +
-                                Line("Failing", "echo partial > \"$1\".part; exit 3") + "\r\n");
+  f.Door.Session.LocalOnly = true;
+  WriteFile("Protocol.DAT", ProtocolLine("Broken", "no-such-program-here \"$1\"") + "\r\n" +
+                                ProtocolLine("Failing", "echo partial > \"$1\".part; exit 3") + "\r\n");
   for (const char* choice : {"a", "b"}) {
-    f.keyboard.Type(choice);  // a local call: the keys come from the sysop's keyboard
-    f.keyboard.Type("k");
-    UploadPuzzle(f.game);
+    f.Keyboard.Type(choice);  // a local call: the keys come from the sysop's keyboard
+    f.Keyboard.Type("k");
+    UploadPuzzle(f.Game);
     EXPECT_TRUE(f.Shows("Upload not received. Aborting!")) << choice;
   }
   int entries = 0;
@@ -397,13 +397,13 @@ TEST(Transfer, AProgramThatCannotBeStartedLeavesNoUpload) {
 
 TEST(Upload, ACallerWhoHangsUpDuringTheTransferLeavesNoDirectoryBehind) {
   GameFixture f;
-  WriteFile("Protocol.DAT", Line("Zmodem", "rz") + "\r\n");
-  f.game.transfer.runProgram = [&f](Game&, const std::vector<std::string>& args, const std::string&, uint64_t) {
+  WriteFile("Protocol.DAT", ProtocolLine("Zmodem", "rz") + "\r\n");
+  f.Game.Transfer.RunProgram = [&f](Game&, const std::vector<std::string>& args, const std::string&, uint64_t) {
     WriteFile(args[4], "half a puzzle");
-    f.keys->set_carrier(false);
+    f.Keys->set_carrier(false);
   };
   f.Type("a");
-  EXPECT_THROW(UploadPuzzle(f.game), platform::ProgramExit);
+  EXPECT_THROW(UploadPuzzle(f.Game), platform::ProgramExit);
   for (auto& e : fs::directory_iterator(".")) EXPECT_EQ(e.path().filename(), "Protocol.DAT");
 }
 

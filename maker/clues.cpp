@@ -12,40 +12,40 @@ constexpr char kVertical = '\xB3';
 constexpr std::string_view kCluePrefix = "Clue = ";
 
 struct ClueEditor {
-  Maker& maker;
-  puzzle::Puzzle& puzzle;
-  Cell position;
-  Direction mode = Direction::Across;
+  maker::Maker& Maker;
+  puzzle::Puzzle& Puzzle;
+  Cell Position;
+  Direction Mode = Direction::Across;
 
-  puzzle::PuzzleWord* Word() { return puzzle.words(mode).Find(position.column, position.row); }
+  puzzle::PuzzleWord* Word() { return Puzzle.words(Mode).Find(Position.Column, Position.Row); }
 
   void ShowClue(int foreground) {
-    maker.screen.MoveCursor(1, 25);
-    SetColours(maker, foreground);
-    maker.screen.Write(kCluePrefix);
-    if (puzzle::PuzzleWord* word = Word()) WriteGlyphs(maker, word->clue);
+    Maker.Screen.MoveCursor(1, 25);
+    SetColours(Maker, foreground);
+    Maker.Screen.Write(kCluePrefix);
+    if (puzzle::PuzzleWord* word = Word()) WriteGlyphs(Maker, word->Clue);
   }
 
   void ClearClueLine() {
-    SetColours(maker, colour::kLightGrey);
-    maker.screen.MoveCursor(1, 25);
-    maker.screen.ClearToEol();
+    SetColours(Maker, colour::kLightGrey);
+    Maker.Screen.MoveCursor(1, 25);
+    Maker.Screen.ClearToEol();
   }
 
   // Each cell of the current word as its letter, a blank and the separator.
   void DrawWord(bool highlighted) {
     puzzle::PuzzleWord* word = Word();
     if (!word) return;
-    for (size_t k = 0; k < word->answer.size(); ++k) {
-      auto [c, r] = puzzle::CellOf(word->column, word->row, mode, static_cast<int>(k));
+    for (size_t k = 0; k < word->Answer.size(); ++k) {
+      auto [c, r] = puzzle::CellOf(word->Column, word->Row, Mode, static_cast<int>(k));
       if (!puzzle::Grid::Inside(c, r)) break;
-      maker.screen.MoveCursor(3 * c - 1, r + 3);
-      if (highlighted) SetColours(maker, colour::kYellow, colour::kRed);
-      else SetColours(maker, colour::kLightGrey);
-      maker.screen.WriteGlyph(puzzle.grid.at(c, r));
-      maker.screen.WriteGlyph(' ');
-      SetColours(maker, colour::kLightGrey);
-      maker.screen.WriteGlyph(kVertical);
+      Maker.Screen.MoveCursor(3 * c - 1, r + 3);
+      if (highlighted) SetColours(Maker, colour::kYellow, colour::kRed);
+      else SetColours(Maker, colour::kLightGrey);
+      Maker.Screen.WriteGlyph(Puzzle.Grid.at(c, r));
+      Maker.Screen.WriteGlyph(' ');
+      SetColours(Maker, colour::kLightGrey);
+      Maker.Screen.WriteGlyph(kVertical);
     }
   }
 
@@ -61,8 +61,8 @@ struct ClueEditor {
 
   void MoveTo(Cell next, Direction direction) {
     Unhighlight();
-    position = next;
-    mode = direction;
+    Position = next;
+    Mode = direction;
     Highlight();
   }
 
@@ -74,23 +74,23 @@ struct ClueEditor {
     ShowClue(colour::kYellow);
     bool escaped = false;
     for (;;) {
-      Key key = ReadKey(maker);
+      Key key = ReadKey(Maker);
       if (key.extended()) continue;
-      if (key.code == kEnter) break;
-      if (key.code == kEsc) {
+      if (key.Code == kEnter) break;
+      if (key.Code == kEsc) {
         escaped = true;
         break;
       }
-      if (key.code == kBackspace) {
-        if (word->clue.empty()) continue;
-        word->clue.pop_back();
+      if (key.Code == kBackspace) {
+        if (word->Clue.empty()) continue;
+        word->Clue.pop_back();
         ClearClueLine();
         ShowClue(colour::kYellow);
-      } else if (key.code >= 32 && key.code <= 127 && word->clue.size() < puzzle::kClueLength) {
-        word->clue += static_cast<char>(key.code);
+      } else if (key.Code >= 32 && key.Code <= 127 && word->Clue.size() < puzzle::kClueLength) {
+        word->Clue += static_cast<char>(key.Code);
         // the line holds "Clue = " and 73 characters; the rest is kept unseen
-        if (kCluePrefix.size() + word->clue.size() <= platform::VideoMemory::kColumns) {
-          maker.screen.WriteGlyph(key.code);
+        if (kCluePrefix.size() + word->Clue.size() <= platform::VideoMemory::kColumns) {
+          Maker.Screen.WriteGlyph(key.Code);
         }
       }
     }
@@ -101,8 +101,8 @@ struct ClueEditor {
 };
 
 bool FirstLetter(const puzzle::Puzzle& p, Cell& found) {
-  for (int r = 1; r <= p.rows; ++r) {
-    for (int c = 1; c <= p.columns; ++c) {
+  for (int r = 1; r <= p.Rows; ++r) {
+    for (int c = 1; c <= p.Columns; ++c) {
       if (IsLetterAt(p, c, r)) {
         found = {c, r};
         return true;
@@ -115,7 +115,7 @@ bool FirstLetter(const puzzle::Puzzle& p, Cell& found) {
 }  // namespace
 
 void EditClues(Maker& maker) {
-  puzzle::Puzzle& p = *maker.puzzle;
+  puzzle::Puzzle& p = *maker.Puzzle;
   SyncWords(p);
   Cell first;
   if (!FirstLetter(p, first)) return;
@@ -128,17 +128,17 @@ void EditClues(Maker& maker) {
   for (;;) {
     Key key = ReadKey(maker);
     if (key.extended()) {
-      switch (key.scan) {
-        case platform::scan::kRight: editor.MoveTo(NextAcross(p, editor.position), Direction::Across); break;
-        case platform::scan::kLeft: editor.MoveTo(PreviousAcross(p, editor.position), Direction::Across); break;
-        case platform::scan::kUp: editor.MoveTo(PreviousDown(p, editor.position), Direction::Down); break;
-        case platform::scan::kDown: editor.MoveTo(NextDown(p, editor.position), Direction::Down); break;
+      switch (key.Scan) {
+        case platform::scan::kRight: editor.MoveTo(NextAcross(p, editor.Position), Direction::Across); break;
+        case platform::scan::kLeft: editor.MoveTo(PreviousAcross(p, editor.Position), Direction::Across); break;
+        case platform::scan::kUp: editor.MoveTo(PreviousDown(p, editor.Position), Direction::Down); break;
+        case platform::scan::kDown: editor.MoveTo(NextDown(p, editor.Position), Direction::Down); break;
         default: break;
       }
       continue;
     }
-    if (key.code == kEsc || key.code == 'Q' || key.code == 'q') return;
-    if (key.code == kEnter && editor.EnterClue()) return;
+    if (key.Code == kEsc || key.Code == 'Q' || key.Code == 'q') return;
+    if (key.Code == kEnter && editor.EnterClue()) return;
   }
 }
 

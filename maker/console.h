@@ -17,9 +17,9 @@ constexpr uint8_t kEnter = 13, kEsc = 27, kBackspace = 8;
 
 // One key read whole: an extended key is code 0 with its scan code.
 struct Key {
-  uint8_t code = 0;
-  uint8_t scan = 0;
-  bool extended() const { return code == 0; }
+  uint8_t Code = 0;
+  uint8_t Scan = 0;
+  bool extended() const { return Code == 0; }
 };
 Key ReadKey(Maker& maker);
 

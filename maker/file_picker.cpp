@@ -70,22 +70,22 @@ constexpr int kNameWidth = 50;
 constexpr int kWindow = 0x1F, kDirectory = 0x1E, kSelected = 0x30;
 
 struct Picker {
-  Maker& maker;
-  std::string directory;
-  std::string mask;
-  std::vector<platform::DirectoryEntry> entries;
-  int selected = 0;
-  int top = 0;
-  std::string typed;
+  maker::Maker& Maker;
+  std::string Directory;
+  std::string Mask;
+  std::vector<platform::DirectoryEntry> Entries;
+  int Selected = 0;
+  int Top = 0;
+  std::string Typed;
 };
 
 std::string Join(const std::string& dir, std::string_view name) { return NormalisePath(dir + "/" + std::string(name)); }
 
 bool Before(const platform::DirectoryEntry& a, const platform::DirectoryEntry& b) {
-  if (a.name == ".." || b.name == "..") return a.name == ".." && b.name != "..";
-  if (a.directory != b.directory) return a.directory;
-  std::string la = text::UpperCase(a.name), lb = text::UpperCase(b.name);
-  return la != lb ? la < lb : a.name < b.name;
+  if (a.Name == ".." || b.Name == "..") return a.Name == ".." && b.Name != "..";
+  if (a.Directory != b.Directory) return a.Directory;
+  std::string la = text::UpperCase(a.Name), lb = text::UpperCase(b.Name);
+  return la != lb ? la < lb : a.Name < b.Name;
 }
 
 bool Enter(Picker& picker, const std::string& directory) {
@@ -94,32 +94,32 @@ bool Enter(Picker& picker, const std::string& directory) {
   std::vector<platform::DirectoryEntry> shown;
   if (directory != "/") shown.push_back({"..", true, 0});
   for (platform::DirectoryEntry& e : *listed) {
-    if (e.name.empty() || e.name[0] == '.') continue;  // hidden, temporary files among them
-    if (e.directory || MaskMatches(picker.mask, e.name)) shown.push_back(std::move(e));
+    if (e.Name.empty() || e.Name[0] == '.') continue;  // hidden, temporary files among them
+    if (e.Directory || MaskMatches(picker.Mask, e.Name)) shown.push_back(std::move(e));
   }
   std::sort(shown.begin(), shown.end(), Before);
-  picker.directory = directory;
-  picker.entries = std::move(shown);
-  picker.selected = picker.top = 0;
+  picker.Directory = directory;
+  picker.Entries = std::move(shown);
+  picker.Selected = picker.Top = 0;
   return true;
 }
 
 void Fill(Maker& maker, int row, int attribute, std::string_view text) {
-  maker.screen.set_attribute(static_cast<uint8_t>(attribute));
-  maker.screen.MoveCursor(kLeft + 1, row);
+  maker.Screen.set_attribute(static_cast<uint8_t>(attribute));
+  maker.Screen.MoveCursor(kLeft + 1, row);
   std::string line(text.substr(0, kInner));
   line.resize(kInner, ' ');
-  for (char c : line) maker.screen.WriteGlyph(static_cast<uint8_t>(c));
+  for (char c : line) maker.Screen.WriteGlyph(static_cast<uint8_t>(c));
 }
 
 void Rule(Maker& maker, int row, char left, char right, std::string_view label = {}) {
   std::string line(kInner, '\xC4');
   if (!label.empty()) line.replace(2, std::min(label.size(), line.size() - 4), label.substr(0, line.size() - 4));
-  maker.screen.set_attribute(kWindow);
-  maker.screen.MoveCursor(kLeft, row);
-  maker.screen.WriteGlyph(static_cast<uint8_t>(left));
-  for (char c : line) maker.screen.WriteGlyph(static_cast<uint8_t>(c));
-  maker.screen.WriteGlyph(static_cast<uint8_t>(right));
+  maker.Screen.set_attribute(kWindow);
+  maker.Screen.MoveCursor(kLeft, row);
+  maker.Screen.WriteGlyph(static_cast<uint8_t>(left));
+  for (char c : line) maker.Screen.WriteGlyph(static_cast<uint8_t>(c));
+  maker.Screen.WriteGlyph(static_cast<uint8_t>(right));
 }
 
 // The tail of a text that must fit in width characters.
@@ -129,51 +129,51 @@ std::string Tail(std::string_view text, size_t width) {
 }
 
 void Draw(Picker& picker) {
-  Maker& maker = picker.maker;
-  Rule(maker, kTop, '\xDA', '\xBF', " Pick a file: " + picker.mask + " ");
+  Maker& maker = picker.Maker;
+  Rule(maker, kTop, '\xDA', '\xBF', " Pick a file: " + picker.Mask + " ");
   for (int row = kTop + 1; row < kBottom; ++row) {
-    maker.screen.set_attribute(kWindow);
-    maker.screen.MoveCursor(kLeft, row);
-    maker.screen.WriteGlyph(0xB3);
-    maker.screen.MoveCursor(kRight, row);
-    maker.screen.WriteGlyph(0xB3);
+    maker.Screen.set_attribute(kWindow);
+    maker.Screen.MoveCursor(kLeft, row);
+    maker.Screen.WriteGlyph(0xB3);
+    maker.Screen.MoveCursor(kRight, row);
+    maker.Screen.WriteGlyph(0xB3);
   }
-  Fill(maker, kTop + 1, kWindow, " Directory: " + Tail(picker.directory, kInner - 13));
+  Fill(maker, kTop + 1, kWindow, " Directory: " + Tail(picker.Directory, kInner - 13));
   Rule(maker, kTop + 3, '\xC3', '\xB4');
   for (int i = 0; i < kListRows; ++i) {
-    int index = picker.top + i;
+    int index = picker.Top + i;
     int row = kListTop + i;
-    if (index >= static_cast<int>(picker.entries.size())) {
-      Fill(maker, row, kWindow, i == 0 && picker.entries.empty() ? " (nothing matches " + picker.mask + ")" : "");
+    if (index >= static_cast<int>(picker.Entries.size())) {
+      Fill(maker, row, kWindow, i == 0 && picker.Entries.empty() ? " (nothing matches " + picker.Mask + ")" : "");
       continue;
     }
-    const platform::DirectoryEntry& e = picker.entries[static_cast<size_t>(index)];
-    std::string name = e.name.substr(0, kNameWidth);
+    const platform::DirectoryEntry& e = picker.Entries[static_cast<size_t>(index)];
+    std::string name = e.Name.substr(0, kNameWidth);
     name.resize(kNameWidth, ' ');
-    std::string tag = e.directory ? "<DIR>" : std::to_string(e.size);
+    std::string tag = e.Directory ? "<DIR>" : std::to_string(e.Size);
     std::string line = " " + name + text::PadLeft(tag, static_cast<size_t>(kInner - kNameWidth - 2));
-    int attribute = index == picker.selected ? kSelected : e.directory ? kDirectory : kWindow;
+    int attribute = index == picker.Selected ? kSelected : e.Directory ? kDirectory : kWindow;
     Fill(maker, row, attribute, line);
   }
   Rule(maker, kBottom - 2, '\xC3', '\xB4');
   Fill(maker, kBottom - 1, kWindow, " \x18\x19 PgUp PgDn Home End: move  Enter: open  Esc: leave");
-  std::string count = picker.entries.empty() ? std::string()
-                                             : " " + std::to_string(picker.selected + 1) + "/" +
-                                                   std::to_string(picker.entries.size()) + " ";
+  std::string count = picker.Entries.empty() ? std::string()
+                                             : " " + std::to_string(picker.Selected + 1) + "/" +
+                                                   std::to_string(picker.Entries.size()) + " ";
   Rule(maker, kBottom, '\xC0', '\xD9', count);
-  std::string name = Tail(picker.typed, kInner - 8);
+  std::string name = Tail(picker.Typed, kInner - 8);
   Fill(maker, kTop + 2, kWindow, " Name: " + name);
-  maker.screen.MoveCursor(kLeft + 8 + static_cast<int>(name.size()), kTop + 2);
+  maker.Screen.MoveCursor(kLeft + 8 + static_cast<int>(name.size()), kTop + 2);
 }
 
 void Select(Picker& picker, int index) {
-  int last = static_cast<int>(picker.entries.size()) - 1;
-  picker.selected = std::clamp(index, 0, std::max(last, 0));
-  if (picker.selected < picker.top) picker.top = picker.selected;
-  if (picker.selected >= picker.top + kListRows) picker.top = picker.selected - kListRows + 1;
+  int last = static_cast<int>(picker.Entries.size()) - 1;
+  picker.Selected = std::clamp(index, 0, std::max(last, 0));
+  if (picker.Selected < picker.Top) picker.Top = picker.Selected;
+  if (picker.Selected >= picker.Top + kListRows) picker.Top = picker.Selected - kListRows + 1;
 }
 
-void Beep(Maker& maker) { maker.screen.WriteChar(7); }
+void Beep(Maker& maker) { maker.Screen.WriteChar(7); }
 
 // A file to return, or a directory entered; false when nothing came of it.
 bool Open(Picker& picker, PickResult& result, const std::string& path, bool directory) {
@@ -184,16 +184,16 @@ bool Open(Picker& picker, PickResult& result, const std::string& path, bool dire
 }
 
 bool OpenTyped(Picker& picker, PickResult& result) {
-  const std::string typed = picker.typed;
+  const std::string typed = picker.Typed;
   if (typed.find_first_of("*?") != std::string::npos && typed.find('/') == std::string::npos) {
-    picker.mask = typed;
-    picker.typed.clear();
-    return Enter(picker, picker.directory);
+    picker.Mask = typed;
+    picker.Typed.clear();
+    return Enter(picker, picker.Directory);
   }
-  std::string path = typed[0] == '/' ? NormalisePath(typed) : Join(picker.directory, typed);
+  std::string path = typed[0] == '/' ? NormalisePath(typed) : Join(picker.Directory, typed);
   if (auto existing = platform::ResolveExisting(path)) path = NormalisePath(*existing);
   bool opened = Open(picker, result, path, platform::IsDirectory(path));
-  if (opened) picker.typed.clear();
+  if (opened) picker.Typed.clear();
   return opened;
 }
 
@@ -210,37 +210,37 @@ PickResult PickFile(Maker& maker, std::string_view mask, std::string_view direct
   }
   if (!Enter(picker, NormalisePath(start))) return {PickResult::kUnreadable, {}};
   SavedScreen saved(maker);
-  maker.screen.ShowCursor();
+  maker.Screen.ShowCursor();
   for (;;) {
     Draw(picker);
     Key key = ReadKey(maker);
     if (key.extended()) {
-      switch (key.scan) {
-        case platform::scan::kUp: Select(picker, picker.selected - 1); break;
-        case platform::scan::kDown: Select(picker, picker.selected + 1); break;
-        case platform::scan::kPgUp: Select(picker, picker.selected - kListRows); break;
-        case platform::scan::kPgDn: Select(picker, picker.selected + kListRows); break;
+      switch (key.Scan) {
+        case platform::scan::kUp: Select(picker, picker.Selected - 1); break;
+        case platform::scan::kDown: Select(picker, picker.Selected + 1); break;
+        case platform::scan::kPgUp: Select(picker, picker.Selected - kListRows); break;
+        case platform::scan::kPgDn: Select(picker, picker.Selected + kListRows); break;
         case platform::scan::kHome: Select(picker, 0); break;
-        case platform::scan::kEnd: Select(picker, static_cast<int>(picker.entries.size()) - 1); break;
+        case platform::scan::kEnd: Select(picker, static_cast<int>(picker.Entries.size()) - 1); break;
         default: break;
       }
       continue;
     }
-    if (key.code == kEsc) break;
-    if (key.code == kEnter) {
+    if (key.Code == kEsc) break;
+    if (key.Code == kEnter) {
       bool opened = false;
-      if (!picker.typed.empty()) {
+      if (!picker.Typed.empty()) {
         opened = OpenTyped(picker, result);
-      } else if (!picker.entries.empty()) {
-        const platform::DirectoryEntry& e = picker.entries[static_cast<size_t>(picker.selected)];
-        opened = Open(picker, result, Join(picker.directory, e.name), e.directory);
+      } else if (!picker.Entries.empty()) {
+        const platform::DirectoryEntry& e = picker.Entries[static_cast<size_t>(picker.Selected)];
+        opened = Open(picker, result, Join(picker.Directory, e.Name), e.Directory);
       }
       if (!opened) Beep(maker);
-      if (result.status == PickResult::kChosen) break;
-    } else if (key.code == kBackspace) {
-      if (!picker.typed.empty()) picker.typed.pop_back();
-    } else if (key.code >= 32 && key.code != 127 && picker.typed.size() < kMaxPickedPath) {
-      picker.typed += static_cast<char>(key.code);
+      if (result.Status == PickResult::kChosen) break;
+    } else if (key.Code == kBackspace) {
+      if (!picker.Typed.empty()) picker.Typed.pop_back();
+    } else if (key.Code >= 32 && key.Code != 127 && picker.Typed.size() < kMaxPickedPath) {
+      picker.Typed += static_cast<char>(key.Code);
     }
   }
   saved.Restore();

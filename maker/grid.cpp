@@ -15,15 +15,15 @@ constexpr char kTopLeft = '\xDA', kTopRight = '\xBF', kBottomLeft = '\xC0', kBot
 
 // A block is two block characters; any other cell its own character and a blank.
 void ShowCell(Maker& maker, int column, int row, int foreground) {
-  uint8_t cell = maker.puzzle->grid.at(column, row);
+  uint8_t cell = maker.Puzzle->Grid.at(column, row);
   SetColours(maker, foreground);
-  maker.screen.MoveCursor(3 * column - 1, row + 3);
+  maker.Screen.MoveCursor(3 * column - 1, row + 3);
   if (cell == puzzle::kBlock) {
-    maker.screen.WriteGlyph(puzzle::kBlock);
-    maker.screen.WriteGlyph(puzzle::kBlock);
+    maker.Screen.WriteGlyph(puzzle::kBlock);
+    maker.Screen.WriteGlyph(puzzle::kBlock);
   } else {
-    maker.screen.WriteGlyph(cell);
-    maker.screen.WriteGlyph(' ');
+    maker.Screen.WriteGlyph(cell);
+    maker.Screen.WriteGlyph(' ');
   }
 }
 
@@ -37,55 +37,55 @@ std::string RuleLine(int columns, char left, char tee, char right) {
 }  // namespace
 
 void DrawPuzzle(Maker& maker) {
-  const puzzle::Puzzle& p = *maker.puzzle;
-  platform::TextScreen& screen = maker.screen;
+  const puzzle::Puzzle& p = *maker.Puzzle;
+  platform::TextScreen& screen = maker.Screen;
   SetColours(maker, colour::kLightMagenta);
   screen.MoveCursor(3, 2);
-  WriteGlyphs(maker, p.title);
+  WriteGlyphs(maker, p.Title);
   SetColours(maker, colour::kLightGrey);
   screen.MoveCursor(1, 3);
   std::string rowLine(1, kVertical);
-  for (int c = 1; c <= p.columns; ++c) rowLine += std::string{'_', '_', kVertical};
-  for (int r = 1; r <= p.rows; ++r) {
-    if (r == 1) screen.WriteLine(RuleLine(p.columns, kTopLeft, kTopTee, kTopRight));
+  for (int c = 1; c <= p.Columns; ++c) rowLine += std::string{'_', '_', kVertical};
+  for (int r = 1; r <= p.Rows; ++r) {
+    if (r == 1) screen.WriteLine(RuleLine(p.Columns, kTopLeft, kTopTee, kTopRight));
     screen.WriteLine(rowLine);
   }
-  screen.WriteLine(RuleLine(p.columns, kBottomLeft, kBottomTee, kBottomRight));
-  for (int c = 1; c <= p.columns; ++c) {
-    for (int r = 1; r <= p.rows; ++r) ShowCell(maker, c, r, colour::kLightGrey);
+  screen.WriteLine(RuleLine(p.Columns, kBottomLeft, kBottomTee, kBottomRight));
+  for (int c = 1; c <= p.Columns; ++c) {
+    for (int r = 1; r <= p.Rows; ++r) ShowCell(maker, c, r, colour::kLightGrey);
   }
 }
 
 void EditGrid(Maker& maker) {
-  puzzle::Puzzle& p = *maker.puzzle;
+  puzzle::Puzzle& p = *maker.Puzzle;
   SetColours(maker, colour::kYellow);
   WriteAt(maker, 1, 25, "Hit the ESC key to leave grid edit mode");
   int column = 1, row = 1;
   auto advance = [&] {
-    if (++column <= p.columns) return;
+    if (++column <= p.Columns) return;
     column = 1;
-    if (++row > p.rows) row = 1;
+    if (++row > p.Rows) row = 1;
   };
   for (;;) {
     ShowCell(maker, column, row, colour::kYellow);
-    maker.screen.MoveCursor(3 * column - 1, row + 3);
+    maker.Screen.MoveCursor(3 * column - 1, row + 3);
     Key key = ReadKey(maker);
     ShowCell(maker, column, row, colour::kLightGrey);
     if (key.extended()) {
-      switch (key.scan) {
-        case platform::scan::kRight: column = column < p.columns ? column + 1 : 1; break;
-        case platform::scan::kLeft: column = column > 1 ? column - 1 : p.columns; break;
-        case platform::scan::kUp: row = row > 1 ? row - 1 : p.rows; break;
-        case platform::scan::kDown: row = row < p.rows ? row + 1 : 1; break;
+      switch (key.Scan) {
+        case platform::scan::kRight: column = column < p.Columns ? column + 1 : 1; break;
+        case platform::scan::kLeft: column = column > 1 ? column - 1 : p.Columns; break;
+        case platform::scan::kUp: row = row > 1 ? row - 1 : p.Rows; break;
+        case platform::scan::kDown: row = row < p.Rows ? row + 1 : 1; break;
         default: break;
       }
       continue;
     }
-    if (key.code == kEsc) return;
-    if (IsLetter(key.code)) {
-      p.grid.at(column, row) = text::UpperCase(key.code);
-    } else if (key.code == ' ') {
-      p.grid.at(column, row) = puzzle::kBlock;
+    if (key.Code == kEsc) return;
+    if (IsLetter(key.Code)) {
+      p.Grid.at(column, row) = text::UpperCase(key.Code);
+    } else if (key.Code == ' ') {
+      p.Grid.at(column, row) = puzzle::kBlock;
     } else {
       continue;
     }

@@ -15,10 +15,10 @@ using testing::TestMaker;
 
 std::string Cells(const puzzle::Puzzle& p) {
   std::string out;
-  for (int r = 1; r <= p.rows; ++r) {
+  for (int r = 1; r <= p.Rows; ++r) {
     if (r > 1) out += '/';
-    for (int c = 1; c <= p.columns; ++c) {
-      uint8_t cell = p.grid.at(c, r);
+    for (int c = 1; c <= p.Columns; ++c) {
+      uint8_t cell = p.Grid.at(c, r);
       out += cell == puzzle::kBlock ? '#' : static_cast<char>(cell);
     }
   }
@@ -27,9 +27,9 @@ std::string Cells(const puzzle::Puzzle& p) {
 
 TEST(DrawPuzzleTest, FrameAndCellsWhereTheyBelong) {
   TestMaker t;
-  t.maker.puzzle = PuzzleOf({"A#_", "___", "__B"});
-  t.maker.puzzle->title = "Small";
-  DrawPuzzle(t.maker);
+  t.Maker.Puzzle = PuzzleOf({"A#_", "___", "__B"});
+  t.Maker.Puzzle->Title = "Small";
+  DrawPuzzle(t.Maker);
   EXPECT_EQ(t.Row(2).substr(0, 8), "  Small ");
   EXPECT_EQ(t.Attr(3, 2), 13);
   EXPECT_EQ(t.Row(3).substr(0, 11), "\xDA\xC4\xC4\xC2\xC4\xC4\xC2\xC4\xC4\xBF ");
@@ -45,8 +45,8 @@ TEST(DrawPuzzleTest, FrameAndCellsWhereTheyBelong) {
 
 TEST(DrawPuzzleTest, AFullGridEndsOnRow24AndColumn61) {
   TestMaker t;
-  t.maker.puzzle = PuzzleOf(std::vector<std::string>(20, std::string(20, '_')));
-  DrawPuzzle(t.maker);
+  t.Maker.Puzzle = PuzzleOf(std::vector<std::string>(20, std::string(20, '_')));
+  DrawPuzzle(t.Maker);
   EXPECT_EQ(t.Row(24)[0], '\xC0');
   EXPECT_EQ(t.Row(24)[60], '\xD9');
   EXPECT_EQ(t.Row(24)[61], ' ');
@@ -56,18 +56,18 @@ TEST(DrawPuzzleTest, AFullGridEndsOnRow24AndColumn61) {
 
 TEST(DrawPuzzleTest, WithoutRowsOnlyTheBottomLine) {
   TestMaker t;
-  t.maker.puzzle = PuzzleOf({"AB"});
-  t.maker.puzzle->rows = 0;
-  DrawPuzzle(t.maker);
+  t.Maker.Puzzle = PuzzleOf({"AB"});
+  t.Maker.Puzzle->Rows = 0;
+  DrawPuzzle(t.Maker);
   EXPECT_EQ(t.Row(3).substr(0, 8), "\xC0\xC4\xC4\xC1\xC4\xC4\xD9 ");
   EXPECT_EQ(t.Row(4), std::string(80, ' '));
 }
 
 struct GridCase {
-  const char* name;
-  std::vector<std::string> grid;
-  std::string keys;  // "<" ">" "^" "v" stand for the arrows
-  std::string after;
+  const char* Name;
+  std::vector<std::string> Grid;
+  std::string Keys;  // "<" ">" "^" "v" stand for the arrows
+  std::string After;
 };
 
 class EditGridTest : public ::testing::TestWithParam<GridCase> {};
@@ -75,20 +75,20 @@ class EditGridTest : public ::testing::TestWithParam<GridCase> {};
 TEST_P(EditGridTest, Keys) {
   const GridCase& c = GetParam();
   TestMaker t;
-  t.maker.puzzle = PuzzleOf(c.grid);
-  for (char k : c.keys) {
+  t.Maker.Puzzle = PuzzleOf(c.Grid);
+  for (char k : c.Keys) {
     switch (k) {
-      case '<': t.keys.Extended(kLeft); break;
-      case '>': t.keys.Extended(kRight); break;
-      case '^': t.keys.Extended(kUp); break;
-      case 'v': t.keys.Extended(kDown); break;
-      default: t.keys.Type(std::string(1, k));
+      case '<': t.Keys.Extended(kLeft); break;
+      case '>': t.Keys.Extended(kRight); break;
+      case '^': t.Keys.Extended(kUp); break;
+      case 'v': t.Keys.Extended(kDown); break;
+      default: t.Keys.Type(std::string(1, k));
     }
   }
-  t.keys.Type("\x1b");
-  EditGrid(t.maker);
-  EXPECT_EQ(Cells(*t.maker.puzzle), c.after) << c.name;
-  EXPECT_EQ(t.keys.left(), 0u) << c.name;
+  t.Keys.Type("\x1b");
+  EditGrid(t.Maker);
+  EXPECT_EQ(Cells(*t.Maker.Puzzle), c.After) << c.Name;
+  EXPECT_EQ(t.Keys.left(), 0u) << c.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,31 +109,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EditGridTest, ExtendedKeysAreNeverLetters) {
   TestMaker t;
-  t.maker.puzzle = PuzzleOf({"__"});
-  t.keys.Extended(platform::scan::kHome);  // scan code 71 is "G"
-  t.keys.Extended(platform::scan::kDel);   // 83 is "S"
-  t.keys.Extended(platform::scan::kF1);    // 59 is ";"
-  t.keys.Type("\x1b");
-  EditGrid(t.maker);
-  EXPECT_EQ(Cells(*t.maker.puzzle), "__");
+  t.Maker.Puzzle = PuzzleOf({"__"});
+  t.Keys.Extended(platform::scan::kHome);  // scan code 71 is "G"
+  t.Keys.Extended(platform::scan::kDel);   // 83 is "S"
+  t.Keys.Extended(platform::scan::kF1);    // 59 is ";"
+  t.Keys.Type("\x1b");
+  EditGrid(t.Maker);
+  EXPECT_EQ(Cells(*t.Maker.Puzzle), "__");
 }
 
 TEST(EditGridTest, ShowsTheCursorCellInYellow) {
   TestMaker t;
-  t.maker.puzzle = PuzzleOf({"__", "__"});
-  DrawPuzzle(t.maker);
-  t.keys.Type("a\x1b");
-  EditGrid(t.maker);
-  const platform::VideoMemory& first = t.keys.screens[0];
+  t.Maker.Puzzle = PuzzleOf({"__", "__"});
+  DrawPuzzle(t.Maker);
+  t.Keys.Type("a\x1b");
+  EditGrid(t.Maker);
+  const platform::VideoMemory& first = t.Keys.Screens[0];
   EXPECT_EQ(first.RowText(24).substr(0, 40), "Hit the ESC key to leave grid edit mode ");
-  EXPECT_EQ(first.at(0, 24).attr, 14);
-  EXPECT_EQ(first.at(1, 3).attr, 14);  // cell 1,1 at screen column 2, row 4
-  EXPECT_EQ(first.cursorColumn, 1);
-  EXPECT_EQ(first.cursorRow, 3);
-  const platform::VideoMemory& second = t.keys.screens[1];
-  EXPECT_EQ(second.at(1, 3).ch, 'A');
-  EXPECT_EQ(second.at(1, 3).attr, 7);
-  EXPECT_EQ(second.at(4, 3).attr, 14);  // now cell 2,1
+  EXPECT_EQ(first.at(0, 24).Attr, 14);
+  EXPECT_EQ(first.at(1, 3).Attr, 14);  // cell 1,1 at screen column 2, row 4
+  EXPECT_EQ(first.CursorColumn, 1);
+  EXPECT_EQ(first.CursorRow, 3);
+  const platform::VideoMemory& second = t.Keys.Screens[1];
+  EXPECT_EQ(second.at(1, 3).Ch, 'A');
+  EXPECT_EQ(second.at(1, 3).Attr, 7);
+  EXPECT_EQ(second.at(4, 3).Attr, 14);  // now cell 2,1
   EXPECT_EQ(t.Attr(5, 4), 7);           // left in grey
 }
 

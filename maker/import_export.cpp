@@ -72,16 +72,16 @@ std::string Shown(std::string_view cp437) {
 }
 
 std::string Summary(const puzzle::Puzzle& p) {
-  return "\"" + Shown(p.title) + "\", " + std::to_string(p.columns) + " by " + std::to_string(p.rows) + ", " +
-         std::to_string(p.across.count() + p.down.count()) + " words";
+  return "\"" + Shown(p.Title) + "\", " + std::to_string(p.Columns) + " by " + std::to_string(p.Rows) + ", " +
+         std::to_string(p.Across.count() + p.Down.count()) + " words";
 }
 
 // Options and files of one command line.
 struct CommandLine {
-  std::vector<std::string> files;
-  std::optional<std::string> key, to;
-  bool help = false;
-  std::string error;
+  std::vector<std::string> Files;
+  std::optional<std::string> Key, To;
+  bool Help = false;
+  std::string Error;
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, bool takesKey) {
@@ -90,7 +90,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, bool takesKey
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
-      line.files.push_back(arg);
+      line.Files.push_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -98,13 +98,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, bool takesKey
       continue;
     }
     if (arg == "--help" || arg == "-h") {
-      line.help = true;
+      line.Help = true;
       continue;
     }
     std::string name = arg.substr(0, arg.find('='));
-    std::optional<std::string>* slot = name == "--to" ? &line.to : takesKey && name == "--key" ? &line.key : nullptr;
+    std::optional<std::string>* slot = name == "--to" ? &line.To : takesKey && name == "--key" ? &line.Key : nullptr;
     if (!slot) {
-      line.error = "unknown option " + arg;
+      line.Error = "unknown option " + arg;
       return line;
     }
     if (name.size() < arg.size()) {
@@ -112,7 +112,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, bool takesKey
     } else if (i + 1 < args.size()) {
       *slot = args[++i];
     } else {
-      line.error = name + " needs a value";
+      line.Error = name + " needs a value";
       return line;
     }
   }
@@ -120,8 +120,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, bool takesKey
 }
 
 void UsageError(CommandOutput& out, const std::string& command, const std::string& why, std::string_view help) {
-  out.err = "zarnasst " + command + ": " + why + "\n" + std::string(help);
-  out.code = kUsageError;
+  out.Err = "zarnasst " + command + ": " + why + "\n" + std::string(help);
+  out.Code = kUsageError;
 }
 
 // The file's bytes, or why they cannot be had.
@@ -150,13 +150,13 @@ void MakeNewPuzzle(puzzle::Puzzle& p) {
       if (b < 32 || b == 127) c = '.';
     }
   };
-  printable(p.title);
-  printable(p.author);
-  for (auto* words : {&p.across, &p.down}) {
+  printable(p.Title);
+  printable(p.Author);
+  for (auto* words : {&p.Across, &p.Down}) {
     for (auto& w : *words) {
-      w.solved = false;
-      printable(w.answer);
-      printable(w.clue);
+      w.Solved = false;
+      printable(w.Answer);
+      printable(w.Clue);
     }
   }
 }
@@ -167,17 +167,17 @@ void AddWarnings(CommandOutput& out, const std::string& file, const std::vector<
 
 void Import(const std::vector<std::string>& args, CommandOutput& out) {
   CommandLine line = ParseCommandLine(args, true);
-  if (!line.error.empty()) return UsageError(out, "import", line.error, kImportHelp);
-  if (line.help) return out.Print(std::string(kImportHelp));
-  if (line.files.empty()) return UsageError(out, "import", "no file to import", kImportHelp);
+  if (!line.Error.empty()) return UsageError(out, "import", line.Error, kImportHelp);
+  if (line.Help) return out.Print(std::string(kImportHelp));
+  if (line.Files.empty()) return UsageError(out, "import", "no file to import", kImportHelp);
   formats::ImportOptions options;
-  if (line.key) {
-    if (line.key->size() != 4 || line.key->find_first_not_of("0123456789") != std::string::npos) {
+  if (line.Key) {
+    if (line.Key->size() != 4 || line.Key->find_first_not_of("0123456789") != std::string::npos) {
       return UsageError(out, "import", "--key takes the four digits of a scrambled puzzle", kImportHelp);
     }
-    options.key = *line.key;
+    options.Key = *line.Key;
   }
-  std::string directory = line.to ? *line.to : platform::CurrentDirectory().value_or(".");
+  std::string directory = line.To ? *line.To : platform::CurrentDirectory().value_or(".");
   if (!platform::IsDirectory(directory)) {
     return UsageError(out, "import", "no door directory " + directory, kImportHelp);
   }
@@ -187,56 +187,56 @@ void Import(const std::vector<std::string>& args, CommandOutput& out) {
   // Files are stored a group at a time, which costs the disk one commit per
   // group instead of one per file; each group's lines follow in order.
   struct Result {
-    std::string file;
-    std::string refused;  // the lines of a file not to be stored
-    std::string contents, summary;
-    std::vector<std::string> warnings;
+    std::string File;
+    std::string Refused;  // the lines of a file not to be stored
+    std::string Contents, Summary;
+    std::vector<std::string> Warnings;
   };
   std::vector<Result> group;
   auto storeGroup = [&] {
     std::vector<std::string> contents;
     for (Result& r : group) {
-      if (r.refused.empty()) contents.push_back(std::move(r.contents));
+      if (r.Refused.empty()) contents.push_back(std::move(r.Contents));
     }
     std::vector<PuzzleStore::Stored> stored = store.StoreAll(contents);
     size_t next = 0;
     for (const Result& r : group) {
-      if (!r.refused.empty()) {
-        out.Print(r.refused);
+      if (!r.Refused.empty()) {
+        out.Print(r.Refused);
         continue;
       }
       const PuzzleStore::Stored& s = stored[next++];
-      if (s.name.empty()) {
-        out.Print(r.file + ": not stored: " + s.why + "\n");
-        out.code = kRefused;
+      if (s.Name.empty()) {
+        out.Print(r.File + ": not stored: " + s.Why + "\n");
+        out.Code = kRefused;
         continue;
       }
-      out.Print(r.file + ": " + s.name + ", " + r.summary + "\n");
-      AddWarnings(out, r.file, r.warnings);
+      out.Print(r.File + ": " + s.Name + ", " + r.Summary + "\n");
+      AddWarnings(out, r.File, r.Warnings);
     }
     group.clear();
   };
   constexpr size_t kGroup = 64;
-  for (const std::string& file : line.files) {
+  for (const std::string& file : line.Files) {
     Result& r = group.emplace_back();
-    r.file = file;
+    r.File = file;
     std::string why;
     std::optional<std::string> bytes = ReadInput(file, why);
     if (!bytes) {
-      r.refused = file + ": refused: " + why + "\n";
-      out.code = kRefused;
+      r.Refused = file + ": refused: " + why + "\n";
+      out.Code = kRefused;
     } else {
       formats::Outcome<puzzle::Puzzle> read = formats::Import(*bytes, options);
       std::string_view format = formats::FormatName(formats::DetectFormat(*bytes));
       if (!read.ok()) {
-        r.refused = file + ": refused: " + Refusal(*bytes, read.refusal) + "\n";
-        for (const std::string& w : read.warnings) r.refused += file + ": warning: " + w + "\n";
-        out.code = kRefused;
+        r.Refused = file + ": refused: " + Refusal(*bytes, read.Refusal) + "\n";
+        for (const std::string& w : read.Warnings) r.Refused += file + ": warning: " + w + "\n";
+        out.Code = kRefused;
       } else {
-        MakeNewPuzzle(read.value);
-        r.contents = puzzle::FormatPuzzle(read.value);
-        r.summary = std::string(format) + ", " + Summary(read.value);
-        r.warnings = std::move(read.warnings);
+        MakeNewPuzzle(read.Value);
+        r.Contents = puzzle::FormatPuzzle(read.Value);
+        r.Summary = std::string(format) + ", " + Summary(read.Value);
+        r.Warnings = std::move(read.Warnings);
       }
     }
     if (group.size() == kGroup) storeGroup();
@@ -257,16 +257,16 @@ std::optional<formats::Format> FormatOfName(const std::string& name) {
 
 void Export(const std::vector<std::string>& args, CommandOutput& out) {
   CommandLine line = ParseCommandLine(args, false);
-  if (!line.error.empty()) return UsageError(out, "export", line.error, kExportHelp);
-  if (line.help) return out.Print(std::string(kExportHelp));
-  if (line.files.size() != 1) return UsageError(out, "export", "give one puzzle file", kExportHelp);
-  if (!line.to) return UsageError(out, "export", "--to names the file to write", kExportHelp);
-  const std::string& file = line.files[0];
-  const std::string& target = *line.to;
+  if (!line.Error.empty()) return UsageError(out, "export", line.Error, kExportHelp);
+  if (line.Help) return out.Print(std::string(kExportHelp));
+  if (line.Files.size() != 1) return UsageError(out, "export", "give one puzzle file", kExportHelp);
+  if (!line.To) return UsageError(out, "export", "--to names the file to write", kExportHelp);
+  const std::string& file = line.Files[0];
+  const std::string& target = *line.To;
   std::optional<formats::Format> format = FormatOfName(target);
   if (!format) return UsageError(out, "export", target + ": the name must end in .puz, .ipuz or .txt", kExportHelp);
 
-  out.code = kRefused;
+  out.Code = kRefused;
   std::string why;
   std::optional<std::string> bytes = ReadInput(file, why);
   if (!bytes) {
@@ -275,26 +275,26 @@ void Export(const std::vector<std::string>& args, CommandOutput& out) {
   }
   formats::Outcome<puzzle::Puzzle> read = formats::Import(*bytes);
   if (!read.ok()) {
-    out.Print(file + ": refused: " + Refusal(*bytes, read.refusal) + "\n");
-    AddWarnings(out, file, read.warnings);
+    out.Print(file + ": refused: " + Refusal(*bytes, read.Refusal) + "\n");
+    AddWarnings(out, file, read.Warnings);
     return;
   }
-  formats::Outcome<std::string> written = formats::Export(read.value, *format);
-  std::vector<std::string> warnings = read.warnings;
-  warnings.insert(warnings.end(), written.warnings.begin(), written.warnings.end());
+  formats::Outcome<std::string> written = formats::Export(read.Value, *format);
+  std::vector<std::string> warnings = read.Warnings;
+  warnings.insert(warnings.end(), written.Warnings.begin(), written.Warnings.end());
   if (!written.ok()) {
-    out.Print(file + ": cannot be written as " + std::string(formats::FormatName(*format)) + ": " + written.refusal +
+    out.Print(file + ": cannot be written as " + std::string(formats::FormatName(*format)) + ": " + written.Refusal +
               "\n");
     AddWarnings(out, file, warnings);
     return;
   }
-  switch (platform::WriteNewFile(target, written.value)) {
+  switch (platform::WriteNewFile(target, written.Value)) {
     case platform::NewFileResult::Exists: out.Print(target + ": exists already, and is not replaced\n"); return;
     case platform::NewFileResult::Failed: out.Print(target + ": cannot be written\n"); return;
     case platform::NewFileResult::Written: break;
   }
-  out.code = 0;
-  out.Print(file + ": " + target + ", " + std::string(formats::FormatName(*format)) + ", " + Summary(read.value) +
+  out.Code = 0;
+  out.Print(file + ": " + target + ", " + std::string(formats::FormatName(*format)) + ", " + Summary(read.Value) +
             "\n");
   AddWarnings(out, file, warnings);
 }
@@ -302,33 +302,33 @@ void Export(const std::vector<std::string>& args, CommandOutput& out) {
 }  // namespace
 
 PuzzleStore::PuzzleStore(platform::Clock& clock, std::string directory)
-    : clock_(clock), directory_(std::move(directory)) {
+    : Clock_(clock), Directory_(std::move(directory)) {
   ReadTakenNames();
 }
 
 void PuzzleStore::ReadTakenNames() {
-  taken_.clear();
+  Taken_.clear();
   for (const char* pattern : {"/ZWPUZZLE.*", "/SVPUZZLE.*"}) {
-    for (const std::string& name : platform::FindFiles(directory_ + pattern)) {
-      taken_.push_back(text::UpperCase(name.substr(name.find('.') + 1)));
+    for (const std::string& name : platform::FindFiles(Directory_ + pattern)) {
+      Taken_.push_back(text::UpperCase(name.substr(name.find('.') + 1)));
     }
   }
-  std::sort(taken_.begin(), taken_.end());
+  std::sort(Taken_.begin(), Taken_.end());
 }
 
 PuzzleStore::Stored PuzzleStore::Store(std::string_view contents) { return StoreAll({std::string(contents)}).front(); }
 
 std::vector<PuzzleStore::Stored> PuzzleStore::StoreAll(const std::vector<std::string>& contents) {
   const std::string busy = "the door's files are busy on another node; try again";
-  const std::string cannot = "no new file can be written in " + directory_;
+  const std::string cannot = "no new file can be written in " + Directory_;
   std::vector<Stored> out(contents.size());
   auto fail = [&out](const std::vector<size_t>& which, const std::string& why) {
     for (size_t i : which) out[i] = {{}, why};
     return out;
   };
-  if (busy_) return std::vector<Stored>(contents.size(), {{}, busy});
+  if (Busy_) return std::vector<Stored>(contents.size(), {{}, busy});
   std::vector<size_t> staged;  // the contents in the batch, in its order
-  platform::NewFileBatch batch(directory_);
+  platform::NewFileBatch batch(Directory_);
   for (size_t i = 0; i < contents.size(); ++i) {
     if (batch.Add(contents[i])) {
       staged.push_back(i);
@@ -341,10 +341,10 @@ std::vector<PuzzleStore::Stored> PuzzleStore::StoreAll(const std::vector<std::st
   {
     // Named under the lock, so a new file never lands in the middle of a
     // node's save or a sysop's delete.
-    platform::NodeLock lock(clock_, directory_ + "/" + platform::kNodeLockName, platform::NodeLock::Side::Maker);
+    platform::NodeLock lock(Clock_, Directory_ + "/" + platform::kNodeLockName, platform::NodeLock::Side::Maker);
     platform::NodeLockHold hold(lock, kDoorLockWaitMs);
     if (hold.result() == platform::NodeLock::Result::Busy) {
-      busy_ = true;
+      Busy_ = true;
       return fail(staged, busy);
     }
     if (hold.result() == platform::NodeLock::Result::Failed)
@@ -358,17 +358,17 @@ std::vector<PuzzleStore::Stored> PuzzleStore::StoreAll(const std::vector<std::st
 
 PuzzleStore::Stored PuzzleStore::Place(platform::NewFileBatch& batch, size_t index) {
   const std::vector<std::string>& extensions = Extensions();
-  for (; next_ < extensions.size(); ++next_) {
-    const std::string& extension = extensions[next_];
-    if (std::binary_search(taken_.begin(), taken_.end(), extension)) continue;
+  for (; Next_ < extensions.size(); ++Next_) {
+    const std::string& extension = extensions[Next_];
+    if (std::binary_search(Taken_.begin(), Taken_.end(), extension)) continue;
     std::string name = "ZWPUZZLE." + extension;
     switch (batch.Place(index, name)) {
-      case platform::NewFileResult::Written: ++next_; return {name, {}};
+      case platform::NewFileResult::Written: ++Next_; return {name, {}};
       case platform::NewFileResult::Exists: continue;  // taken in this very case meanwhile
-      case platform::NewFileResult::Failed: return {{}, "no new file can be written in " + directory_};
+      case platform::NewFileResult::Failed: return {{}, "no new file can be written in " + Directory_};
     }
   }
-  return {{}, "every ZWPUZZLE name an import takes is in use in " + directory_};
+  return {{}, "every ZWPUZZLE name an import takes is in use in " + Directory_};
 }
 
 bool IsSysopCommand(const std::vector<std::string>& args) {
@@ -380,7 +380,7 @@ bool IsSysopCommand(const std::vector<std::string>& args) {
 
 CommandOutput RunSysopCommand(const std::vector<std::string>& args, const CommandOutput::LineSink& sink) {
   CommandOutput out;
-  out.sink = sink;
+  out.Sink = sink;
   if (args[0] == "import") {
     Import(args, out);
   } else if (args[0] == "export") {

@@ -20,12 +20,12 @@ namespace zw::maker {
 // refused or not written, 2 a command line it cannot follow.
 struct CommandOutput {
   using LineSink = std::function<void(std::string_view)>;
-  std::string out, err;
-  int code = 0;
-  LineSink sink;  // gets each line of out as it is known, so a long import shows its progress
+  std::string Out, Err;
+  int Code = 0;
+  LineSink Sink;  // gets each line of out as it is known, so a long import shows its progress
   void Print(const std::string& text) {
-    out += text;
-    if (sink) sink(text);
+    Out += text;
+    if (Sink) Sink(text);
   }
 };
 
@@ -47,8 +47,8 @@ class PuzzleStore {
   PuzzleStore(const PuzzleStore&) = delete;
   PuzzleStore& operator=(const PuzzleStore&) = delete;
   struct Stored {
-    std::string name;  // empty when not stored
-    std::string why;   // then why not
+    std::string Name;  // empty when not stored
+    std::string Why;   // then why not
   };
   Stored Store(std::string_view contents);
   // Several at once, which costs the disk one commit instead of one each;
@@ -58,11 +58,11 @@ class PuzzleStore {
  private:
   void ReadTakenNames();
   Stored Place(platform::NewFileBatch& batch, size_t index);
-  platform::Clock& clock_;
-  std::string directory_;
-  std::vector<std::string> taken_;  // upper-case extensions, sorted
-  size_t next_ = 0;                 // where the search for a free name goes on
-  bool busy_ = false;               // a node kept the lock too long: no more waits
+  platform::Clock& Clock_;
+  std::string Directory_;
+  std::vector<std::string> Taken_;  // upper-case extensions, sorted
+  size_t Next_ = 0;                 // where the search for a free name goes on
+  bool Busy_ = false;               // a node kept the lock too long: no more waits
 };
 
 }  // namespace zw::maker

@@ -29,30 +29,30 @@ bool LoadPuzzle(Maker& maker, std::string_view path) {
   text::FileLines lines(file);
   LoadResult result = ParsePuzzleFile(lines);
   file.Close();
-  maker.puzzle = std::move(result.puzzle);
-  switch (result.error) {
-    case LoadResult::Error::kNone: maker.currentFileName = std::string(path); return true;
-    case LoadResult::Error::kColumns:
+  maker.Puzzle = std::move(result.Puzzle);
+  switch (result.Error) {
+    case LoadError::kNone: maker.CurrentFileName = std::string(path); return true;
+    case LoadError::kColumns:
       ShowMessageBox(maker, 10, 10, "Error loading Puzzle. # of columns is less than 1");
       return false;
-    case LoadResult::Error::kRows:
+    case LoadError::kRows:
       ShowMessageBox(maker, 10, 10, "Error loading Puzzle. # of rows is less than 1");
       return false;
-    case LoadResult::Error::kLine:
-      ShowMessageBox(maker, 20, 10, "Error loading Puzzle (line #" + std::to_string(result.line) + ")");
+    case LoadError::kLine:
+      ShowMessageBox(maker, 20, 10, "Error loading Puzzle (line #" + std::to_string(result.Line) + ")");
       return false;
   }
   return false;
 }
 
 void SavePuzzle(Maker& maker) {
-  platform::TextScreen& screen = maker.screen;
+  platform::TextScreen& screen = maker.Screen;
   ClearScreen(maker);
   screen.Write("Filename to save as [");
-  for (char c : maker.currentFileName) screen.WriteGlyph(static_cast<uint8_t>(c));
+  for (char c : maker.CurrentFileName) screen.WriteGlyph(static_cast<uint8_t>(c));
   screen.Write("]: ");
   std::string name = InputLine(maker);
-  if (name.empty()) name = maker.currentFileName;
+  if (name.empty()) name = maker.CurrentFileName;
   if (name.empty()) return;
   if (platform::TextFile().Open(name)) {
     screen.WriteLine();
@@ -67,8 +67,8 @@ void SavePuzzle(Maker& maker) {
     return;
   }
   screen.WriteLine("Writing puzzle....");
-  SaveText text = FormatPuzzleFile(*maker.puzzle);
-  for (const std::string& line : text.messages) {
+  SaveText text = FormatPuzzleFile(*maker.Puzzle);
+  for (const std::string& line : text.Messages) {
     WriteGlyphs(maker, line);
     screen.WriteLine();
   }
@@ -76,7 +76,7 @@ void SavePuzzle(Maker& maker) {
   // of its callers' words runs in the middle of it; the file is still
   // exactly what the sysop saved.
   platform::SystemClock systemClock;
-  platform::NodeLock lock(maker.clock ? *maker.clock : systemClock, DoorLockBeside(*target),
+  platform::NodeLock lock(maker.Clock ? *maker.Clock : systemClock, DoorLockBeside(*target),
                           platform::NodeLock::Side::Maker);
   platform::NodeLockHold hold(lock, kDoorLockWaitMs);
   if (hold.result() == platform::NodeLock::Result::Busy) {
@@ -89,12 +89,12 @@ void SavePuzzle(Maker& maker) {
   }
   // Written whole under a temporary name and renamed: a failed write leaves
   // the old file as it was, and the puzzle stays in memory.
-  if (!platform::ReplaceFile(name, text.file)) {
+  if (!platform::ReplaceFile(name, text.File)) {
     ShowMessageBox(maker, 30, 10, failure);
     return;
   }
   screen.WriteLine("Done!");
-  maker.currentFileName = name;
+  maker.CurrentFileName = name;
   ReadKey(maker);
 }
 

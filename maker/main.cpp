@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     zw::maker::CommandOutput result = zw::maker::RunSysopCommand(args, [](std::string_view line) {
       zw::platform::WriteAll(zw::platform::kStandardOutput, line);
     });
-    zw::platform::WriteAll(zw::platform::kStandardError, result.err);
-    return result.code;
+    zw::platform::WriteAll(zw::platform::kStandardError, result.Err);
+    return result.Code;
   }
   if (args.size() > 1) {
     zw::platform::WriteAll(zw::platform::kStandardOutput,

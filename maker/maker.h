@@ -20,16 +20,16 @@ constexpr size_t kAuthorLength = 60;
 
 struct Maker {
   Maker(platform::TextScreen& makerScreen, platform::Keyboard& makerKeyboard)
-      : screen(makerScreen), keyboard(makerKeyboard) {}
-  platform::TextScreen& screen;
-  platform::Keyboard& keyboard;
+      : Screen(makerScreen), Keyboard(makerKeyboard) {}
+  platform::TextScreen& Screen;
+  platform::Keyboard& Keyboard;
   // The puzzle being edited: its grid holds blocks, empty squares ("_")
   // and letters, and the words follow the grid (SyncWords).
-  std::optional<puzzle::Puzzle> puzzle;
-  std::string currentFileName;  // offered when saving
+  std::optional<puzzle::Puzzle> Puzzle;
+  std::string CurrentFileName;  // offered when saving
   // Times the wait for a door's lock when saving into its directory; the
   // system's clock when null (tests put their own).
-  platform::Clock* clock = nullptr;
+  platform::Clock* Clock = nullptr;
 };
 
 // Start-up after the usage check: loads the file named by the one argument,

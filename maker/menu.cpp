@@ -13,16 +13,16 @@ namespace {
 
 char UpperKey(const Key& key) {
   if (key.extended()) return 0;
-  return static_cast<char>(text::UpperCase(key.code));
+  return static_cast<char>(text::UpperCase(key.Code));
 }
 
 // Asks until the answer is a whole number from 1 to 20 once rounded.
 int16_t AskSize(Maker& maker, std::string_view prompt, std::string_view refusal) {
   for (;;) {
-    maker.screen.Write(prompt);
+    maker.Screen.Write(prompt);
     int16_t value = text::RoundToInt16(text::ParseNumber(InputLine(maker)));
     if (value >= 1 && value <= puzzle::kMaxGrid) return value;
-    maker.screen.WriteLine(refusal);
+    maker.Screen.WriteLine(refusal);
   }
 }
 
@@ -30,11 +30,11 @@ void DrawMainScreen(Maker& maker) {
   ClearScreen(maker);
   SetColours(maker, colour::kYellow);
   WriteAt(maker, 30, 1, "Zarnword Assistant");
-  if (maker.puzzle && maker.puzzle->columns > 0) DrawPuzzle(maker);
+  if (maker.Puzzle && maker.Puzzle->Columns > 0) DrawPuzzle(maker);
   struct Item {
-    int row;
-    const char* text;
-    int colour;
+    int Row;
+    const char* Text;
+    int Colour;
   };
   static const Item kMenu[] = {
       {2, "(N)ew Puzzle", colour::kLightBlue}, {3, "(L)oad Puzzle", colour::kLightBlue},
@@ -42,46 +42,46 @@ void DrawMainScreen(Maker& maker) {
       {7, "(S)ave", colour::kLightGreen},      {9, "(Q)uit", colour::kLightCyan},
   };
   for (const Item& item : kMenu) {
-    SetColours(maker, item.colour);
-    WriteAt(maker, 63, item.row, item.text);
+    SetColours(maker, item.Colour);
+    WriteAt(maker, 63, item.Row, item.Text);
   }
 }
 
 void LoadCommand(Maker& maker) {
   PickResult picked = PickFile(maker, "*.*");
-  if (picked.status != PickResult::kChosen) return;
-  if (!LoadPuzzle(maker, picked.path) && maker.puzzle) maker.puzzle->columns = 0;
+  if (picked.Status != PickResult::kChosen) return;
+  if (!LoadPuzzle(maker, picked.Path) && maker.Puzzle) maker.Puzzle->Columns = 0;
 }
 
 bool ConfirmQuit(Maker& maker) {
   SetColours(maker, colour::kYellow);
-  maker.screen.MoveCursor(1, 25);
-  maker.screen.ClearToEol();
-  maker.screen.Write("Are you sure you want to abandon any changes & exit? (y/N): ");
+  maker.Screen.MoveCursor(1, 25);
+  maker.Screen.ClearToEol();
+  maker.Screen.Write("Are you sure you want to abandon any changes & exit? (y/N): ");
   Key key = ReadKey(maker);
-  return !key.extended() && (key.code == 'y' || key.code == 'Y');
+  return !key.extended() && (key.Code == 'y' || key.Code == 'Y');
 }
 
 }  // namespace
 
-bool HasGrid(const Maker& maker) { return maker.puzzle && maker.puzzle->columns >= 1 && maker.puzzle->rows >= 1; }
+bool HasGrid(const Maker& maker) { return maker.Puzzle && maker.Puzzle->Columns >= 1 && maker.Puzzle->Rows >= 1; }
 
 void NewPuzzle(Maker& maker) {
   ClearScreen(maker);
-  maker.puzzle.reset();
-  maker.screen.Write("Enter the name of this Puzzle: ");
+  maker.Puzzle.reset();
+  maker.Screen.Write("Enter the name of this Puzzle: ");
   std::string title = InputLine(maker);
   int16_t columns = AskSize(maker, "Number of columns: ", "Number of columns must be between 1 and 20");
   int16_t rows = AskSize(maker, "Number of rows: ", "Number of rows must be between 1 and 20");
-  maker.screen.Write("Enter your name: ");
+  maker.Screen.Write("Enter your name: ");
   std::string author = InputLine(maker);
-  puzzle::Puzzle& p = maker.puzzle.emplace();
-  p.title = title.substr(0, kTitleLength);
-  p.author = author.substr(0, kAuthorLength);
-  p.columns = columns;
-  p.rows = rows;
+  puzzle::Puzzle& p = maker.Puzzle.emplace();
+  p.Title = title.substr(0, kTitleLength);
+  p.Author = author.substr(0, kAuthorLength);
+  p.Columns = columns;
+  p.Rows = rows;
   for (int c = 1; c <= columns; ++c) {
-    for (int r = 1; r <= rows; ++r) p.grid.at(c, r) = puzzle::kOpen;
+    for (int r = 1; r <= rows; ++r) p.Grid.at(c, r) = puzzle::kOpen;
   }
 }
 
@@ -113,12 +113,12 @@ void MainLoop(Maker& maker) {
 }
 
 int RunMaker(Maker& maker, const std::vector<std::string>& args) {
-  maker.currentFileName.clear();
+  maker.CurrentFileName.clear();
   try {
     if (args.size() == 1) LoadPuzzle(maker, args[0]);
     MainLoop(maker);
   } catch (const platform::ProgramExit& e) {
-    return e.code;
+    return e.Code;
   }
   return 0;
 }

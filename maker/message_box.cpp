@@ -6,19 +6,19 @@
 namespace zw::maker {
 
 SavedScreen::SavedScreen(Maker& maker)
-    : maker_(maker),
-      cells_(maker.screen.video().Bytes()),
-      column_(maker.screen.CursorColumn()),
-      row_(maker.screen.CursorRow()),
-      attribute_(maker.screen.attribute()),
-      cursorVisible_(maker.screen.video().cursorVisible) {}
+    : Maker_(maker),
+      Cells_(maker.Screen.video().Bytes()),
+      Column_(maker.Screen.CursorColumn()),
+      Row_(maker.Screen.CursorRow()),
+      Attribute_(maker.Screen.attribute()),
+      CursorVisible_(maker.Screen.video().CursorVisible) {}
 
 void SavedScreen::Restore() {
-  maker_.screen.video().SetBytes(cells_);
-  maker_.screen.MoveCursor(column_, row_);
-  maker_.screen.set_attribute(attribute_);
-  if (cursorVisible_) maker_.screen.ShowCursor();
-  else maker_.screen.HideCursor();
+  Maker_.Screen.video().SetBytes(Cells_);
+  Maker_.Screen.MoveCursor(Column_, Row_);
+  Maker_.Screen.set_attribute(Attribute_);
+  if (CursorVisible_) Maker_.Screen.ShowCursor();
+  else Maker_.Screen.HideCursor();
 }
 
 void ShowMessageBox(Maker& maker, int column, int row, std::string_view text) {
@@ -28,7 +28,7 @@ void ShowMessageBox(Maker& maker, int column, int row, std::string_view text) {
   column = std::clamp(column, 1, kWidth - length - 1);
   row = std::clamp(row, 1, kHeight - 2);
   SavedScreen saved(maker);
-  platform::TextScreen& screen = maker.screen;
+  platform::TextScreen& screen = maker.Screen;
   SetColours(maker, colour::kRed, colour::kLightGrey);
   const std::string rule(static_cast<size_t>(length), '\xC4');
   WriteAt(maker, column, row, "\xDA" + rule + "\xBF");

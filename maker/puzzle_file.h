@@ -10,11 +10,12 @@
 
 namespace zw::maker {
 
+enum class LoadError { kNone, kColumns, kRows, kLine };
+
 struct LoadResult {
-  enum class Error { kNone, kColumns, kRows, kLine };
-  puzzle::Puzzle puzzle;  // what was read up to a refusal
-  Error error = Error::kNone;
-  int line = 0;  // lines read when a line was refused
+  puzzle::Puzzle Puzzle;  // what was read up to a refusal
+  LoadError Error = LoadError::kNone;
+  int Line = 0;  // lines read when a line was refused
 };
 
 // Title and author cut to 60, no clue required, the grid the words' letters
@@ -23,8 +24,8 @@ LoadResult ParsePuzzleFile(text::LineSource& lines);
 LoadResult ParsePuzzleFile(std::string_view text);
 
 struct SaveText {
-  std::string file;                   // CR LF line ends
-  std::vector<std::string> messages;  // the section lines and the missing clues, for the screen
+  std::string File;                   // CR LF line ends
+  std::vector<std::string> Messages;  // the section lines and the missing clues, for the screen
 };
 
 // Brings the word lists up to date with the grid, as SyncWords does, and

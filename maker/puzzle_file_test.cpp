@@ -8,7 +8,7 @@
 namespace zw::maker {
 namespace {
 
-using Error = LoadResult::Error;
+using Error = LoadError;
 using testing::PuzzleOf;
 
 const std::string kRule(52, '-');
@@ -45,18 +45,18 @@ std::vector<std::string> BaseLines() {
 }
 
 struct Edit {
-  int line;  // from 1; replaced, or removed with the rest when cut is set
-  std::string text;
-  bool cut = false;
+  int Line;  // from 1; replaced, or removed with the rest when cut is set
+  std::string Text;
+  bool Cut = false;
 };
 
 std::string FileWith(const std::vector<Edit>& edits) {
   std::vector<std::string> lines = BaseLines();
   for (const Edit& e : edits) {
-    if (e.cut) {
-      lines.resize(static_cast<size_t>(e.line - 1));
+    if (e.Cut) {
+      lines.resize(static_cast<size_t>(e.Line - 1));
     } else {
-      lines[static_cast<size_t>(e.line - 1)] = e.text;
+      lines[static_cast<size_t>(e.Line - 1)] = e.Text;
     }
   }
   return Join(lines);
@@ -64,51 +64,51 @@ std::string FileWith(const std::vector<Edit>& edits) {
 
 TEST(MakerReaderTest, ReadsAFileWholly) {
   LoadResult r = ParsePuzzleFile(FileWith({}));
-  ASSERT_EQ(r.error, Error::kNone);
-  const puzzle::Puzzle& p = r.puzzle;
-  EXPECT_EQ(p.title, "Test Puzzle");
-  EXPECT_EQ(p.author, "Jo Maker");
-  EXPECT_EQ(p.columns, 3);
-  EXPECT_EQ(p.rows, 2);
-  ASSERT_EQ(p.across.count(), 2u);
-  EXPECT_EQ(p.across.at(0).answer, "CAT");
-  EXPECT_EQ(p.across.at(0).clue, "Feline");
-  EXPECT_FALSE(p.across.at(0).solved);
-  EXPECT_EQ(p.across.at(1).answer, "X");
-  EXPECT_TRUE(p.across.at(1).solved);
-  ASSERT_EQ(p.down.count(), 2u);
-  EXPECT_EQ(p.down.at(0).answer, "AX");
-  EXPECT_EQ(p.down.at(1).answer, "T");
-  EXPECT_EQ(p.down.at(1).clue, "");
+  ASSERT_EQ(r.Error, Error::kNone);
+  const puzzle::Puzzle& p = r.Puzzle;
+  EXPECT_EQ(p.Title, "Test Puzzle");
+  EXPECT_EQ(p.Author, "Jo Maker");
+  EXPECT_EQ(p.Columns, 3);
+  EXPECT_EQ(p.Rows, 2);
+  ASSERT_EQ(p.Across.count(), 2u);
+  EXPECT_EQ(p.Across.at(0).Answer, "CAT");
+  EXPECT_EQ(p.Across.at(0).Clue, "Feline");
+  EXPECT_FALSE(p.Across.at(0).Solved);
+  EXPECT_EQ(p.Across.at(1).Answer, "X");
+  EXPECT_TRUE(p.Across.at(1).Solved);
+  ASSERT_EQ(p.Down.count(), 2u);
+  EXPECT_EQ(p.Down.at(0).Answer, "AX");
+  EXPECT_EQ(p.Down.at(1).Answer, "T");
+  EXPECT_EQ(p.Down.at(1).Clue, "");
   std::string grid;
   for (int row = 1; row <= 2; ++row) {
-    for (int c = 1; c <= 3; ++c) grid += static_cast<char>(p.grid.at(c, row));
+    for (int c = 1; c <= 3; ++c) grid += static_cast<char>(p.Grid.at(c, row));
   }
   EXPECT_EQ(grid, "CAT\xDBX\xDB");
-  EXPECT_EQ(ParsePuzzleFile(Join(BaseLines(), "\n")).error, Error::kNone);  // LF only
+  EXPECT_EQ(ParsePuzzleFile(Join(BaseLines(), "\n")).Error, Error::kNone);  // LF only
 }
 
 struct AcceptCase {
-  const char* name;
-  std::vector<Edit> edits;
-  bool across;  // which list the checked word is in
-  int column, row;
-  std::string answer;
-  std::string clue;
-  bool solved;
+  const char* Name;
+  std::vector<Edit> Edits;
+  bool Across;  // which list the checked word is in
+  int Column, Row;
+  std::string Answer;
+  std::string Clue;
+  bool Solved;
 };
 
 class MakerReaderAcceptTest : public ::testing::TestWithParam<AcceptCase> {};
 
 TEST_P(MakerReaderAcceptTest, Accepts) {
   const AcceptCase& c = GetParam();
-  LoadResult r = ParsePuzzleFile(FileWith(c.edits));
-  ASSERT_EQ(r.error, Error::kNone) << c.name << ": line " << r.line;
-  const puzzle::PuzzleWord* w = (c.across ? r.puzzle.across : r.puzzle.down).Find(c.column, c.row);
-  ASSERT_NE(w, nullptr) << c.name;
-  EXPECT_EQ(w->answer, c.answer) << c.name;
-  EXPECT_EQ(w->clue, c.clue) << c.name;
-  EXPECT_EQ(w->solved, c.solved) << c.name;
+  LoadResult r = ParsePuzzleFile(FileWith(c.Edits));
+  ASSERT_EQ(r.Error, Error::kNone) << c.Name << ": line " << r.Line;
+  const puzzle::PuzzleWord* w = (c.Across ? r.Puzzle.Across : r.Puzzle.Down).Find(c.Column, c.Row);
+  ASSERT_NE(w, nullptr) << c.Name;
+  EXPECT_EQ(w->Answer, c.Answer) << c.Name;
+  EXPECT_EQ(w->Clue, c.Clue) << c.Name;
+  EXPECT_EQ(w->Solved, c.Solved) << c.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,25 +164,25 @@ TEST(MakerReaderTest, CutsTitleAndAuthorAndIgnoresWhatFollowsTheEnd) {
   lines.push_back("garbage");
   lines.push_back("x,y");
   LoadResult r = ParsePuzzleFile(Join(lines));
-  ASSERT_EQ(r.error, Error::kNone);
-  EXPECT_EQ(r.puzzle.title, std::string(60, 't'));
-  EXPECT_EQ(r.puzzle.author, std::string(60, 'a'));
+  ASSERT_EQ(r.Error, Error::kNone);
+  EXPECT_EQ(r.Puzzle.Title, std::string(60, 't'));
+  EXPECT_EQ(r.Puzzle.Author, std::string(60, 'a'));
 }
 
 struct RefuseCase {
-  const char* name;
-  std::vector<Edit> edits;
-  Error error;
-  int line;
+  const char* Name;
+  std::vector<Edit> Edits;
+  maker::Error Error;
+  int Line;
 };
 
 class MakerReaderRefuseTest : public ::testing::TestWithParam<RefuseCase> {};
 
 TEST_P(MakerReaderRefuseTest, Refuses) {
   const RefuseCase& c = GetParam();
-  LoadResult r = ParsePuzzleFile(FileWith(c.edits));
-  EXPECT_EQ(r.error, c.error) << c.name;
-  EXPECT_EQ(r.line, c.line) << c.name;
+  LoadResult r = ParsePuzzleFile(FileWith(c.Edits));
+  EXPECT_EQ(r.Error, c.Error) << c.Name;
+  EXPECT_EQ(r.Line, c.Line) << c.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,20 +217,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MakerReaderTest, KeepsWhatWasReadBeforeARefusal) {
   LoadResult r = ParsePuzzleFile(FileWith({{13, "2,1 AY"}}));
-  ASSERT_EQ(r.error, Error::kLine);
-  EXPECT_EQ(r.puzzle.columns, 3);
-  EXPECT_EQ(r.puzzle.across.count(), 2u);
-  EXPECT_EQ(r.puzzle.down.count(), 0u);
+  ASSERT_EQ(r.Error, Error::kLine);
+  EXPECT_EQ(r.Puzzle.Columns, 3);
+  EXPECT_EQ(r.Puzzle.Across.count(), 2u);
+  EXPECT_EQ(r.Puzzle.Down.count(), 0u);
   r = ParsePuzzleFile(FileWith({{2, "40"}}));
-  EXPECT_EQ(r.puzzle.columns, 0);  // a size beyond the grid is never kept
+  EXPECT_EQ(r.Puzzle.Columns, 0);  // a size beyond the grid is never kept
 }
 
 TEST(MakerReaderTest, LinesAreCutAt255) {
   std::vector<std::string> lines = BaseLines();
   lines[6] = std::string(300, 'c');
   LoadResult r = ParsePuzzleFile(Join(lines));
-  ASSERT_EQ(r.error, Error::kNone);
-  EXPECT_EQ(r.puzzle.across.at(0).clue, std::string(75, 'c'));
+  ASSERT_EQ(r.Error, Error::kNone);
+  EXPECT_EQ(r.Puzzle.Across.at(0).Clue, std::string(75, 'c'));
 }
 
 TEST(MakerWriterTest, WritesEveryRunWithExactLines) {
@@ -238,30 +238,30 @@ TEST(MakerWriterTest, WritesEveryRunWithExactLines) {
       "CAT",
       "O#x",
   });
-  p.title = "Title";
-  p.author = "Author";
+  p.Title = "Title";
+  p.Author = "Author";
   SyncWords(p);
-  p.across.Find(1, 1)->clue = "Feline";
-  p.down.Find(1, 1)->clue = "Company";
-  p.down.Find(3, 1)->clue = "Texas";
+  p.Across.Find(1, 1)->Clue = "Feline";
+  p.Down.Find(1, 1)->Clue = "Company";
+  p.Down.Find(3, 1)->Clue = "Texas";
   // a word the grid no longer holds and a word the lists do not know yet
-  p.across.Find(3, 2)->answer = "OLD";
+  p.Across.Find(3, 2)->Answer = "OLD";
   puzzle::PuzzleWord stale;
-  stale.column = 2;
-  stale.row = 2;
-  stale.answer = "GONE";
-  stale.clue = "never written";
-  p.across.Insert(stale);
-  p.down = [&] {
+  stale.Column = 2;
+  stale.Row = 2;
+  stale.Answer = "GONE";
+  stale.Clue = "never written";
+  p.Across.Insert(stale);
+  p.Down = [&] {
     puzzle::WordList kept;
-    for (const auto& w : p.down) {
-      if (w.column != 2) kept.Insert(w);
+    for (const auto& w : p.Down) {
+      if (w.Column != 2) kept.Insert(w);
     }
     return kept;
   }();
-  p.down.Find(1, 1)->solved = true;  // never written as solved
+  p.Down.Find(1, 1)->Solved = true;  // never written as solved
   SaveText out = FormatPuzzleFile(p);
-  EXPECT_EQ(out.file, "Title\r\n3\r\n2\r\nAuthor\r\n" + kRule +
+  EXPECT_EQ(out.File, "Title\r\n3\r\n2\r\nAuthor\r\n" + kRule +
                           " ACROSS\r\n"
                           "1,1 CAT\r\nFeline\r\n \r\n"
                           "1,2 O\r\n\r\n \r\n"
@@ -272,10 +272,10 @@ TEST(MakerWriterTest, WritesEveryRunWithExactLines) {
                           "2,1 A\r\n\r\n \r\n"
                           "3,1 TX\r\nTexas\r\n \r\n" +
                           kRule + " END\r\n");
-  EXPECT_EQ(out.messages, (std::vector<std::string>{"----- ACROSS -----", "Clue missing for O", "Clue missing for x",
+  EXPECT_EQ(out.Messages, (std::vector<std::string>{"----- ACROSS -----", "Clue missing for O", "Clue missing for x",
                                                     "------ DOWN ------", "Clue missing for A", "------ END ------"}));
-  ASSERT_NE(p.down.Find(2, 1), nullptr);  // the save gave the new run a word
-  EXPECT_EQ(p.across.Find(3, 2)->answer, "X");
+  ASSERT_NE(p.Down.Find(2, 1), nullptr);  // the save gave the new run a word
+  EXPECT_EQ(p.Across.Find(3, 2)->Answer, "X");
 }
 
 TEST(MakerWriterTest, AcrossInReadingOrderDownColumnByColumn) {
@@ -283,7 +283,7 @@ TEST(MakerWriterTest, AcrossInReadingOrderDownColumnByColumn) {
       "_A",
       "BA",
   });
-  std::string file = FormatPuzzleFile(p).file;
+  std::string file = FormatPuzzleFile(p).File;
   auto at = [&](const char* entry) { return file.find(std::string(entry) + "\r\n"); };
   EXPECT_LT(at("2,1 A"), at("1,2 BA"));
   EXPECT_LT(at("1,2 B"), at("2,1 AA"));
@@ -297,26 +297,26 @@ TEST(MakerWriterTest, SavedPuzzleLoadsBackTheSame) {
       "O_NO",
       "#ICE",
   });
-  p.title = "Round trip";
-  p.author = "Me";
+  p.Title = "Round trip";
+  p.Author = "Me";
   SyncWords(p);
   testing::ClueEveryWord(p);
-  LoadResult r = ParsePuzzleFile(FormatPuzzleFile(p).file);
-  ASSERT_EQ(r.error, Error::kNone) << r.line;
-  EXPECT_EQ(r.puzzle.title, p.title);
-  EXPECT_EQ(r.puzzle.columns, p.columns);
-  EXPECT_EQ(r.puzzle.rows, p.rows);
-  for (int row = 1; row <= p.rows; ++row) {
-    for (int c = 1; c <= p.columns; ++c) {
-      bool letter = IsLetter(p.grid.at(c, row));
-      EXPECT_EQ(r.puzzle.grid.at(c, row), letter ? p.grid.at(c, row) : puzzle::kBlock) << c << "," << row;
+  LoadResult r = ParsePuzzleFile(FormatPuzzleFile(p).File);
+  ASSERT_EQ(r.Error, Error::kNone) << r.Line;
+  EXPECT_EQ(r.Puzzle.Title, p.Title);
+  EXPECT_EQ(r.Puzzle.Columns, p.Columns);
+  EXPECT_EQ(r.Puzzle.Rows, p.Rows);
+  for (int row = 1; row <= p.Rows; ++row) {
+    for (int c = 1; c <= p.Columns; ++c) {
+      bool letter = IsLetter(p.Grid.at(c, row));
+      EXPECT_EQ(r.Puzzle.Grid.at(c, row), letter ? p.Grid.at(c, row) : puzzle::kBlock) << c << "," << row;
     }
   }
-  for (auto [mine, theirs] : {std::pair{&p.across, &r.puzzle.across}, std::pair{&p.down, &r.puzzle.down}}) {
+  for (auto [mine, theirs] : {std::pair{&p.Across, &r.Puzzle.Across}, std::pair{&p.Down, &r.Puzzle.Down}}) {
     ASSERT_EQ(mine->count(), theirs->count());
     for (size_t i = 0; i < mine->count(); ++i) {
-      EXPECT_EQ(mine->at(i).answer, theirs->at(i).answer);
-      EXPECT_EQ(mine->at(i).clue, theirs->at(i).clue);
+      EXPECT_EQ(mine->at(i).Answer, theirs->at(i).Answer);
+      EXPECT_EQ(mine->at(i).Clue, theirs->at(i).Clue);
     }
   }
 }
@@ -324,9 +324,9 @@ TEST(MakerWriterTest, SavedPuzzleLoadsBackTheSame) {
 TEST(MakerWriterTest, APuzzleWithoutLettersSavesButDoesNotLoad) {
   puzzle::Puzzle p = PuzzleOf({"__", "__"});
   SaveText out = FormatPuzzleFile(p);
-  LoadResult r = ParsePuzzleFile(out.file);
-  EXPECT_EQ(r.error, Error::kLine);
-  EXPECT_EQ(r.line, 6);
+  LoadResult r = ParsePuzzleFile(out.File);
+  EXPECT_EQ(r.Error, Error::kLine);
+  EXPECT_EQ(r.Line, 6);
 }
 
 }  // namespace

@@ -10,17 +10,17 @@ SaveText FormatPuzzleFile(puzzle::Puzzle& puzzle) {
   SyncWords(puzzle);
   std::vector<const puzzle::PuzzleWord*> entries[2];
   for (Direction direction : {Direction::Across, Direction::Down}) {
-    out.messages.push_back(direction == Direction::Across ? "----- ACROSS -----" : "------ DOWN ------");
+    out.Messages.push_back(direction == Direction::Across ? "----- ACROSS -----" : "------ DOWN ------");
     const puzzle::WordList& list = puzzle.words(direction);
     auto& written = entries[direction == Direction::Across ? 0 : 1];
     ForEachRun(puzzle, direction, [&](int column, int row, const std::string& letters) {
       const puzzle::PuzzleWord* word = list.Find(column, row);
       written.push_back(word);
-      if (word->clue.empty()) out.messages.push_back("Clue missing for " + letters);
+      if (word->Clue.empty()) out.Messages.push_back("Clue missing for " + letters);
     });
   }
-  out.messages.push_back("------ END ------");
-  out.file = puzzle::FormatPuzzle(puzzle, entries[0], entries[1], puzzle::StatusLines::Blank);
+  out.Messages.push_back("------ END ------");
+  out.File = puzzle::FormatPuzzle(puzzle, entries[0], entries[1], puzzle::StatusLines::Blank);
   return out;
 }
 

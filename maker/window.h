@@ -16,11 +16,11 @@ struct SavedScreen {
   void Restore();
 
  private:
-  Maker& maker_;
-  std::array<uint8_t, platform::VideoMemory::kBytes> cells_;
-  int column_, row_;
-  uint8_t attribute_;
-  bool cursorVisible_;
+  Maker& Maker_;
+  std::array<uint8_t, platform::VideoMemory::kBytes> Cells_;
+  int Column_, Row_;
+  uint8_t Attribute_;
+  bool CursorVisible_;
 };
 
 // Frame, text red on light grey, one key, then the screen as it was. A box
@@ -29,8 +29,8 @@ void ShowMessageBox(Maker& maker, int column, int row, std::string_view text);
 
 struct PickResult {
   enum Status { kChosen = 0, kLeft = 1, kUnreadable = 2 };
-  int status = kLeft;
-  std::string path;  // absolute, at most kMaxPickedPath characters
+  int Status = kLeft;
+  std::string Path;  // absolute, at most kMaxPickedPath characters
 };
 constexpr size_t kMaxPickedPath = 255;
 

@@ -10,18 +10,18 @@ namespace {
 using testing::PuzzleOf;
 
 struct Listed {
-  int column, row;
-  std::string answer;
+  int Column, Row;
+  std::string Answer;
   bool operator==(const Listed&) const = default;
 };
 
 std::vector<Listed> Words(const puzzle::WordList& list) {
   std::vector<Listed> out;
-  for (const puzzle::PuzzleWord& w : list) out.push_back({w.column, w.row, w.answer});
+  for (const puzzle::PuzzleWord& w : list) out.push_back({w.Column, w.Row, w.Answer});
   return out;
 }
 
-void PrintTo(const Listed& w, std::ostream* os) { *os << w.column << "," << w.row << " " << w.answer; }
+void PrintTo(const Listed& w, std::ostream* os) { *os << w.Column << "," << w.Row << " " << w.Answer; }
 
 TEST(SyncWordsTest, EveryRunBecomesAWordSingleLettersIncluded) {
   puzzle::Puzzle p = PuzzleOf({
@@ -30,10 +30,10 @@ TEST(SyncWordsTest, EveryRunBecomesAWordSingleLettersIncluded) {
       "R_ED",
   });
   SyncWords(p);
-  EXPECT_EQ(Words(p.across),
+  EXPECT_EQ(Words(p.Across),
             (std::vector<Listed>{{1, 1, "CAT"}, {1, 2, "A"}, {3, 2, "OX"}, {1, 3, "R"}, {3, 3, "ED"}}));
-  EXPECT_EQ(Words(p.down), (std::vector<Listed>{{1, 1, "CAR"}, {2, 1, "A"}, {3, 1, "TOE"}, {4, 2, "XD"}}));
-  for (const auto& w : p.across) EXPECT_TRUE(w.clue.empty() && !w.solved);
+  EXPECT_EQ(Words(p.Down), (std::vector<Listed>{{1, 1, "CAR"}, {2, 1, "A"}, {3, 1, "TOE"}, {4, 2, "XD"}}));
+  for (const auto& w : p.Across) EXPECT_TRUE(w.Clue.empty() && !w.Solved);
 }
 
 TEST(SyncWordsTest, KeepsCluesAndFlagsAndLeavesStaleWordsAlone) {
@@ -42,41 +42,41 @@ TEST(SyncWordsTest, KeepsCluesAndFlagsAndLeavesStaleWordsAlone) {
       "O#_",
   });
   SyncWords(p);
-  p.across.Find(1, 1)->clue = "feline";
-  p.across.Find(1, 1)->solved = true;
-  p.down.Find(1, 1)->clue = "baby bed";
-  p.down.Find(3, 1)->clue = "a letter";
+  p.Across.Find(1, 1)->Clue = "feline";
+  p.Across.Find(1, 1)->Solved = true;
+  p.Down.Find(1, 1)->Clue = "baby bed";
+  p.Down.Find(3, 1)->Clue = "a letter";
   // the grid editor changes a letter and blocks the start of a down word
-  p.grid.at(2, 1) = 'o';
-  p.grid.at(3, 1) = puzzle::kBlock;
+  p.Grid.at(2, 1) = 'o';
+  p.Grid.at(3, 1) = puzzle::kBlock;
   SyncWords(p);
-  ASSERT_NE(p.across.Find(1, 1), nullptr);
-  EXPECT_EQ(p.across.Find(1, 1)->answer, "CO");
-  EXPECT_EQ(p.across.Find(1, 1)->clue, "feline");
-  EXPECT_TRUE(p.across.Find(1, 1)->solved);
-  EXPECT_EQ(p.down.Find(1, 1)->clue, "baby bed");
-  ASSERT_NE(p.down.Find(3, 1), nullptr);  // kept in memory, no longer a run
-  EXPECT_EQ(p.down.Find(3, 1)->answer, "T");
-  EXPECT_EQ(p.down.Find(3, 1)->clue, "a letter");
-  EXPECT_EQ(p.down.Find(2, 1)->answer, "O");
+  ASSERT_NE(p.Across.Find(1, 1), nullptr);
+  EXPECT_EQ(p.Across.Find(1, 1)->Answer, "CO");
+  EXPECT_EQ(p.Across.Find(1, 1)->Clue, "feline");
+  EXPECT_TRUE(p.Across.Find(1, 1)->Solved);
+  EXPECT_EQ(p.Down.Find(1, 1)->Clue, "baby bed");
+  ASSERT_NE(p.Down.Find(3, 1), nullptr);  // kept in memory, no longer a run
+  EXPECT_EQ(p.Down.Find(3, 1)->Answer, "T");
+  EXPECT_EQ(p.Down.Find(3, 1)->Clue, "a letter");
+  EXPECT_EQ(p.Down.Find(2, 1)->Answer, "O");
 }
 
 TEST(SyncWordsTest, OnlyTheShownGridCounts) {
   puzzle::Puzzle p = PuzzleOf({"AB"});
-  p.grid.at(3, 1) = 'C';  // beyond the puzzle's columns
-  p.grid.at(1, 2) = 'D';  // beyond its rows
+  p.Grid.at(3, 1) = 'C';  // beyond the puzzle's columns
+  p.Grid.at(1, 2) = 'D';  // beyond its rows
   SyncWords(p);
-  EXPECT_EQ(Words(p.across), (std::vector<Listed>{{1, 1, "AB"}}));
-  EXPECT_EQ(Words(p.down), (std::vector<Listed>{{1, 1, "A"}, {2, 1, "B"}}));
+  EXPECT_EQ(Words(p.Across), (std::vector<Listed>{{1, 1, "AB"}}));
+  EXPECT_EQ(Words(p.Down), (std::vector<Listed>{{1, 1, "A"}, {2, 1, "B"}}));
 }
 
 enum class Walk { kNextAcross, kPreviousAcross, kNextDown, kPreviousDown };
 
 struct WalkCase {
-  const char* name;
-  std::vector<std::string> grid;
-  Walk walk;
-  Cell from, to;
+  const char* Name;
+  std::vector<std::string> Grid;
+  maker::Walk Walk;
+  Cell From, To;
 };
 
 // Across starts in reading order: 1,1  4,1  2,2  1,3  4,3.
@@ -91,16 +91,16 @@ class WalkTest : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(WalkTest, LandsOnTheExpectedStart) {
   const WalkCase& c = GetParam();
-  puzzle::Puzzle p = PuzzleOf(c.grid);
+  puzzle::Puzzle p = PuzzleOf(c.Grid);
   Cell got;
-  switch (c.walk) {
-    case Walk::kNextAcross: got = NextAcross(p, c.from); break;
-    case Walk::kPreviousAcross: got = PreviousAcross(p, c.from); break;
-    case Walk::kNextDown: got = NextDown(p, c.from); break;
-    case Walk::kPreviousDown: got = PreviousDown(p, c.from); break;
+  switch (c.Walk) {
+    case Walk::kNextAcross: got = NextAcross(p, c.From); break;
+    case Walk::kPreviousAcross: got = PreviousAcross(p, c.From); break;
+    case Walk::kNextDown: got = NextDown(p, c.From); break;
+    case Walk::kPreviousDown: got = PreviousDown(p, c.From); break;
   }
-  EXPECT_EQ(got.column, c.to.column) << c.name;
-  EXPECT_EQ(got.row, c.to.row) << c.name;
+  EXPECT_EQ(got.Column, c.To.Column) << c.Name;
+  EXPECT_EQ(got.Row, c.To.Row) << c.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WalkTest, EndsOnAGridWithoutLetters) {
   for (const auto& rows : {std::vector<std::string>{"_#_", "___"}, std::vector<std::string>{"#"}}) {
     puzzle::Puzzle p = PuzzleOf(rows);
-    for (int r = 1; r <= p.rows; ++r) {
-      for (int c = 1; c <= p.columns; ++c) {
+    for (int r = 1; r <= p.Rows; ++r) {
+      for (int c = 1; c <= p.Columns; ++c) {
         for (Cell to :
              {NextAcross(p, {c, r}), PreviousAcross(p, {c, r}), NextDown(p, {c, r}), PreviousDown(p, {c, r})}) {
-          EXPECT_TRUE(to.column >= 1 && to.column <= p.columns && to.row >= 1 && to.row <= p.rows)
-              << "from " << c << "," << r << " to " << to.column << "," << to.row;
+          EXPECT_TRUE(to.Column >= 1 && to.Column <= p.Columns && to.Row >= 1 && to.Row <= p.Rows)
+              << "from " << c << "," << r << " to " << to.Column << "," << to.Row;
         }
       }
     }

@@ -14,10 +14,10 @@ bool EndsSection(const std::string& line) { return !line.empty() && line[0] == '
 
 Header ReadHeader(text::LineSource& lines) {
   Header h;
-  h.title = lines.NextLine();
-  h.columns = Number(lines.NextLine());
-  h.rows = Number(lines.NextLine());
-  h.author = lines.NextLine();
+  h.Title = lines.NextLine();
+  h.Columns = Number(lines.NextLine());
+  h.Rows = Number(lines.NextLine());
+  h.Author = lines.NextLine();
   return h;
 }
 
@@ -26,9 +26,9 @@ Position ParsePosition(std::string_view line) {
   size_t comma = line.find(',');
   size_t blank = line.find(' ');
   if (comma == std::string_view::npos || blank == std::string_view::npos) return p;
-  p.column = Number(line.substr(0, comma + 1));
-  p.row = Number(line.substr(comma, blank + 1));
-  p.answer = std::string(line.substr(blank + 1));
+  p.Column = Number(line.substr(0, comma + 1));
+  p.Row = Number(line.substr(comma, blank + 1));
+  p.Answer = std::string(line.substr(blank + 1));
   return p;
 }
 
@@ -39,66 +39,66 @@ Status ParseStatus(std::string_view line) {
 
 PuzzleWord WordOf(const Entry& entry) {
   PuzzleWord word;
-  word.column = static_cast<uint8_t>(entry.position.column);
-  word.row = static_cast<uint8_t>(entry.position.row);
-  word.answer = entry.position.answer.substr(0, kAnswerLength);
-  word.clue = entry.clue.substr(0, kClueLength);
-  word.solved = entry.status == Status::Solved;
+  word.Column = static_cast<uint8_t>(entry.Position.Column);
+  word.Row = static_cast<uint8_t>(entry.Position.Row);
+  word.Answer = entry.Position.Answer.substr(0, kAnswerLength);
+  word.Clue = entry.Clue.substr(0, kClueLength);
+  word.Solved = entry.Status == Status::Solved;
   return word;
 }
 
-PuzzleParser::PuzzleParser(text::LineSource& lines) : lines_(lines) {
-  header_ = ReadHeader(lines_);
-  count_ = 4;
+PuzzleParser::PuzzleParser(text::LineSource& lines) : Lines_(lines) {
+  Header_ = ReadHeader(Lines_);
+  Count_ = 4;
   Read();  // the ACROSS header
-  pending_ = Read();
+  Pending_ = Read();
 }
 
 std::string PuzzleParser::Read() {
-  ++count_;
-  return lines_.NextLine();
+  ++Count_;
+  return Lines_.NextLine();
 }
 
 std::optional<Entry> PuzzleParser::Next() {
-  if (done_) return std::nullopt;
+  if (Done_) return std::nullopt;
   Entry e;
-  e.direction = direction_;
-  e.line = count_;
-  e.position = ParsePosition(pending_);
-  done_ = pending_.empty();
-  e.clue = Read();
-  e.status = ParseStatus(Read());
-  if (done_) return e;
-  pending_ = Read();
-  if (EndsSection(pending_)) {
-    if (direction_ == Direction::Down) {
-      done_ = complete_ = true;
+  e.Direction = Direction_;
+  e.Line = Count_;
+  e.Position = ParsePosition(Pending_);
+  Done_ = Pending_.empty();
+  e.Clue = Read();
+  e.Status = ParseStatus(Read());
+  if (Done_) return e;
+  Pending_ = Read();
+  if (EndsSection(Pending_)) {
+    if (Direction_ == Direction::Down) {
+      Done_ = Complete_ = true;
     } else {
-      direction_ = Direction::Down;
-      pending_ = Read();
+      Direction_ = Direction::Down;
+      Pending_ = Read();
     }
   }
   return e;
 }
 
 bool FitsGrid(const Position& position, Direction direction) {
-  Cell last = CellOf(position.column, position.row, direction, static_cast<int>(position.answer.size()) - 1);
-  return Grid::Inside(position.column, position.row) && Grid::Inside(last.column, last.row);
+  Cell last = CellOf(position.Column, position.Row, direction, static_cast<int>(position.Answer.size()) - 1);
+  return Grid::Inside(position.Column, position.Row) && Grid::Inside(last.Column, last.Row);
 }
 
 bool LetterMap::Fits(const Position& position, Direction direction) const {
-  for (size_t k = 0; k < position.answer.size(); ++k) {
-    int16_t placed = at(CellOf(position.column, position.row, direction, static_cast<int>(k)));
+  for (size_t k = 0; k < position.Answer.size(); ++k) {
+    int16_t placed = at(CellOf(position.Column, position.Row, direction, static_cast<int>(k)));
     if (placed == kNone) continue;
-    if (direction == Direction::Across || placed != static_cast<uint8_t>(position.answer[k])) return false;
+    if (direction == Direction::Across || placed != static_cast<uint8_t>(position.Answer[k])) return false;
   }
   return true;
 }
 
 void LetterMap::Lay(const Position& position, Direction direction) {
-  for (size_t k = 0; k < position.answer.size(); ++k) {
-    at(CellOf(position.column, position.row, direction, static_cast<int>(k))) = static_cast<uint8_t>(
-        position.answer[k]);
+  for (size_t k = 0; k < position.Answer.size(); ++k) {
+    at(CellOf(position.Column, position.Row, direction, static_cast<int>(k))) = static_cast<uint8_t>(
+        position.Answer[k]);
   }
 }
 
@@ -111,9 +111,9 @@ void Line(std::string& out, std::string_view text) {
 
 void Entries(std::string& out, std::span<const PuzzleWord* const> words, StatusLines status) {
   for (const PuzzleWord* w : words) {
-    Line(out, std::to_string(w->column) + "," + std::to_string(w->row) + " " + text::UpperCase(w->answer));
-    Line(out, w->clue);
-    Line(out, status == StatusLines::Blank ? " " : w->solved ? "*" : "");
+    Line(out, std::to_string(w->Column) + "," + std::to_string(w->Row) + " " + text::UpperCase(w->Answer));
+    Line(out, w->Clue);
+    Line(out, status == StatusLines::Blank ? " " : w->Solved ? "*" : "");
   }
 }
 
@@ -128,10 +128,10 @@ std::vector<const PuzzleWord*> InOrder(const WordList& list) {
 std::string FormatPuzzle(const Puzzle& puzzle, std::span<const PuzzleWord* const> across,
                          std::span<const PuzzleWord* const> down, StatusLines status) {
   std::string out;
-  Line(out, puzzle.title);
-  Line(out, std::to_string(puzzle.columns));
-  Line(out, std::to_string(puzzle.rows));
-  Line(out, puzzle.author);
+  Line(out, puzzle.Title);
+  Line(out, std::to_string(puzzle.Columns));
+  Line(out, std::to_string(puzzle.Rows));
+  Line(out, puzzle.Author);
   Line(out, kAcrossHeader);
   Entries(out, across, status);
   Line(out, kDownHeader);
@@ -141,7 +141,7 @@ std::string FormatPuzzle(const Puzzle& puzzle, std::span<const PuzzleWord* const
 }
 
 std::string FormatPuzzle(const Puzzle& puzzle) {
-  return FormatPuzzle(puzzle, InOrder(puzzle.across), InOrder(puzzle.down), StatusLines::Progress);
+  return FormatPuzzle(puzzle, InOrder(puzzle.Across), InOrder(puzzle.Down), StatusLines::Progress);
 }
 
 }  // namespace zw::puzzle

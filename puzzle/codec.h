@@ -36,10 +36,10 @@ inline constexpr std::string_view kEndLine = "----------------------------------
 
 // Lines 1 to 4, each whole.
 struct Header {
-  std::string title;
-  int16_t columns = 0;
-  int16_t rows = 0;
-  std::string author;
+  std::string Title;
+  int16_t Columns = 0;
+  int16_t Rows = 0;
+  std::string Author;
 };
 inline constexpr int kColumnsLine = 2;
 inline constexpr int kRowsLine = 3;
@@ -53,9 +53,9 @@ Header ReadHeader(text::LineSource& lines);
 // included). A line without comma or blank reads as column 0 or an empty
 // answer, which no reader accepts.
 struct Position {
-  int column = 0;
-  int row = 0;
-  std::string answer;
+  int Column = 0;
+  int Row = 0;
+  std::string Answer;
 };
 Position ParsePosition(std::string_view line);
 
@@ -63,13 +63,13 @@ enum class Status { Open, Solved, Bad };
 Status ParseStatus(std::string_view line);
 
 struct Entry {
-  Direction direction = Direction::Across;
-  Position position;
-  std::string clue;  // the whole line
-  Status status = Status::Open;
-  int line = 0;  // of the position line; the clue and the status follow it
+  puzzle::Direction Direction = puzzle::Direction::Across;
+  puzzle::Position Position;
+  std::string Clue;  // the whole line
+  puzzle::Status Status = puzzle::Status::Open;
+  int Line = 0;  // of the position line; the clue and the status follow it
 
-  int statusLine() const { return line + 2; }
+  int statusLine() const { return Line + 2; }
 };
 
 // The word an entry names, its answer and clue cut to what a word keeps.
@@ -81,24 +81,24 @@ class PuzzleParser {
  public:
   // Reads the header and the ACROSS header line.
   explicit PuzzleParser(text::LineSource& lines);
-  const Header& header() const { return header_; }
+  const Header& header() const { return Header_; }
   // The next entry, across ones first; nothing once the end line is read.
   // An empty position line (as every line past the end of a file reads)
   // is the last entry given, so a file without its end line ends too.
   std::optional<Entry> Next();
   // The end line was read: every entry has been given.
-  bool complete() const { return complete_; }
+  bool complete() const { return Complete_; }
 
  private:
   std::string Read();
 
-  text::LineSource& lines_;
-  Header header_;
-  int count_ = 0;
-  std::string pending_;  // the next position line
-  Direction direction_ = Direction::Across;
-  bool done_ = false;
-  bool complete_ = false;
+  text::LineSource& Lines_;
+  Header Header_;
+  int Count_ = 0;
+  std::string Pending_;  // the next position line
+  Direction Direction_ = Direction::Across;
+  bool Done_ = false;
+  bool Complete_ = false;
 };
 
 // The last cell of the word lies inside the 20 by 20 grid too (the first is
@@ -110,7 +110,7 @@ bool FitsGrid(const Position& position, Direction direction);
 // letter there is the same byte.
 class LetterMap {
  public:
-  LetterMap() { letters_.fill(kNone); }
+  LetterMap() { Letters_.fill(kNone); }
   // The word must fit the grid.
   bool Fits(const Position& position, Direction direction) const;
   void Lay(const Position& position, Direction direction);
@@ -119,9 +119,9 @@ class LetterMap {
   // "none yet" lies outside the bytes: were NUL to mean none, acceptance
   // would hang on the order of the words.
   static constexpr int16_t kNone = -1;
-  int16_t& at(Cell cell) { return letters_[static_cast<size_t>((cell.row - 1) * kMaxGrid + cell.column - 1)]; }
-  int16_t at(Cell cell) const { return letters_[static_cast<size_t>((cell.row - 1) * kMaxGrid + cell.column - 1)]; }
-  std::array<int16_t, kMaxGrid * kMaxGrid> letters_;
+  int16_t& at(Cell cell) { return Letters_[static_cast<size_t>((cell.Row - 1) * kMaxGrid + cell.Column - 1)]; }
+  int16_t at(Cell cell) const { return Letters_[static_cast<size_t>((cell.Row - 1) * kMaxGrid + cell.Column - 1)]; }
+  std::array<int16_t, kMaxGrid * kMaxGrid> Letters_;
 };
 
 // What a writer puts on each status line: the game keeps a caller's

@@ -16,9 +16,9 @@ std::string Join(const std::vector<std::string>& lines) {
 
 TEST(Codec, PositionLines) {
   struct Case {
-    const char* line;
-    int column, row;
-    const char* answer;
+    const char* Line;
+    int Column, Row;
+    const char* Answer;
   };
   const Case cases[] = {
       {"3,1 CAT", 3, 1, "CAT"},
@@ -35,43 +35,43 @@ TEST(Codec, PositionLines) {
       {"---------------------------------------------------- DOWN", 0, 0, ""},
   };
   for (const Case& c : cases) {
-    Position p = ParsePosition(c.line);
-    EXPECT_EQ(p.column, c.column) << c.line;
-    EXPECT_EQ(p.row, c.row) << c.line;
-    EXPECT_EQ(p.answer, c.answer) << c.line;
+    Position p = ParsePosition(c.Line);
+    EXPECT_EQ(p.Column, c.Column) << c.Line;
+    EXPECT_EQ(p.Row, c.Row) << c.Line;
+    EXPECT_EQ(p.Answer, c.Answer) << c.Line;
   }
 }
 
 TEST(Codec, StatusLines) {
   struct Case {
-    const char* line;
-    Status status;
+    const char* Line;
+    puzzle::Status Status;
   };
   const Case cases[] = {
       {"", Status::Open},     {" ", Status::Open}, {" and more", Status::Open}, {"*", Status::Solved},
       {"*x", Status::Solved}, {"x", Status::Bad},  {"-", Status::Bad},          {"\t", Status::Bad},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseStatus(c.line), c.status) << '"' << c.line << '"';
+  for (const Case& c : cases) EXPECT_EQ(ParseStatus(c.Line), c.Status) << '"' << c.Line << '"';
 }
 
 struct Seen {
-  Direction direction;
-  int line;
-  std::string answer;
-  std::string clue;
-  Status status;
+  puzzle::Direction Direction;
+  int Line;
+  std::string Answer;
+  std::string Clue;
+  puzzle::Status Status;
   bool operator==(const Seen&) const = default;
 };
 
 void PrintTo(const Seen& s, std::ostream* os) {
-  *os << (s.direction == Direction::Across ? "across" : "down") << " line " << s.line << " " << s.answer << " / "
-      << s.clue;
+  *os << (s.Direction == Direction::Across ? "across" : "down") << " line " << s.Line << " " << s.Answer << " / "
+      << s.Clue;
 }
 
 std::vector<Seen> EntriesOf(PuzzleParser& parser, size_t limit = 100) {
   std::vector<Seen> seen;
   while (std::optional<Entry> e = parser.Next()) {
-    seen.push_back({e->direction, e->line, e->position.answer, e->clue, e->status});
+    seen.push_back({e->Direction, e->Line, e->Position.Answer, e->Clue, e->Status});
     if (seen.size() >= limit) break;  // a parser that never ends fails below instead of hanging
   }
   return seen;
@@ -82,10 +82,10 @@ TEST(Codec, ParserGivesEachEntryWithItsLineNumber) {
                                  "-", "2,1 AX", "Chopper", "x", "---- END", "never read"});
   text::TextLines lines(file);
   PuzzleParser parser(lines);
-  EXPECT_EQ(parser.header().title, "Title");
-  EXPECT_EQ(parser.header().columns, 3);
-  EXPECT_EQ(parser.header().rows, 2);
-  EXPECT_EQ(parser.header().author, "Author");
+  EXPECT_EQ(parser.header().Title, "Title");
+  EXPECT_EQ(parser.header().Columns, 3);
+  EXPECT_EQ(parser.header().Rows, 2);
+  EXPECT_EQ(parser.header().Author, "Author");
   EXPECT_EQ(EntriesOf(parser), (std::vector<Seen>{{Direction::Across, 6, "CAT", "Feline", Status::Solved},
                                                   {Direction::Across, 9, "X", "", Status::Open},
                                                   {Direction::Down, 13, "AX", "Chopper", Status::Bad}}));
@@ -94,9 +94,9 @@ TEST(Codec, ParserGivesEachEntryWithItsLineNumber) {
 
 TEST(Codec, ParserEndsOnAFileWithoutItsEndLine) {
   struct Case {
-    const char* what;
-    std::vector<std::string> lines;
-    std::vector<Seen> entries;
+    const char* What;
+    std::vector<std::string> Lines;
+    std::vector<Seen> Entries;
   };
   const Case cases[] = {
       {"an empty file", {}, {{Direction::Across, 6, "", "", Status::Open}}},
@@ -114,44 +114,44 @@ TEST(Codec, ParserEndsOnAFileWithoutItsEndLine) {
        {{Direction::Across, 6, "", "1,1 COW", Status::Bad}, {Direction::Across, 9, "", "---- END", Status::Open}}},
   };
   for (const Case& c : cases) {
-    const std::string file = Join(c.lines);
+    const std::string file = Join(c.Lines);
     text::TextLines lines(file);
     PuzzleParser parser(lines);
-    EXPECT_EQ(EntriesOf(parser), c.entries) << c.what;
-    EXPECT_FALSE(parser.complete()) << c.what;
+    EXPECT_EQ(EntriesOf(parser), c.Entries) << c.What;
+    EXPECT_FALSE(parser.complete()) << c.What;
   }
 }
 
 TEST(Codec, HeaderReaderReadsFourLinesOnly) {
   struct Counted : text::LineSource {
-    text::TextLines lines{"A title\r\n 12 columns\r\n7\r\nAn author\r\nline 5\r\n"};
-    int read = 0;
+    text::TextLines Lines{"A title\r\n 12 columns\r\n7\r\nAn author\r\nline 5\r\n"};
+    int Read = 0;
     std::string NextLine() override {
-      ++read;
-      return lines.NextLine();
+      ++Read;
+      return Lines.NextLine();
     }
   } counted;
   Header h = ReadHeader(counted);
-  EXPECT_EQ(h.title, "A title");
-  EXPECT_EQ(h.columns, 12);
-  EXPECT_EQ(h.rows, 7);
-  EXPECT_EQ(h.author, "An author");
-  EXPECT_EQ(counted.read, 4);
+  EXPECT_EQ(h.Title, "A title");
+  EXPECT_EQ(h.Columns, 12);
+  EXPECT_EQ(h.Rows, 7);
+  EXPECT_EQ(h.Author, "An author");
+  EXPECT_EQ(counted.Read, 4);
 }
 
 Position At(int column, int row, std::string answer) { return Position{column, row, std::move(answer)}; }
 
 TEST(Codec, CrossingRule) {
   struct Word {
-    Position position;
-    Direction direction;
+    puzzle::Position Position;
+    puzzle::Direction Direction;
   };
   const auto A = Direction::Across, D = Direction::Down;
   struct Case {
-    const char* what;
-    std::vector<Word> laid;
-    Word next;
-    bool fits;
+    const char* What;
+    std::vector<Word> Laid;
+    Word Next;
+    bool Fits;
   };
   const Case cases[] = {
       {"an empty grid", {}, {At(1, 1, "CAT"), A}, true},
@@ -168,16 +168,16 @@ TEST(Codec, CrossingRule) {
   };
   for (const Case& c : cases) {
     LetterMap letters;
-    for (const Word& w : c.laid) letters.Lay(w.position, w.direction);
-    EXPECT_EQ(letters.Fits(c.next.position, c.next.direction), c.fits) << c.what;
+    for (const Word& w : c.Laid) letters.Lay(w.Position, w.Direction);
+    EXPECT_EQ(letters.Fits(c.Next.Position, c.Next.Direction), c.Fits) << c.What;
   }
 }
 
 TEST(Codec, FitsTheGrid) {
   struct Case {
-    Position position;
-    Direction direction;
-    bool fits;
+    puzzle::Position Position;
+    puzzle::Direction Direction;
+    bool Fits;
   };
   const Case cases[] = {
       {At(17, 1, "CATS"), Direction::Across, true}, {At(18, 1, "CATS"), Direction::Across, false},
@@ -186,17 +186,17 @@ TEST(Codec, FitsTheGrid) {
       {At(21, 1, "X"), Direction::Down, false},     {At(1, 1, ""), Direction::Across, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FitsGrid(c.position, c.direction), c.fits)
-        << c.position.column << "," << c.position.row << " " << c.position.answer.size();
+    EXPECT_EQ(FitsGrid(c.Position, c.Direction), c.Fits)
+        << c.Position.Column << "," << c.Position.Row << " " << c.Position.Answer.size();
   }
 }
 
 TEST(Codec, FormatterWritesEachWritersStatusLines) {
   Puzzle p;
-  p.title = "Little one";
-  p.columns = 3;
-  p.rows = 3;
-  p.author = "The Sysop";
+  p.Title = "Little one";
+  p.Columns = 3;
+  p.Rows = 3;
+  p.Author = "The Sysop";
   PuzzleWord cat{1, 1, "cat", "Feline", true};
   PuzzleWord cow{1, 1, "COW", "", false};
   PuzzleWord ow{2, 2, "OW", "Ouch", false};
@@ -211,9 +211,9 @@ TEST(Codec, FormatterWritesEachWritersStatusLines) {
             head + "1,1 CAT\r\nFeline\r\n*\r\n" + downHeader + "2,2 OW\r\nOuch\r\n\r\n1,1 COW\r\n\r\n\r\n" + end);
   EXPECT_EQ(FormatPuzzle(p, across, down, StatusLines::Blank),
             head + "1,1 CAT\r\nFeline\r\n \r\n" + downHeader + "2,2 OW\r\nOuch\r\n \r\n1,1 COW\r\n\r\n \r\n" + end);
-  p.across.Insert(cat);
-  p.down.Insert(ow);
-  p.down.Insert(cow);
+  p.Across.Insert(cat);
+  p.Down.Insert(ow);
+  p.Down.Insert(cow);
   EXPECT_EQ(FormatPuzzle(p),
             head + "1,1 CAT\r\nFeline\r\n*\r\n" + downHeader + "1,1 COW\r\n\r\n\r\n2,2 OW\r\nOuch\r\n\r\n" + end);
 }

@@ -9,24 +9,24 @@ namespace zw::puzzle {
 namespace {
 
 struct Word {
-  bool across;
-  int column, row;
-  const char* answer;
-  bool solved;
+  bool Across;
+  int Column, Row;
+  const char* Answer;
+  bool Solved;
 };
 
 Puzzle Make(const std::vector<Word>& words) {
   Puzzle p;
-  p.title = "T";
-  p.columns = p.rows = 5;
+  p.Title = "T";
+  p.Columns = p.Rows = 5;
   for (const Word& w : words) {
     PuzzleWord word;
-    word.column = static_cast<uint8_t>(w.column);
-    word.row = static_cast<uint8_t>(w.row);
-    word.answer = w.answer;
-    word.clue = "clue";
-    word.solved = w.solved;
-    (w.across ? p.across : p.down).Insert(word);
+    word.Column = static_cast<uint8_t>(w.Column);
+    word.Row = static_cast<uint8_t>(w.Row);
+    word.Answer = w.Answer;
+    word.Clue = "clue";
+    word.Solved = w.Solved;
+    (w.Across ? p.Across : p.Down).Insert(word);
   }
   return p;
 }
@@ -34,10 +34,10 @@ Puzzle Make(const std::vector<Word>& words) {
 // The solved marks of a puzzle, across words first, as "A1,1" / "D1,1".
 std::vector<std::string> Solved(const Puzzle& p) {
   std::vector<std::string> out;
-  for (const auto* list : {&p.across, &p.down}) {
+  for (const auto* list : {&p.Across, &p.Down}) {
     for (const PuzzleWord& w : *list) {
-      if (w.solved)
-        out.push_back((list == &p.across ? "A" : "D") + std::to_string(w.column) + "," + std::to_string(w.row));
+      if (w.Solved)
+        out.push_back((list == &p.Across ? "A" : "D") + std::to_string(w.Column) + "," + std::to_string(w.Row));
     }
   }
   return out;
@@ -45,9 +45,9 @@ std::vector<std::string> Solved(const Puzzle& p) {
 
 TEST(MergeSolvedWords, MarksWhatThisVisitSolvedInTheFileAsItIsNow) {
   struct Case {
-    const char* what;
-    std::vector<Word> asRead, played, onDisk;
-    std::vector<std::string> solved;
+    const char* What;
+    std::vector<Word> AsRead, Played, OnDisk;
+    std::vector<std::string> Solved;
   };
   const Case cases[] = {
       {"another caller's word stays, this caller's is added",
@@ -92,11 +92,11 @@ TEST(MergeSolvedWords, MarksWhatThisVisitSolvedInTheFileAsItIsNow) {
        {"A1,1"}},
   };
   for (const Case& c : cases) {
-    Puzzle onDisk = Make(c.onDisk);
-    onDisk.title = "the sysop's title";
-    MergeSolvedWords(onDisk, Make(c.asRead), Make(c.played));
-    EXPECT_EQ(Solved(onDisk), c.solved) << c.what;
-    EXPECT_EQ(onDisk.title, "the sysop's title") << c.what;
+    Puzzle onDisk = Make(c.OnDisk);
+    onDisk.Title = "the sysop's title";
+    MergeSolvedWords(onDisk, Make(c.AsRead), Make(c.Played));
+    EXPECT_EQ(Solved(onDisk), c.Solved) << c.What;
+    EXPECT_EQ(onDisk.Title, "the sysop's title") << c.What;
   }
 }
 

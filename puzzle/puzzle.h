@@ -39,65 +39,65 @@ constexpr size_t kClueLength = 75;
 enum class Direction { Across, Down };
 
 struct PuzzleWord {
-  uint8_t column = 0;  // of the first letter, from 1
-  uint8_t row = 0;
-  std::string answer;  // at most kAnswerLength; capitals in every file the programs write
-  std::string clue;    // at most kClueLength
-  bool solved = false;
+  uint8_t Column = 0;  // of the first letter, from 1
+  uint8_t Row = 0;
+  std::string Answer;  // at most kAnswerLength; capitals in every file the programs write
+  std::string Clue;    // at most kClueLength
+  bool Solved = false;
 };
 
 // Words ordered by start position, row first, then column; at most one word
 // per start.
 class WordList {
  public:
-  size_t count() const { return words_.size(); }
-  bool empty() const { return words_.empty(); }
-  PuzzleWord& at(size_t index) { return words_[index]; }
-  const PuzzleWord& at(size_t index) const { return words_[index]; }
+  size_t count() const { return Words_.size(); }
+  bool empty() const { return Words_.empty(); }
+  PuzzleWord& at(size_t index) { return Words_[index]; }
+  const PuzzleWord& at(size_t index) const { return Words_[index]; }
   // False (and the list unchanged) when a word with that start is there already.
   bool Insert(PuzzleWord word);
   PuzzleWord* Find(int column, int row);
   const PuzzleWord* Find(int column, int row) const;
-  void Clear() { words_.clear(); }
-  auto begin() { return words_.begin(); }
-  auto end() { return words_.end(); }
-  auto begin() const { return words_.begin(); }
-  auto end() const { return words_.end(); }
+  void Clear() { Words_.clear(); }
+  auto begin() { return Words_.begin(); }
+  auto end() { return Words_.end(); }
+  auto begin() const { return Words_.begin(); }
+  auto end() const { return Words_.end(); }
 
  private:
-  std::vector<PuzzleWord> words_;
+  std::vector<PuzzleWord> Words_;
 };
 
 // Cells indexed (column, row), both from 1 to 20.
 class Grid {
  public:
   Grid() { Fill(kBlock); }
-  uint8_t& at(int column, int row) { return cells_[(row - 1) * kMaxGrid + (column - 1)]; }
-  uint8_t at(int column, int row) const { return cells_[(row - 1) * kMaxGrid + (column - 1)]; }
+  uint8_t& at(int column, int row) { return Cells_[(row - 1) * kMaxGrid + (column - 1)]; }
+  uint8_t at(int column, int row) const { return Cells_[(row - 1) * kMaxGrid + (column - 1)]; }
   static bool Inside(int column, int row) { return column >= 1 && column <= kMaxGrid && row >= 1 && row <= kMaxGrid; }
-  void Fill(uint8_t value) { cells_.fill(value); }
+  void Fill(uint8_t value) { Cells_.fill(value); }
 
  private:
-  std::array<uint8_t, kMaxGrid * kMaxGrid> cells_{};
+  std::array<uint8_t, kMaxGrid * kMaxGrid> Cells_{};
 };
 
 struct Puzzle {
-  std::string title;
-  std::string author;
-  int16_t columns = 0;
-  int16_t rows = 0;
-  WordList down;
-  WordList across;
-  Grid grid;  // every cell a block at first
+  std::string Title;
+  std::string Author;
+  int16_t Columns = 0;
+  int16_t Rows = 0;
+  WordList Down;
+  WordList Across;
+  puzzle::Grid Grid;  // every cell a block at first
 
-  WordList& words(Direction direction) { return direction == Direction::Across ? across : down; }
-  const WordList& words(Direction direction) const { return direction == Direction::Across ? across : down; }
+  WordList& words(Direction direction) { return direction == Direction::Across ? Across : Down; }
+  const WordList& words(Direction direction) const { return direction == Direction::Across ? Across : Down; }
 };
 
 // The cell of letter k of a word that starts at (column, row).
 struct Cell {
-  int column = 1;
-  int row = 1;
+  int Column = 1;
+  int Row = 1;
   bool operator==(const Cell&) const = default;
 };
 inline Cell CellOf(int column, int row, Direction direction, int k) {

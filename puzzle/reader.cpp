@@ -20,10 +20,10 @@ constexpr size_t kTitleLength = 80;
 // word's cells show "_", and a cell only unsolved down words cover stays
 // hidden like a block.
 void Show(Grid& grid, const Position& p, Direction direction, bool solved) {
-  for (size_t k = 0; k < p.answer.size(); ++k) {
-    Cell c = CellOf(p.column, p.row, direction, static_cast<int>(k));
-    uint8_t& cell = grid.at(c.column, c.row);
-    const auto letter = static_cast<uint8_t>(p.answer[k]);
+  for (size_t k = 0; k < p.Answer.size(); ++k) {
+    Cell c = CellOf(p.Column, p.Row, direction, static_cast<int>(k));
+    uint8_t& cell = grid.at(c.Column, c.Row);
+    const auto letter = static_cast<uint8_t>(p.Answer[k]);
     if (solved) {
       cell = letter;
     } else if (direction == Direction::Across) {
@@ -35,15 +35,15 @@ void Show(Grid& grid, const Position& p, Direction direction, bool solved) {
 }
 
 PuzzleError Check(const Puzzle& puzzle, const Entry& e, const LetterMap& letters) {
-  const Position& p = e.position;
-  if (p.column < 1 || p.column > puzzle.columns || p.row < 1 || p.row > puzzle.rows || p.answer.empty() ||
-      !FitsGrid(p, e.direction)) {
+  const Position& p = e.Position;
+  if (p.Column < 1 || p.Column > puzzle.Columns || p.Row < 1 || p.Row > puzzle.Rows || p.Answer.empty() ||
+      !FitsGrid(p, e.Direction)) {
     return PuzzleError::Invalid;
   }
-  if (e.clue.empty()) {
-    return e.direction == Direction::Across ? PuzzleError::AcrossClueMissing : PuzzleError::DownClueMissing;
+  if (e.Clue.empty()) {
+    return e.Direction == Direction::Across ? PuzzleError::AcrossClueMissing : PuzzleError::DownClueMissing;
   }
-  if (e.status == Status::Bad || !letters.Fits(p, e.direction)) return PuzzleError::Invalid;
+  if (e.Status == Status::Bad || !letters.Fits(p, e.Direction)) return PuzzleError::Invalid;
   return PuzzleError::None;
 }
 
@@ -51,27 +51,27 @@ PuzzleError Check(const Puzzle& puzzle, const Entry& e, const LetterMap& letters
 
 ReadResult ParsePuzzle(text::LineSource& lines) {
   ReadResult result;
-  Puzzle& puzzle = result.puzzle;
+  Puzzle& puzzle = result.Puzzle;
   PuzzleParser parser(lines);
   const Header& h = parser.header();
-  puzzle.title = h.title.substr(0, kTitleLength);
-  puzzle.columns = h.columns;
-  puzzle.rows = h.rows;
-  puzzle.author = h.author.substr(0, kTitleLength);
+  puzzle.Title = h.Title.substr(0, kTitleLength);
+  puzzle.Columns = h.Columns;
+  puzzle.Rows = h.Rows;
+  puzzle.Author = h.Author.substr(0, kTitleLength);
   // Nothing may ever land outside the 20 by 20 grid.
-  if (h.columns < 1 || h.rows < 1 || h.columns > kMaxGrid || h.rows > kMaxGrid) {
-    result.error = PuzzleError::Invalid;
+  if (h.Columns < 1 || h.Rows < 1 || h.Columns > kMaxGrid || h.Rows > kMaxGrid) {
+    result.Error = PuzzleError::Invalid;
     return result;
   }
   LetterMap letters;
   while (std::optional<Entry> e = parser.Next()) {
-    result.error = Check(puzzle, *e, letters);
-    if (result.error != PuzzleError::None) return result;
-    const bool solved = e->status == Status::Solved;
-    letters.Lay(e->position, e->direction);
-    Show(puzzle.grid, e->position, e->direction, solved);
-    if (!solved) result.allSolved = false;
-    puzzle.words(e->direction).Insert(WordOf(*e));
+    result.Error = Check(puzzle, *e, letters);
+    if (result.Error != PuzzleError::None) return result;
+    const bool solved = e->Status == Status::Solved;
+    letters.Lay(e->Position, e->Direction);
+    Show(puzzle.Grid, e->Position, e->Direction, solved);
+    if (!solved) result.AllSolved = false;
+    puzzle.words(e->Direction).Insert(WordOf(*e));
   }
   return result;
 }

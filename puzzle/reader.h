@@ -20,11 +20,11 @@ enum class PuzzleError {
 std::string_view PuzzleErrorMessage(PuzzleError error);
 
 struct ReadResult {
-  PuzzleError error = PuzzleError::None;
+  PuzzleError Error = PuzzleError::None;
   // After an error, what was read up to it: never to be played.
-  Puzzle puzzle;
+  puzzle::Puzzle Puzzle;
   // Every word was marked solved in the file.
-  bool allSolved = true;
+  bool AllSolved = true;
 };
 
 // Title and author cut to 80, a size of 1 to 20, every word starting inside

@@ -32,13 +32,13 @@ std::vector<std::string> Little() {
 ReadResult Parse(const std::string& bytes, Puzzle& puzzle) {
   text::TextLines lines(bytes);
   ReadResult r = ParsePuzzle(lines);
-  puzzle = r.puzzle;
+  puzzle = r.Puzzle;
   return r;
 }
 
 PuzzleError ErrorOf(const std::vector<std::string>& lines) {
   Puzzle p;
-  return Parse(Join(lines), p).error;
+  return Parse(Join(lines), p).Error;
 }
 
 // A puzzle of the given size with the given across and down entries (three lines each).
@@ -55,32 +55,32 @@ std::vector<std::string> Make(const std::string& columns, const std::string& row
 TEST(PuzzleReader, ReadsTheWordsAndBuildsTheShownGrid) {
   Puzzle p;
   ReadResult r = Parse(Join(Little()), p);
-  ASSERT_EQ(r.error, PuzzleError::None);
-  EXPECT_FALSE(r.allSolved);
-  EXPECT_EQ(p.title, "Little one");
-  EXPECT_EQ(p.author, "The Sysop");
-  EXPECT_EQ(p.columns, 3);
-  EXPECT_EQ(p.rows, 3);
-  ASSERT_EQ(p.across.count(), 1u);
-  ASSERT_EQ(p.down.count(), 1u);
-  EXPECT_EQ(p.across.at(0).answer, "CAT");
-  EXPECT_EQ(p.across.at(0).clue, "Feline");
-  EXPECT_TRUE(p.across.at(0).solved);
-  EXPECT_FALSE(p.down.at(0).solved);
+  ASSERT_EQ(r.Error, PuzzleError::None);
+  EXPECT_FALSE(r.AllSolved);
+  EXPECT_EQ(p.Title, "Little one");
+  EXPECT_EQ(p.Author, "The Sysop");
+  EXPECT_EQ(p.Columns, 3);
+  EXPECT_EQ(p.Rows, 3);
+  ASSERT_EQ(p.Across.count(), 1u);
+  ASSERT_EQ(p.Down.count(), 1u);
+  EXPECT_EQ(p.Across.at(0).Answer, "CAT");
+  EXPECT_EQ(p.Across.at(0).Clue, "Feline");
+  EXPECT_TRUE(p.Across.at(0).Solved);
+  EXPECT_FALSE(p.Down.at(0).Solved);
   // Row 1 shows CAT; the down word's own cells stay hidden; the rest are blocks.
   const std::string expected[3] = {"CAT", "*\xDB\xDB", "*\xDB\xDB"};
   for (int row = 1; row <= 3; ++row) {
     for (int column = 1; column <= 3; ++column) {
-      EXPECT_EQ(p.grid.at(column, row), static_cast<uint8_t>(expected[row - 1][column - 1])) << column << "," << row;
+      EXPECT_EQ(p.Grid.at(column, row), static_cast<uint8_t>(expected[row - 1][column - 1])) << column << "," << row;
     }
   }
 }
 
 TEST(PuzzleReader, RefusesBrokenFilesWithTheRightError) {
   struct Case {
-    const char* what;
-    std::vector<std::string> lines;
-    PuzzleError error;
+    const char* What;
+    std::vector<std::string> Lines;
+    PuzzleError Error;
   };
   const auto E = PuzzleError::Invalid;
   const std::vector<std::string> cat = {"1,1 CAT", "Feline", ""};
@@ -114,13 +114,13 @@ TEST(PuzzleReader, RefusesBrokenFilesWithTheRightError) {
       {"ends early", {"T", "3", "3", "A", kAcross, "1,1 CAT", "Feline", "", kDown, "1,1 COW", "Dairy", ""}, E},
       {"empty file", {}, E},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.lines), c.error) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Lines), c.Error) << c.What;
 }
 
 TEST(PuzzleReader, AcceptsWhatTheFormatAllows) {
   struct Case {
-    const char* what;
-    std::vector<std::string> lines;
+    const char* What;
+    std::vector<std::string> Lines;
   };
   const Case cases[] = {
       {"a blank inside the answer", Make("12", "3", {"3,1 ICE CREAM", "Cold", ""}, {"3,1 I", "i", ""})},
@@ -130,43 +130,43 @@ TEST(PuzzleReader, AcceptsWhatTheFormatAllows) {
       {"a word fills the 20th column", Make("20", "20", {"17,1 CATS", "a", ""}, {"20,1 S", "s", ""})},
       {"a status of one blank", Make("3", "3", {"1,1 CAT", "a", " "}, {"1,1 CAR", "b", " and more"})},
   };
-  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.lines), PuzzleError::None) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.Lines), PuzzleError::None) << c.What;
 
   Puzzle p;
-  ASSERT_EQ(Parse(Join(cases[0].lines), p).error, PuzzleError::None);
-  EXPECT_EQ(p.across.at(0).answer, "ICE CREAM");
-  EXPECT_EQ(p.grid.at(6, 1), '_');  // the blank is a cell of the word
+  ASSERT_EQ(Parse(Join(cases[0].Lines), p).Error, PuzzleError::None);
+  EXPECT_EQ(p.Across.at(0).Answer, "ICE CREAM");
+  EXPECT_EQ(p.Grid.at(6, 1), '_');  // the blank is a cell of the word
 }
 
 TEST(PuzzleReader, SecondDownWordOnTheSameStartIsDropped) {
   Puzzle p;
   auto lines = Make("3", "3", {"1,1 CAT", "a", ""}, {"1,1 COW", "b", "", "1,1 CO", "c", ""});
-  ASSERT_EQ(Parse(Join(lines), p).error, PuzzleError::None);
-  ASSERT_EQ(p.down.count(), 1u);
-  EXPECT_EQ(p.down.at(0).answer, "COW");
+  ASSERT_EQ(Parse(Join(lines), p).Error, PuzzleError::None);
+  ASSERT_EQ(p.Down.count(), 1u);
+  EXPECT_EQ(p.Down.at(0).Answer, "COW");
 }
 
 TEST(PuzzleReader, SolvedDownWordShowsItsLettersInAnOpenAcrossWord) {
   Puzzle p;
   auto lines = Make("3", "3", {"1,2 OAK", "Tree", ""}, {"1,1 COW", "Moo", "*"});
-  ASSERT_EQ(Parse(Join(lines), p).error, PuzzleError::None);
-  EXPECT_EQ(p.grid.at(1, 1), 'C');
-  EXPECT_EQ(p.grid.at(1, 2), 'O');
-  EXPECT_EQ(p.grid.at(2, 2), '_');
-  EXPECT_EQ(p.grid.at(1, 3), 'W');
+  ASSERT_EQ(Parse(Join(lines), p).Error, PuzzleError::None);
+  EXPECT_EQ(p.Grid.at(1, 1), 'C');
+  EXPECT_EQ(p.Grid.at(1, 2), 'O');
+  EXPECT_EQ(p.Grid.at(2, 2), '_');
+  EXPECT_EQ(p.Grid.at(1, 3), 'W');
 }
 
 TEST(PuzzleReader, StatusAndClueDetails) {
   Puzzle p;
   auto lines = Make("3", "3", {"1,1 CAT", "*Not solved", ""}, {"1,1 COW", "b", "*"});
   ReadResult r = Parse(Join(lines), p);
-  ASSERT_EQ(r.error, PuzzleError::None);
-  EXPECT_FALSE(p.across.at(0).solved);
-  EXPECT_EQ(p.across.at(0).clue, "*Not solved");
-  EXPECT_FALSE(r.allSolved);
+  ASSERT_EQ(r.Error, PuzzleError::None);
+  EXPECT_FALSE(p.Across.at(0).Solved);
+  EXPECT_EQ(p.Across.at(0).Clue, "*Not solved");
+  EXPECT_FALSE(r.AllSolved);
 
   lines = Make("3", "3", {"1,1 CAT", "a", "*"}, {"1,1 COW", "b", "*"});
-  EXPECT_TRUE(Parse(Join(lines), p).allSolved);
+  EXPECT_TRUE(Parse(Join(lines), p).AllSolved);
 }
 
 TEST(PuzzleReader, CutsLongFieldsAndReadsLfOnlyFiles) {
@@ -179,25 +179,25 @@ TEST(PuzzleReader, CutsLongFieldsAndReadsLfOnlyFiles) {
   for (const auto& l : lines) lf += l + "\n";
   lf += "anything after the end line";
   Puzzle p;
-  ASSERT_EQ(Parse(lf, p).error, PuzzleError::None);
-  EXPECT_EQ(p.title, std::string(80, 't'));
-  EXPECT_EQ(p.author, std::string(80, 'a'));
-  EXPECT_EQ(p.across.at(0).clue, std::string(75, 'c'));
+  ASSERT_EQ(Parse(lf, p).Error, PuzzleError::None);
+  EXPECT_EQ(p.Title, std::string(80, 't'));
+  EXPECT_EQ(p.Author, std::string(80, 'a'));
+  EXPECT_EQ(p.Across.at(0).Clue, std::string(75, 'c'));
 }
 
 TEST(PuzzleReader, OrdersEachListByRowThenColumn) {
   Puzzle p;
   auto lines = Make("5", "5", {"3,2 AB", "x", "", "1,2 C", "y", "", "4,1 D", "z", ""}, {"1,2 C", "c", ""});
-  ASSERT_EQ(Parse(Join(lines), p).error, PuzzleError::None);
-  ASSERT_EQ(p.across.count(), 3u);
-  EXPECT_EQ(p.across.at(0).answer, "D");
-  EXPECT_EQ(p.across.at(1).answer, "C");
-  EXPECT_EQ(p.across.at(2).answer, "AB");
+  ASSERT_EQ(Parse(Join(lines), p).Error, PuzzleError::None);
+  ASSERT_EQ(p.Across.count(), 3u);
+  EXPECT_EQ(p.Across.at(0).Answer, "D");
+  EXPECT_EQ(p.Across.at(1).Answer, "C");
+  EXPECT_EQ(p.Across.at(2).Answer, "AB");
 }
 
 TEST(PuzzleWriter, WritesTheFileByteForByte) {
   Puzzle p;
-  ASSERT_EQ(Parse(Join(Little()), p).error, PuzzleError::None);
+  ASSERT_EQ(Parse(Join(Little()), p).Error, PuzzleError::None);
   const std::string expected =
       "Little one\r\n3\r\n3\r\nThe Sysop\r\n"
       "---------------------------------------------------- ACROSS\r\n"
@@ -207,14 +207,14 @@ TEST(PuzzleWriter, WritesTheFileByteForByte) {
       "---------------------------------------------------- END\r\n";
   EXPECT_EQ(FormatPuzzle(p), expected);
   EXPECT_FALSE(EveryWordSolved(p));
-  p.down.at(0).solved = true;
+  p.Down.at(0).Solved = true;
   EXPECT_TRUE(EveryWordSolved(p));
 }
 
 TEST(PuzzleWriter, WritesAnswersInCapitalsAndTheMakersStatusAsOpen) {
   Puzzle p;
   auto lines = Make("12", "2", {"3,1 ice cream", "Cold", " "}, {"3,1 i", "Me", " "});
-  ASSERT_EQ(Parse(Join(lines), p).error, PuzzleError::None);
+  ASSERT_EQ(Parse(Join(lines), p).Error, PuzzleError::None);
   std::string out = FormatPuzzle(p);
   EXPECT_NE(out.find("\r\n3,1 ICE CREAM\r\nCold\r\n\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("\r\n3,1 I\r\nMe\r\n\r\n"), std::string::npos) << out;
@@ -227,20 +227,20 @@ std::string ExampleFile(const std::string& name) {
 
 TEST(PuzzleReader, ExamplePuzzlesLoadAndAreWrittenBackUnchanged) {
   struct Case {
-    const char* file;
-    int size;
+    const char* File;
+    int Size;
   };
   for (const Case& c : {Case{"ZWPUZZLE.BRK", 8}, Case{"ZWPUZZLE.SEA", 12}, Case{"ZWPUZZLE.BBS", 20},
                         Case{"ZWPUZZLE.MOR", 5}, Case{"ZWPUZZLE.REA", 7}, Case{"ZWPUZZLE.SOC", 9}}) {
-    std::string bytes = ExampleFile(c.file);
+    std::string bytes = ExampleFile(c.File);
     Puzzle p;
     ReadResult r = Parse(bytes, p);
-    ASSERT_EQ(r.error, PuzzleError::None) << c.file;
-    EXPECT_EQ(p.columns, c.size) << c.file;
-    EXPECT_EQ(p.rows, c.size) << c.file;
-    EXPECT_FALSE(r.allSolved) << c.file;
-    EXPECT_GE(p.across.count() + p.down.count(), 8u) << c.file;
-    EXPECT_EQ(FormatPuzzle(p), bytes) << c.file;
+    ASSERT_EQ(r.Error, PuzzleError::None) << c.File;
+    EXPECT_EQ(p.Columns, c.Size) << c.File;
+    EXPECT_EQ(p.Rows, c.Size) << c.File;
+    EXPECT_FALSE(r.AllSolved) << c.File;
+    EXPECT_GE(p.Across.count() + p.Down.count(), 8u) << c.File;
+    EXPECT_EQ(FormatPuzzle(p), bytes) << c.File;
   }
 }
 
@@ -250,34 +250,34 @@ TEST(PuzzleReader, ExamplePuzzlesLoadAndAreWrittenBackUnchanged) {
 TEST(PuzzleReader, TheInterlockingExamplesCheckEverySquare) {
   for (const char* file : {"ZWPUZZLE.MOR", "ZWPUZZLE.REA", "ZWPUZZLE.SOC"}) {
     Puzzle p;
-    ASSERT_EQ(Parse(ExampleFile(file), p).error, PuzzleError::None) << file;
+    ASSERT_EQ(Parse(ExampleFile(file), p).Error, PuzzleError::None) << file;
     int across[kMaxGrid + 1][kMaxGrid + 1] = {}, down[kMaxGrid + 1][kMaxGrid + 1] = {};
-    for (const PuzzleWord& w : p.across) {
-      for (size_t k = 0; k < w.answer.size(); ++k) ++across[w.column + k][w.row];
+    for (const PuzzleWord& w : p.Across) {
+      for (size_t k = 0; k < w.Answer.size(); ++k) ++across[w.Column + k][w.Row];
     }
-    for (const PuzzleWord& w : p.down) {
-      for (size_t k = 0; k < w.answer.size(); ++k) ++down[w.column][w.row + k];
+    for (const PuzzleWord& w : p.Down) {
+      for (size_t k = 0; k < w.Answer.size(); ++k) ++down[w.Column][w.Row + k];
     }
     int letters = 0, checked = 0;
-    for (int c = 1; c <= p.columns; ++c) {
-      for (int r = 1; r <= p.rows; ++r) {
+    for (int c = 1; c <= p.Columns; ++c) {
+      for (int r = 1; r <= p.Rows; ++r) {
         letters += across[c][r] + down[c][r] > 0;
         checked += across[c][r] == 1 && down[c][r] == 1;
       }
     }
-    EXPECT_GT(letters, p.columns * p.rows * 2 / 3) << file;
+    EXPECT_GT(letters, p.Columns * p.Rows * 2 / 3) << file;
     EXPECT_EQ(checked, letters) << file;
     // Each grid has one piece: a word reaches every other through crossings.
     std::vector<const PuzzleWord*> words;
-    for (const PuzzleWord& w : p.across) words.push_back(&w);
+    for (const PuzzleWord& w : p.Across) words.push_back(&w);
     size_t firstDown = words.size();
-    for (const PuzzleWord& w : p.down) words.push_back(&w);
+    for (const PuzzleWord& w : p.Down) words.push_back(&w);
     auto crosses = [&](size_t a, size_t b) {
       if ((a < firstDown) == (b < firstDown)) return false;
       const PuzzleWord& h = *words[std::min(a, b)];
       const PuzzleWord& v = *words[std::max(a, b)];
-      return v.column >= h.column && v.column < h.column + static_cast<int>(h.answer.size()) && h.row >= v.row &&
-             h.row < v.row + static_cast<int>(v.answer.size());
+      return v.Column >= h.Column && v.Column < h.Column + static_cast<int>(h.Answer.size()) && h.Row >= v.Row &&
+             h.Row < v.Row + static_cast<int>(v.Answer.size());
     };
     std::vector<bool> reached(words.size(), false);
     std::vector<size_t> next = {0};

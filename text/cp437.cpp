@@ -77,31 +77,31 @@ std::optional<uint8_t> UnicodeToCp437(char32_t codepoint) {
 }
 
 void Utf8ToCp437::Feed(uint8_t byte, std::string& out) {
-  if (need_ > 0) {
+  if (Need_ > 0) {
     if ((byte & 0xC0) == 0x80) {
-      codepoint_ = (codepoint_ << 6) | (byte & 0x3F);
-      if (--need_ == 0 && codepoint_ >= least_) {
-        auto cp = UnicodeToCp437(codepoint_);
+      Codepoint_ = (Codepoint_ << 6) | (byte & 0x3F);
+      if (--Need_ == 0 && Codepoint_ >= Least_) {
+        auto cp = UnicodeToCp437(Codepoint_);
         if (cp && *cp >= 0x80) out += static_cast<char>(*cp);
       }
       return;
     }
-    need_ = 0;  // a broken character is dropped; the byte starts afresh
+    Need_ = 0;  // a broken character is dropped; the byte starts afresh
   }
   if (byte < 0x80) {
     out += static_cast<char>(byte);
   } else if ((byte & 0xE0) == 0xC0) {
-    codepoint_ = byte & 0x1F;
-    least_ = 0x80;
-    need_ = 1;
+    Codepoint_ = byte & 0x1F;
+    Least_ = 0x80;
+    Need_ = 1;
   } else if ((byte & 0xF0) == 0xE0) {
-    codepoint_ = byte & 0x0F;
-    least_ = 0x800;
-    need_ = 2;
+    Codepoint_ = byte & 0x0F;
+    Least_ = 0x800;
+    Need_ = 2;
   } else if ((byte & 0xF8) == 0xF0) {
-    codepoint_ = byte & 0x07;
-    least_ = 0x10000;
-    need_ = 3;
+    Codepoint_ = byte & 0x07;
+    Least_ = 0x10000;
+    Need_ = 3;
   }
 }
 

@@ -18,12 +18,12 @@ std::optional<uint8_t> UnicodeToCp437(char32_t codepoint);
 class Utf8ToCp437 {
  public:
   void Feed(uint8_t byte, std::string& out);
-  bool partial() const { return need_ > 0; }
+  bool partial() const { return Need_ > 0; }
 
  private:
-  char32_t codepoint_ = 0;
-  char32_t least_ = 0;  // below this the sequence was overlong
-  int need_ = 0;
+  char32_t Codepoint_ = 0;
+  char32_t Least_ = 0;  // below this the sequence was overlong
+  int Need_ = 0;
 };
 
 }  // namespace zw::text

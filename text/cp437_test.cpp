@@ -14,7 +14,7 @@ std::string FromUtf8(std::string_view utf8) {
 
 TEST(Utf8ToCp437Test, TakesCharactersBackToTheirByte) {
   struct Case {
-    std::string utf8, cp437;
+    std::string Utf8, Cp437;
   } cases[] = {
       {"caf\u00e9", "caf\x82"},
       {"\u2554\u2550\u2557", "\xc9\xcd\xbb"},
@@ -34,7 +34,7 @@ TEST(Utf8ToCp437Test, TakesCharactersBackToTheirByte) {
        "c",
        "c"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.utf8), c.cp437) << c.utf8;
+  for (const auto& c : cases) EXPECT_EQ(FromUtf8(c.Utf8), c.Cp437) << c.Utf8;
 }
 
 TEST(Utf8ToCp437Test, EveryHighByteComesBackFromItsUtf8) {

@@ -20,15 +20,15 @@ char Typed(TypedKeys keys, uint8_t key) {
 Echo LineEditor::Press(uint8_t key) {
   if (key == kEnter) return {Echo::kEnter};
   if (key == kBackspace) {
-    if (line_.empty()) return {};
-    line_.pop_back();
+    if (Line_.empty()) return {};
+    Line_.pop_back();
     return {Echo::kRubOut};
   }
-  char ch = Typed(keys_, key);
+  char ch = Typed(Keys_, key);
   if (ch == 0) return {};
-  if (line_.size() < maxLength_) {
-    line_ += ch;
-  } else if (!echoPastMax_) {
+  if (Line_.size() < MaxLength_) {
+    Line_ += ch;
+  } else if (!EchoPastMax_) {
     return {};
   }
   return {Echo::kChar, ch};

@@ -18,14 +18,14 @@ enum class TypedKeys {
 };
 
 struct Echo {
-  enum Kind {
+  enum Type {
     kNothing,  // the key changed nothing and shows nothing
-    kChar,     // show `ch`
+    kChar,     // show `Ch`
     kRubOut,   // take the last character shown off again
     kEnter,    // the line is done
   };
-  Kind kind = kNothing;
-  char ch = 0;
+  Type Kind = kNothing;
+  char Ch = 0;
 };
 
 class LineEditor {
@@ -33,16 +33,16 @@ class LineEditor {
   // Keys past maxLength are ignored, or with echoPastMax shown but not kept,
   // so the caller still sees what he types.
   explicit LineEditor(TypedKeys keys, size_t maxLength = kMaxLine, bool echoPastMax = false)
-      : keys_(keys), maxLength_(maxLength), echoPastMax_(echoPastMax) {}
+      : Keys_(keys), MaxLength_(maxLength), EchoPastMax_(echoPastMax) {}
 
   Echo Press(uint8_t key);
-  const std::string& line() const { return line_; }
+  const std::string& line() const { return Line_; }
 
  private:
-  TypedKeys keys_;
-  size_t maxLength_;
-  bool echoPastMax_;
-  std::string line_;
+  TypedKeys Keys_;
+  size_t MaxLength_;
+  bool EchoPastMax_;
+  std::string Line_;
 };
 
 }  // namespace zw::text

@@ -18,10 +18,10 @@ std::string_view TrimSpace(std::string_view text) {
 
 std::string TextLines::NextLine() {
   if (AtEnd()) return {};
-  size_t lf = bytes_.find('\n', pos_);
-  size_t end = lf == std::string_view::npos ? bytes_.size() : lf;
-  std::string_view line = bytes_.substr(pos_, end - pos_);
-  pos_ = lf == std::string_view::npos ? bytes_.size() : lf + 1;
+  size_t lf = Bytes_.find('\n', Pos_);
+  size_t end = lf == std::string_view::npos ? Bytes_.size() : lf;
+  std::string_view line = Bytes_.substr(Pos_, end - Pos_);
+  Pos_ = lf == std::string_view::npos ? Bytes_.size() : lf + 1;
   return std::string(CutLine(line));
 }
 

@@ -27,14 +27,14 @@ class LineSource {
 // The lines of a file already in memory.
 class TextLines : public LineSource {
  public:
-  explicit TextLines(std::string_view bytes) : bytes_(bytes) {}
+  explicit TextLines(std::string_view bytes) : Bytes_(bytes) {}
   std::string NextLine() override;
   // No line is left (an empty last line after a final LF is none).
-  bool AtEnd() const { return pos_ >= bytes_.size(); }
+  bool AtEnd() const { return Pos_ >= Bytes_.size(); }
 
  private:
-  std::string_view bytes_;
-  size_t pos_ = 0;
+  std::string_view Bytes_;
+  size_t Pos_ = 0;
 };
 
 // The lines of a file reader with ReadLine(line, maxLength) that cuts and
@@ -43,15 +43,15 @@ class TextLines : public LineSource {
 template <typename File>
 class FileLines : public LineSource {
  public:
-  explicit FileLines(File& file) : file_(file) {}
+  explicit FileLines(File& file) : File_(file) {}
   std::string NextLine() override {
     std::string line;
-    file_.ReadLine(line, kMaxLine);
+    File_.ReadLine(line, kMaxLine);
     return line;
   }
 
  private:
-  File& file_;
+  File& File_;
 };
 
 }  // namespace zw::text

@@ -18,8 +18,8 @@ std::vector<std::string> AllLines(std::string_view bytes) {
 TEST(TextLines, LinesEndAtLfWithTheCrBeforeItDroppedAndAreCut) {
   const std::string x255(255, 'x');
   struct Case {
-    std::string bytes;
-    std::vector<std::string> lines;
+    std::string Bytes;
+    std::vector<std::string> Lines;
   } cases[] = {
       {"", {}},
       {"\n", {""}},
@@ -32,7 +32,7 @@ TEST(TextLines, LinesEndAtLfWithTheCrBeforeItDroppedAndAreCut) {
       {x255 + "\r\n", {x255}},  // the CR does not count towards the cut
       {std::string("nul\0inside\n", 11), {std::string("nul\0inside", 10)}},
   };
-  for (const Case& c : cases) EXPECT_EQ(AllLines(c.bytes), c.lines) << c.bytes;
+  for (const Case& c : cases) EXPECT_EQ(AllLines(c.Bytes), c.Lines) << c.Bytes;
 }
 
 TEST(TextLines, CutLineAndCut) {
@@ -46,7 +46,7 @@ TEST(TextLines, CutLineAndCut) {
 
 TEST(TextLines, TrimSpaceTakesWhiteSpaceOffBothEnds) {
   struct Case {
-    std::string text, trimmed;
+    std::string Text, Trimmed;
   } cases[] = {
       {"", ""},
       {" \t\r\n\v\f", ""},
@@ -55,16 +55,16 @@ TEST(TextLines, TrimSpaceTakesWhiteSpaceOffBothEnds) {
       {"\xFF\xA0x\xA0", "\xFF\xA0x\xA0"},  // no byte above 127 is white space
       {std::string("\0x\0", 3), std::string("\0x\0", 3)},
   };
-  for (const Case& c : cases) EXPECT_EQ(TrimSpace(c.text), c.trimmed) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(TrimSpace(c.Text), c.Trimmed) << c.Text;
 }
 
 // A reader that hands out lines as platform::TextFile does, recording the cut asked for.
 struct FakeFile {
-  std::vector<std::string> lines;
-  size_t next = 0, askedCut = 0;
+  std::vector<std::string> Lines;
+  size_t Next = 0, AskedCut = 0;
   bool ReadLine(std::string& line, size_t maxLength) {
-    askedCut = maxLength;
-    line = next < lines.size() ? lines[next++] : "";
+    AskedCut = maxLength;
+    line = Next < Lines.size() ? Lines[Next++] : "";
     return !line.empty();
   }
 };
@@ -74,7 +74,7 @@ TEST(FileLines, ReadsTheFileAtTheStringCut) {
   FileLines lines(file);
   LineSource& source = lines;
   EXPECT_EQ(source.NextLine(), "first");
-  EXPECT_EQ(file.askedCut, kMaxLine);
+  EXPECT_EQ(file.AskedCut, kMaxLine);
   EXPECT_EQ(source.NextLine(), "second");
   EXPECT_EQ(source.NextLine(), "");
 }

@@ -7,15 +7,15 @@ namespace {
 
 TEST(Number, ParseNumberIsLenient) {
   struct Case {
-    const char* text;
-    double value;
+    const char* Text;
+    double Value;
   } cases[] = {
       {"GUESSES=7", 7},  {"x-3", -3},     {".5", 0.5},    {"-.25", -0.25},
       {"12.5.3", 12.53}, {"COUNTALL", 0}, {"", 0},        {"SYSOPSEC 99.6", 99.6},
       {"a-b5", 5},       {"--7", -7},     {"5-", 5},      {"1234567890123", 123456789012},
       {"7 8", 7},        {"x.", 0},       {"12,3 X", 12},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseNumber(c.text), c.value) << c.text;
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ParseNumber(c.Text), c.Value) << c.Text;
 }
 
 TEST(Number, RoundingIsHalfAwayFromZeroWithin16Bits) {

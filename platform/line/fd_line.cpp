@@ -47,17 +47,17 @@ void MakeRaw(termios& modes, bool device) {
 
 speed_t NearestSpeed(long bps) {
   static const struct {
-    long bps;
-    speed_t code;
+    long Bps;
+    speed_t Code;
   } kSpeeds[] = {{300, B300},   {600, B600},     {1200, B1200},   {2400, B2400},   {4800, B4800},
                  {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200}};
   speed_t best = B300;
   long bestDiff = -1;
   for (const auto& s : kSpeeds) {
-    long diff = s.bps > bps ? s.bps - bps : bps - s.bps;
+    long diff = s.Bps > bps ? s.Bps - bps : bps - s.Bps;
     if (bestDiff < 0 || diff < bestDiff) {
       bestDiff = diff;
-      best = s.code;
+      best = s.Code;
     }
   }
   return best;
@@ -73,88 +73,88 @@ bool ValidDescriptor(int fd, int& flags) {
 bool DeviceModemLines::Read(int fd, State& state) {
   int bits = 0;
   if (ioctl(fd, TIOCMGET, &bits) != 0) return false;
-  state.dcd = (bits & TIOCM_CAR) != 0;
-  state.cts = (bits & TIOCM_CTS) != 0;
+  state.Dcd = (bits & TIOCM_CAR) != 0;
+  state.Cts = (bits & TIOCM_CTS) != 0;
   return true;
 }
 
 FdLine::FdLine(FdLineOptions options)
-    : inFd_(options.inFd), outFd_(options.outFd), device_(options.device), modem_(std::move(options.modem)) {
+    : InFd_(options.InFd), OutFd_(options.OutFd), Device_(options.Device), Modem_(std::move(options.Modem)) {
   // A caller who hangs up must lower the carrier, not kill the door.
   signal(SIGPIPE, SIG_IGN);
-  if (!modem_) modem_ = std::make_unique<DeviceModemLines>();
+  if (!Modem_) Modem_ = std::make_unique<DeviceModemLines>();
   struct stat st {};
-  if (fstat(inFd_, &st) == 0 && S_ISSOCK(st.st_mode)) {
-    kind_ = LineKind::Socket;
-  } else if (isatty(inFd_)) {
-    hasModem_ = modem_->Read(inFd_, modemState_);
-    kind_ = hasModem_ ? LineKind::SerialDevice : LineKind::Terminal;
+  if (fstat(InFd_, &st) == 0 && S_ISSOCK(st.st_mode)) {
+    Kind_ = LineKind::Socket;
+  } else if (isatty(InFd_)) {
+    HasModem_ = Modem_->Read(InFd_, ModemState_);
+    Kind_ = HasModem_ ? LineKind::SerialDevice : LineKind::Terminal;
   }
-  telnet_ = options.telnet && kind_ == LineKind::Socket;
-  if (telnet_) session_ = std::make_unique<TelnetSession>(options.negotiate);
-  if ((kind_ == LineKind::Terminal || kind_ == LineKind::SerialDevice) && tcgetattr(inFd_, &savedModes_) == 0) {
-    modesSaved_ = true;
+  Telnet_ = options.Telnet && Kind_ == LineKind::Socket;
+  if (Telnet_) Session_ = std::make_unique<TelnetSession>(options.Negotiate);
+  if ((Kind_ == LineKind::Terminal || Kind_ == LineKind::SerialDevice) && tcgetattr(InFd_, &SavedModes_) == 0) {
+    ModesSaved_ = true;
   }
-  savedInFlags_ = fcntl(inFd_, F_GETFL);
-  if (outFd_ != inFd_) savedOutFlags_ = fcntl(outFd_, F_GETFL);
+  SavedInFlags_ = fcntl(InFd_, F_GETFL);
+  if (OutFd_ != InFd_) SavedOutFlags_ = fcntl(OutFd_, F_GETFL);
   Take();
-  if (session_) {
+  if (Session_) {
     // The offers go at once: a client should be in character mode before the first screen.
-    session_->Start(out_);
+    Session_->Start(Out_);
     WriteOut();
   }
 }
 
 void FdLine::Take() {
-  if (modesSaved_) {
-    termios raw = savedModes_;
-    MakeRaw(raw, device_);
-    tcsetattr(inFd_, TCSANOW, &raw);
+  if (ModesSaved_) {
+    termios raw = SavedModes_;
+    MakeRaw(raw, Device_);
+    tcsetattr(InFd_, TCSANOW, &raw);
   }
-  if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_ | O_NONBLOCK);
-  if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_ | O_NONBLOCK);
-  readable_ = true;
+  if (SavedInFlags_ >= 0) fcntl(InFd_, F_SETFL, SavedInFlags_ | O_NONBLOCK);
+  if (SavedOutFlags_ >= 0) fcntl(OutFd_, F_SETFL, SavedOutFlags_ | O_NONBLOCK);
+  Readable_ = true;
 }
 
 void FdLine::GiveBack() {
-  if (modesSaved_) {
-    termios modes = savedModes_;
-    if (device_) modes.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
-    tcsetattr(inFd_, TCSANOW, &modes);
+  if (ModesSaved_) {
+    termios modes = SavedModes_;
+    if (Device_) modes.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+    tcsetattr(InFd_, TCSANOW, &modes);
   }
-  if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_);
-  if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_);
+  if (SavedInFlags_ >= 0) fcntl(InFd_, F_SETFL, SavedInFlags_);
+  if (SavedOutFlags_ >= 0) fcntl(OutFd_, F_SETFL, SavedOutFlags_);
 }
 
 FdLine::~FdLine() { Release(); }
 
 void FdLine::HangUp() {
-  hungUp_ = true;
-  out_.clear();
-  outStart_ = 0;
+  HungUp_ = true;
+  Out_.clear();
+  OutStart_ = 0;
 }
 
 void FdLine::ReadAvailable() {
   char buf[4096];
-  while (!hungUp_ && in_.size() - inStart_ < kInputCapacity) {
-    ssize_t n = kind_ == LineKind::Socket ? recv(inFd_, buf, sizeof buf, MSG_DONTWAIT) : read(inFd_, buf, sizeof buf);
+  while (!HungUp_ && In_.size() - InStart_ < kInputCapacity) {
+    ssize_t n = Kind_ == LineKind::Socket ? recv(InFd_, buf, sizeof buf, MSG_DONTWAIT) : read(InFd_, buf, sizeof buf);
     if (n > 0) {
-      if (inStart_ > 0 && (inStart_ == in_.size() || inStart_ >= kInputCapacity)) {
-        in_.erase(0, inStart_);
-        inStart_ = 0;
+      if (InStart_ > 0 && (InStart_ == In_.size() || InStart_ >= kInputCapacity)) {
+        In_.erase(0, InStart_);
+        InStart_ = 0;
       }
       std::string_view chunk(buf, static_cast<size_t>(n));
       std::string decoded;
-      if (session_) {
-        size_t before = out_.size();
-        session_->Receive(chunk, decoded, out_);
-        if (out_.size() != before) WriteOut();  // a peer waiting for an answer gets it now
+      if (Session_) {
+        size_t before = Out_.size();
+        Session_->Receive(chunk, decoded, Out_);
+        if (Out_.size() != before) WriteOut();  // a peer waiting for an answer gets it now
         chunk = decoded;
       }
-      if (utf8_ && !inTransfer_) {
-        for (char c : chunk) fromUtf8_.Feed(static_cast<uint8_t>(c), in_);
+      if (Utf8_ && !InTransfer_) {
+        for (char c : chunk) FromUtf8_.Feed(static_cast<uint8_t>(c), In_);
       } else {
-        in_.append(chunk);
+        In_.append(chunk);
       }
       if (static_cast<size_t>(n) < sizeof buf) return;
       continue;
@@ -166,19 +166,19 @@ void FdLine::ReadAvailable() {
 }
 
 void FdLine::CheckOutputPeer() {
-  if (outFd_ == inFd_ || hungUp_) return;
-  pollfd p{outFd_, 0, 0};
+  if (OutFd_ == InFd_ || HungUp_) return;
+  pollfd p{OutFd_, 0, 0};
   if (poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) HangUp();
 }
 
 void FdLine::WriteOut() {
-  while (!hungUp_ && outStart_ < out_.size()) {
-    const char* data = out_.data() + outStart_;
-    size_t size = out_.size() - outStart_;
-    ssize_t n = kind_ == LineKind::Socket ? send(outFd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT)
-                                          : write(outFd_, data, size);
+  while (!HungUp_ && OutStart_ < Out_.size()) {
+    const char* data = Out_.data() + OutStart_;
+    size_t size = Out_.size() - OutStart_;
+    ssize_t n = Kind_ == LineKind::Socket ? send(OutFd_, data, size, MSG_NOSIGNAL | MSG_DONTWAIT)
+                                          : write(OutFd_, data, size);
     if (n > 0) {
-      outStart_ += static_cast<size_t>(n);
+      OutStart_ += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -186,43 +186,43 @@ void FdLine::WriteOut() {
     HangUp();  // EPIPE, a reset or a hung-up terminal
     return;
   }
-  if (outStart_ == out_.size()) {
-    out_.clear();
-    outStart_ = 0;
-  } else if (outStart_ > kOutputCapacity) {
-    out_.erase(0, outStart_);
-    outStart_ = 0;
+  if (OutStart_ == Out_.size()) {
+    Out_.clear();
+    OutStart_ = 0;
+  } else if (OutStart_ > kOutputCapacity) {
+    Out_.erase(0, OutStart_);
+    OutStart_ = 0;
   }
 }
 
 void FdLine::Pump() {
-  if (hungUp_) return;
+  if (HungUp_) return;
   // Even the clock costs more than a look at the devices: read it once in a while.
-  if (!readable_ && (++pumpCalls_ & kClockEvery) != 0) return;
+  if (!Readable_ && (++PumpCalls_ & kClockEvery) != 0) return;
   int64_t now = NowUs();
-  if (readable_ || now - lastReadUs_ >= kReadIntervalUs) {
-    readable_ = false;
-    lastReadUs_ = now;
+  if (Readable_ || now - LastReadUs_ >= kReadIntervalUs) {
+    Readable_ = false;
+    LastReadUs_ = now;
     ReadAvailable();
     CheckOutputPeer();
   }
-  if (OutputPending() && (out_.size() - outStart_ >= kOutputCapacity || now - firstPendingUs_ >= kOutputAgeUs)) {
+  if (OutputPending() && (Out_.size() - OutStart_ >= kOutputCapacity || now - FirstPendingUs_ >= kOutputAgeUs)) {
     WriteOut();
   }
 }
 
 bool FdLine::InputWaiting() {
-  if (inStart_ < in_.size()) return true;
+  if (InStart_ < In_.size()) return true;
   Pump();
-  return inStart_ < in_.size();
+  return InStart_ < In_.size();
 }
 
 int FdLine::TakeByte() {
   if (!InputWaiting()) return -1;
-  int byte = static_cast<unsigned char>(in_[inStart_++]);
-  if (inStart_ == in_.size()) {
-    in_.clear();
-    inStart_ = 0;
+  int byte = static_cast<unsigned char>(In_[InStart_++]);
+  if (InStart_ == In_.size()) {
+    In_.clear();
+    InStart_ = 0;
   }
   return byte;
 }
@@ -230,54 +230,54 @@ int FdLine::TakeByte() {
 bool FdLine::DiscardInput() {
   // Through the decoder all the same: a telnet answer among the bytes still counts.
   constexpr int kMostReads = 64;  // of up to kInputCapacity each
-  bool dropped = inStart_ < in_.size();
+  bool dropped = InStart_ < In_.size();
   for (int i = 0; i < kMostReads; ++i) {
-    in_.clear();
-    inStart_ = 0;
-    if (hungUp_) break;
+    In_.clear();
+    InStart_ = 0;
+    if (HungUp_) break;
     ReadAvailable();
-    if (in_.empty()) break;
+    if (In_.empty()) break;
     dropped = true;
   }
-  in_.clear();
-  inStart_ = 0;
+  In_.clear();
+  InStart_ = 0;
   return dropped;
 }
 
 bool FdLine::CanSend() {
   if (!Carrier()) return false;
-  if (out_.size() - outStart_ < kOutputCapacity) return true;
+  if (Out_.size() - OutStart_ < kOutputCapacity) return true;
   WriteOut();
-  return !hungUp_ && out_.size() - outStart_ < kOutputCapacity;
+  return !HungUp_ && Out_.size() - OutStart_ < kOutputCapacity;
 }
 
 void FdLine::Send(uint8_t byte) {
-  if (hungUp_) return;
-  if (!OutputPending()) firstPendingUs_ = NowUs();
-  if (utf8_ && !inTransfer_ && byte >= 0x80) {
+  if (HungUp_) return;
+  if (!OutputPending()) FirstPendingUs_ = NowUs();
+  if (Utf8_ && !InTransfer_ && byte >= 0x80) {
     for (char c : text::Cp437Utf8(byte)) {
-      if (session_) {
-        session_->Send(static_cast<uint8_t>(c), out_);
+      if (Session_) {
+        Session_->Send(static_cast<uint8_t>(c), Out_);
       } else {
-        out_ += c;
+        Out_ += c;
       }
     }
-  } else if (session_) {
-    session_->Send(byte, out_);
+  } else if (Session_) {
+    Session_->Send(byte, Out_);
   } else {
-    out_ += static_cast<char>(byte);
+    Out_ += static_cast<char>(byte);
   }
 }
 
 bool FdLine::Flush(int timeoutMs) {
-  if (session_ && !hungUp_) session_->Finish(out_);
+  if (Session_ && !HungUp_) Session_->Finish(Out_);
   WriteOut();
   if (timeoutMs <= 0 || !OutputPending()) return !OutputPending();
   int64_t deadline = NowUs() + static_cast<int64_t>(timeoutMs) * 1000;
   while (OutputPending() && Carrier()) {
     int64_t leftUs = deadline - NowUs();
     if (leftUs <= 0) break;
-    pollfd p{outFd_, POLLOUT, 0};
+    pollfd p{OutFd_, POLLOUT, 0};
     poll(&p, 1, static_cast<int>((leftUs + 999) / 1000));
     WriteOut();
   }
@@ -285,59 +285,59 @@ bool FdLine::Flush(int timeoutMs) {
 }
 
 void FdLine::PurgeOutput() {
-  out_.clear();
-  outStart_ = 0;
+  Out_.clear();
+  OutStart_ = 0;
 }
 
 void FdLine::RefreshModem() {
-  if (!hasModem_ || (++modemCalls_ & kClockEvery) != 0) return;
+  if (!HasModem_ || (++ModemCalls_ & kClockEvery) != 0) return;
   int64_t nowUs = NowUs();
-  if (nowUs - lastModemUs_ < kModemIntervalUs) return;
-  lastModemUs_ = nowUs;
-  if (!modem_->Read(inFd_, modemState_)) HangUp();  // the device went away
+  if (nowUs - LastModemUs_ < kModemIntervalUs) return;
+  LastModemUs_ = nowUs;
+  if (!Modem_->Read(InFd_, ModemState_)) HangUp();  // the device went away
 }
 
 bool FdLine::Carrier() {
-  if (hungUp_ || HangupRequested()) return false;
+  if (HungUp_ || HangupRequested()) return false;
   Pump();
-  if (hungUp_) return false;
-  if (!hasModem_) return true;
+  if (HungUp_) return false;
+  if (!HasModem_) return true;
   RefreshModem();
-  return !hungUp_ && modemState_.dcd;
+  return !HungUp_ && ModemState_.Dcd;
 }
 
 bool FdLine::Cts() {
-  if (!hasModem_) return true;
+  if (!HasModem_) return true;
   RefreshModem();
-  return modemState_.cts;
+  return ModemState_.Cts;
 }
 
 void FdLine::SetSpeed(long bitsPerSecond) {
-  if (!modesSaved_ || bitsPerSecond <= 0) return;
+  if (!ModesSaved_ || bitsPerSecond <= 0) return;
   termios modes{};
-  if (tcgetattr(inFd_, &modes) != 0) return;
+  if (tcgetattr(InFd_, &modes) != 0) return;
   speed_t code = NearestSpeed(bitsPerSecond);
   cfsetispeed(&modes, code);
   cfsetospeed(&modes, code);
-  tcsetattr(inFd_, TCSANOW, &modes);
+  tcsetattr(InFd_, TCSANOW, &modes);
 }
 
 void FdLine::Release() {
-  if (released_) return;
-  released_ = true;
+  if (Released_) return;
+  Released_ = true;
   if (Carrier()) Flush(kReleaseFlushMs);
   GiveBack();
-  if (device_) close(inFd_);
+  if (Device_) close(InFd_);
 }
 
-std::string FdLine::TerminalType() const { return session_ ? session_->options().terminal_type() : std::string(); }
+std::string FdLine::TerminalType() const { return Session_ ? Session_->options().terminal_type() : std::string(); }
 
 void FdLine::AgreeBinary() {
   using Side = TelnetOptions::Side;
-  auto& options = session_->options();
+  auto& options = Session_->options();
   std::string offers;
   for (Side side : {Side::Door, Side::Peer}) {
-    binaryForTransfer_[static_cast<int>(side)] = false;
+    BinaryForTransfer_[static_cast<int>(side)] = false;
     options.Ask(side, telnet::kBinary, true, offers);
   }
   if (offers.empty()) return;
@@ -345,32 +345,32 @@ void FdLine::AgreeBinary() {
   // that has answered it and said nothing to an offer is already binary.
   int marks = options.timing_marks();
   options.AskTimingMark(offers);
-  out_ += offers;
+  Out_ += offers;
   Flush(kReleaseFlushMs);
   int64_t deadline = NowUs() + int64_t{kBinaryAnswerMs} * 1000;
   for (;;) {
     ReadAvailable();
     WriteOut();
     int64_t leftUs = deadline - NowUs();
-    if (options.timing_marks() != marks || leftUs <= 0 || hungUp_ || HangupRequested()) break;
-    pollfd p{inFd_, POLLIN, 0};
+    if (options.timing_marks() != marks || leftUs <= 0 || HungUp_ || HangupRequested()) break;
+    pollfd p{InFd_, POLLIN, 0};
     poll(&p, 1, static_cast<int>((leftUs + 999) / 1000));
   }
   bool answered = options.timing_marks() != marks;
   for (Side side : {Side::Door, Side::Peer}) {
     // The peer said yes: the transfer ends the mode it began. Silence, or
     // a peer that is no telnet program, leaves the line as it is.
-    binaryForTransfer_[static_cast<int>(side)] = answered && options.On(side, telnet::kBinary);
+    BinaryForTransfer_[static_cast<int>(side)] = answered && options.On(side, telnet::kBinary);
     options.TakeSilenceAsYes(side, telnet::kBinary);
   }
 }
 
 void FdLine::PrepareHandover() {
-  if (prepared_ || hungUp_) return;
+  if (Prepared_ || HungUp_) return;
   Flush(kReleaseFlushMs);
-  prepared_ = inTransfer_ = true;
-  if (session_) {
-    session_->set_transfer(true);
+  Prepared_ = InTransfer_ = true;
+  if (Session_) {
+    Session_->set_transfer(true);
     AgreeBinary();
   }
 }
@@ -379,15 +379,15 @@ Line::Handover FdLine::BeginHandover() {
   Handover h;
   PrepareHandover();
   Flush(kReleaseFlushMs);
-  if (hungUp_) return h;
-  h.input = inFd_;
-  h.output = outFd_;
-  h.telnet = telnet_;
-  h.session = session_.get();
-  if (!telnet_) {
+  if (HungUp_) return h;
+  h.Input = InFd_;
+  h.Output = OutFd_;
+  h.Telnet = Telnet_;
+  h.Session = Session_.get();
+  if (!Telnet_) {
     // The program reads and writes the line itself, as it expects: blocking.
-    if (savedInFlags_ >= 0) fcntl(inFd_, F_SETFL, savedInFlags_ & ~O_NONBLOCK);
-    if (savedOutFlags_ >= 0) fcntl(outFd_, F_SETFL, savedOutFlags_ & ~O_NONBLOCK);
+    if (SavedInFlags_ >= 0) fcntl(InFd_, F_SETFL, SavedInFlags_ & ~O_NONBLOCK);
+    if (SavedOutFlags_ >= 0) fcntl(OutFd_, F_SETFL, SavedOutFlags_ & ~O_NONBLOCK);
   }
   return h;
 }
@@ -395,24 +395,24 @@ Line::Handover FdLine::BeginHandover() {
 void FdLine::EndHandover() {
   // A transfer program may have changed the modes of a terminal line.
   Take();
-  inTransfer_ = prepared_ = false;
-  if (!session_) return;
-  session_->set_transfer(false);
+  InTransfer_ = Prepared_ = false;
+  if (!Session_) return;
+  Session_->set_transfer(false);
   for (auto side : {TelnetOptions::Side::Door, TelnetOptions::Side::Peer}) {
-    if (binaryForTransfer_[static_cast<int>(side)]) session_->options().Ask(side, telnet::kBinary, false, out_);
-    binaryForTransfer_[static_cast<int>(side)] = false;
+    if (BinaryForTransfer_[static_cast<int>(side)]) Session_->options().Ask(side, telnet::kBinary, false, Out_);
+    BinaryForTransfer_[static_cast<int>(side)] = false;
   }
-  if (OutputPending()) firstPendingUs_ = NowUs();
+  if (OutputPending()) FirstPendingUs_ = NowUs();
 }
 
 std::unique_ptr<FdLine> OpenHandleLine(int handle, bool telnet, std::string& error, bool negotiate) {
   FdLineOptions options;
-  options.telnet = telnet;
-  options.negotiate = negotiate;
-  options.inFd = handle;
-  options.outFd = handle == 0 ? 1 : handle;
+  options.Telnet = telnet;
+  options.Negotiate = negotiate;
+  options.InFd = handle;
+  options.OutFd = handle == 0 ? 1 : handle;
   int inFlags = 0, outFlags = 0;
-  if (handle < 0 || !ValidDescriptor(options.inFd, inFlags) || !ValidDescriptor(options.outFd, outFlags)) {
+  if (handle < 0 || !ValidDescriptor(options.InFd, inFlags) || !ValidDescriptor(options.OutFd, outFlags)) {
     error = std::string("descriptor ") + std::to_string(handle) + " is not open";
     return nullptr;
   }
@@ -430,9 +430,9 @@ std::unique_ptr<FdLine> OpenDeviceLine(const std::string& path, std::string& err
     return nullptr;
   }
   FdLineOptions options;
-  options.inFd = options.outFd = fd;
-  options.device = true;
-  options.modem = std::move(modem);
+  options.InFd = options.OutFd = fd;
+  options.Device = true;
+  options.Modem = std::move(modem);
   return std::make_unique<FdLine>(std::move(options));
 }
 

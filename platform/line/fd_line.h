@@ -19,7 +19,7 @@ class ModemLines {
  public:
   virtual ~ModemLines() = default;
   struct State {
-    bool dcd = true, cts = true;
+    bool Dcd = true, Cts = true;
   };
   // False when the device has no modem lines.
   virtual bool Read(int fd, State& state) = 0;
@@ -34,11 +34,11 @@ class DeviceModemLines : public ModemLines {
 enum class LineKind { Socket, Pipe, Terminal, SerialDevice };
 
 struct FdLineOptions {
-  int inFd = -1, outFd = -1;
-  bool telnet = false;                // telnet coding, used only on a socket
-  bool negotiate = false;             // with telnet: offer character mode and ask the terminal type at the start
-  bool device = false;                // a serial device opened by path: HUPCL cleared, closed on release
-  std::unique_ptr<ModemLines> modem;  // none: the device's own lines
+  int InFd = -1, OutFd = -1;
+  bool Telnet = false;                // telnet coding, used only on a socket
+  bool Negotiate = false;             // with telnet: offer character mode and ask the terminal type at the start
+  bool Device = false;                // a serial device opened by path: HUPCL cleared, closed on release
+  std::unique_ptr<ModemLines> Modem;  // none: the device's own lines
 };
 
 class FdLine : public Line {
@@ -55,24 +55,24 @@ class FdLine : public Line {
   bool CanSend() override;
   void Send(uint8_t byte) override;
   bool Flush(int timeoutMs) override;
-  bool OutputPending() override { return outStart_ < out_.size(); }
+  bool OutputPending() override { return OutStart_ < Out_.size(); }
   void PurgeOutput() override;
   bool Carrier() override;
   bool Cts() override;
   void SetSpeed(long bitsPerSecond) override;
-  int InputFd() const override { return hungUp_ ? -1 : inFd_; }
-  int OutputFd() const override { return hungUp_ ? -1 : outFd_; }
-  void InputReady() override { readable_ = true; }
+  int InputFd() const override { return HungUp_ ? -1 : InFd_; }
+  int OutputFd() const override { return HungUp_ ? -1 : OutFd_; }
+  void InputReady() override { Readable_ = true; }
   void Release() override;
   void PrepareHandover() override;
   Handover BeginHandover() override;
   void EndHandover() override;
-  void SetUtf8(bool on) override { utf8_ = on; }
+  void SetUtf8(bool on) override { Utf8_ = on; }
   std::string TerminalType() const override;
 
-  LineKind kind() const { return kind_; }
-  bool telnet() const { return telnet_; }
-  const TelnetSession* session() const { return session_.get(); }
+  LineKind kind() const { return Kind_; }
+  bool telnet() const { return Telnet_; }
+  const TelnetSession* session() const { return Session_.get(); }
 
   // Output is written once this much is queued, or at the next wait.
   static constexpr size_t kOutputCapacity = 16384;
@@ -93,35 +93,35 @@ class FdLine : public Line {
   void Take();
   void GiveBack();
 
-  int inFd_, outFd_;
-  LineKind kind_ = LineKind::Pipe;
-  bool telnet_ = false, device_ = false;
-  std::unique_ptr<ModemLines> modem_;
-  bool hasModem_ = false;
-  ModemLines::State modemState_;
-  int64_t lastModemUs_ = -1'000'000;
-  unsigned pumpCalls_ = 0, modemCalls_ = 0;
+  int InFd_, OutFd_;
+  LineKind Kind_ = LineKind::Pipe;
+  bool Telnet_ = false, Device_ = false;
+  std::unique_ptr<ModemLines> Modem_;
+  bool HasModem_ = false;
+  ModemLines::State ModemState_;
+  int64_t LastModemUs_ = -1'000'000;
+  unsigned PumpCalls_ = 0, ModemCalls_ = 0;
 
-  std::unique_ptr<TelnetSession> session_;
-  bool utf8_ = false;
-  bool inTransfer_ = false;
-  bool prepared_ = false;
-  text::Utf8ToCp437 fromUtf8_;
+  std::unique_ptr<TelnetSession> Session_;
+  bool Utf8_ = false;
+  bool InTransfer_ = false;
+  bool Prepared_ = false;
+  text::Utf8ToCp437 FromUtf8_;
   // BINARY sides this transfer turned on, to turn off again after it.
-  bool binaryForTransfer_[2] = {false, false};
-  std::string in_;
-  size_t inStart_ = 0;
-  std::string out_;
-  size_t outStart_ = 0;
-  int64_t firstPendingUs_ = 0;
-  int64_t lastReadUs_ = -1'000'000;
-  bool readable_ = true;
-  bool hungUp_ = false;
-  bool released_ = false;
+  bool BinaryForTransfer_[2] = {false, false};
+  std::string In_;
+  size_t InStart_ = 0;
+  std::string Out_;
+  size_t OutStart_ = 0;
+  int64_t FirstPendingUs_ = 0;
+  int64_t LastReadUs_ = -1'000'000;
+  bool Readable_ = true;
+  bool HungUp_ = false;
+  bool Released_ = false;
 
-  bool modesSaved_ = false;
-  termios savedModes_{};
-  int savedInFlags_ = -1, savedOutFlags_ = -1;
+  bool ModesSaved_ = false;
+  termios SavedModes_{};
+  int SavedInFlags_ = -1, SavedOutFlags_ = -1;
 };
 
 // The descriptor the BBS handed over (/H): 0 means standard input for input

@@ -50,20 +50,20 @@ bool CarrierGoneSoon(Line& line) {
 }
 
 struct SocketPair {
-  int door = -1, caller = -1;
+  int Door = -1, Caller = -1;
   SocketPair() {
     int fds[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    door = fds[0];
-    caller = fds[1];
+    Door = fds[0];
+    Caller = fds[1];
   }
   ~SocketPair() {
-    if (door >= 0) close(door);
-    if (caller >= 0) close(caller);
+    if (Door >= 0) close(Door);
+    if (Caller >= 0) close(Caller);
   }
   void HangUpCaller() {
-    close(caller);
-    caller = -1;
+    close(Caller);
+    Caller = -1;
   }
 };
 
@@ -76,20 +76,20 @@ std::unique_ptr<FdLine> SocketLine(int fd, bool telnet) {
 
 TEST(FdLineTest, TelnetCodingOnASocket) {
   SocketPair s;
-  auto line = SocketLine(s.door, true);
+  auto line = SocketLine(s.Door, true);
   EXPECT_EQ(line->kind(), LineKind::Socket);
   EXPECT_TRUE(line->telnet());
   std::string wire =
       "\xff\xfd\x01"
       "a\xff\xff"
       "b\r\0c\r\nd\xff\xfa\x18\x00vt100\xff\xf0!"s;
-  ASSERT_EQ(write(s.caller, wire.data(), wire.size()), static_cast<ssize_t>(wire.size()));
+  ASSERT_EQ(write(s.Caller, wire.data(), wire.size()), static_cast<ssize_t>(wire.size()));
   EXPECT_EQ(TakeAll(*line, 7),
             "a\xff"
             "b\rc\rd!");
   for (uint8_t b : {uint8_t{'x'}, uint8_t{255}, uint8_t{'y'}}) line->Send(b);
   EXPECT_TRUE(line->Flush(1000));
-  EXPECT_EQ(ReadPeer(s.caller),
+  EXPECT_EQ(ReadPeer(s.Caller),
             "\xff\xfb\x01"
             "x\xff\xffy")
       << "DO ECHO answered first";
@@ -111,15 +111,15 @@ void Write(int fd, const std::string& bytes) {
 TEST(FdLineTest, NegotiateOffersCharacterModeAndAsksTheTerminalType) {
   SocketPair s;
   std::string error;
-  auto line = OpenHandleLine(s.door, true, error, true);
+  auto line = OpenHandleLine(s.Door, true, error, true);
   ASSERT_TRUE(line) << error;
-  EXPECT_EQ(Peer(s.caller, 18), "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb\x00\xff\xfd\x00\xff\xfd\x18"s)
+  EXPECT_EQ(Peer(s.Caller, 18), "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03\xff\xfb\x00\xff\xfd\x00\xff\xfd\x18"s)
       << "WILL ECHO, WILL SGA, DO SGA, BINARY both ways, DO TTYPE, before any screen";
   // A client's answers, as netkit telnet gives them, and a key.
-  Write(s.caller, "\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03\xff\xfd\x00\xff\xfb\x00\xff\xfb\x18k"s);
+  Write(s.Caller, "\xff\xfd\x01\xff\xfd\x03\xff\xfb\x03\xff\xfd\x00\xff\xfb\x00\xff\xfb\x18k"s);
   EXPECT_EQ(TakeAll(*line, 1), "k") << "answers are no keys";
-  EXPECT_EQ(Peer(s.caller, 6), "\xff\xfa\x18\x01\xff\xf0"s) << "only the SEND of the type: nothing loops";
-  Write(s.caller, "\xff\xfa\x18\x00XTERM-256COLOR\xff\xf0"s);
+  EXPECT_EQ(Peer(s.Caller, 6), "\xff\xfa\x18\x01\xff\xf0"s) << "only the SEND of the type: nothing loops";
+  Write(s.Caller, "\xff\xfa\x18\x00XTERM-256COLOR\xff\xf0"s);
   line->InputReady();
   for (int i = 0; i < 1000 && line->TerminalType().empty(); ++i) {
     usleep(1000);
@@ -129,33 +129,33 @@ TEST(FdLineTest, NegotiateOffersCharacterModeAndAsksTheTerminalType) {
   EXPECT_EQ(line->TerminalType(), "XTERM-256COLOR");
   for (char c : "a\rb\r\n"s) line->Send(static_cast<uint8_t>(c));
   line->Flush(100);
-  EXPECT_EQ(ReadPeer(s.caller), "a\rb\r\n") << "BINARY is on: no NUL after CR";
+  EXPECT_EQ(ReadPeer(s.Caller), "a\rb\r\n") << "BINARY is on: no NUL after CR";
 }
 
 TEST(FdLineTest, ACrWithoutLfGoesAsCrNulWhileBinaryIsOff) {
   SocketPair s;
-  auto line = SocketLine(s.door, true);
+  auto line = SocketLine(s.Door, true);
   for (char c : "a\rb\r\nc\r"s) line->Send(static_cast<uint8_t>(c));
   line->Flush(100);
-  EXPECT_EQ(ReadPeer(s.caller), "a\r\0b\r\nc\r\0"s);
+  EXPECT_EQ(ReadPeer(s.Caller), "a\r\0b\r\nc\r\0"s);
 }
 
 TEST(FdLineTest, Utf8ModeTranslatesBothWays) {
   for (bool telnet : {true, false}) {
     SocketPair s;
-    auto line = SocketLine(s.door, telnet);
+    auto line = SocketLine(s.Door, telnet);
     line->SetUtf8(true);
     for (uint8_t b : {uint8_t{0xc9}, uint8_t{0x1b}, uint8_t{'['}, uint8_t{'H'}, uint8_t{0xff}, uint8_t{'\n'}}) {
       line->Send(b);
     }
     line->Flush(100);
-    EXPECT_EQ(ReadPeer(s.caller), "\xe2\x95\x94\x1b[H\xc2\xa0\n") << "telnet " << telnet;
-    Write(s.caller, "caf\xc3\xa9 \xe2\x82\xac!");
+    EXPECT_EQ(ReadPeer(s.Caller), "\xe2\x95\x94\x1b[H\xc2\xa0\n") << "telnet " << telnet;
+    Write(s.Caller, "caf\xc3\xa9 \xe2\x82\xac!");
     EXPECT_EQ(TakeAll(*line, 6), "caf\x82 !") << "telnet " << telnet;
     line->SetUtf8(false);
     line->Send(0xc9);
     line->Flush(100);
-    EXPECT_EQ(ReadPeer(s.caller), "\xc9");
+    EXPECT_EQ(ReadPeer(s.Caller), "\xc9");
   }
 }
 
@@ -163,16 +163,16 @@ TEST(FdLineTest, Utf8ModeTranslatesBothWays) {
 // and the handover that follows asks nothing again.
 TEST(FdLineTest, ATransferPreparedEarlyIsAgreedOnce) {
   SocketPair s;
-  auto line = SocketLine(s.door, true);
-  Write(s.caller, "\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06"s);
+  auto line = SocketLine(s.Door, true);
+  Write(s.Caller, "\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06"s);
   line->PrepareHandover();
-  EXPECT_EQ(ReadPeer(s.caller), "\xff\xfb\x00\xff\xfd\x00\xff\xfd\x06"s);
+  EXPECT_EQ(ReadPeer(s.Caller), "\xff\xfb\x00\xff\xfd\x00\xff\xfd\x06"s);
   line->Send('\r');
   line->Send('x');
   auto h = line->BeginHandover();
-  EXPECT_EQ(ReadPeer(s.caller), "\rx") << "no offer again, and binary already";
-  ASSERT_TRUE(h.session);
-  EXPECT_TRUE(h.session->options().On(TelnetOptions::Side::Door, telnet::kBinary));
+  EXPECT_EQ(ReadPeer(s.Caller), "\rx") << "no offer again, and binary already";
+  ASSERT_TRUE(h.Session);
+  EXPECT_TRUE(h.Session->options().On(TelnetOptions::Side::Door, telnet::kBinary));
   line->EndHandover();
 }
 
@@ -181,9 +181,9 @@ TEST(FdLineTest, ATransferPreparedEarlyIsAgreedOnce) {
 TEST(FdLineTest, ATransferOffersBinaryForItsLength) {
   const std::string offers = "\xff\xfb\x00\xff\xfd\x00\xff\xfd\x06"s;
   struct Case {
-    std::string answers;
-    bool binary;
-    std::string after;  // what the door sends once the transfer is over
+    std::string Answers;
+    bool Binary;
+    std::string After;  // what the door sends once the transfer is over
   } cases[] = {
       {"\xff\xfd\x00\xff\xfb\x00\xff\xfc\x06"s, true, "\xff\xfc\x00\xff\xfe\x00"s},  // agreed: ended after
       {"\xff\xfe\x00\xff\xfc\x00\xff\xfb\x06"s, false, ""},  // refused: NVT coding for the transfer
@@ -192,60 +192,60 @@ TEST(FdLineTest, ATransferOffersBinaryForItsLength) {
   };
   for (const auto& c : cases) {
     SocketPair s;
-    auto line = SocketLine(s.door, true);
+    auto line = SocketLine(s.Door, true);
     line->SetUtf8(true);
-    Write(s.caller, c.answers + "\xc3\xa9");
+    Write(s.Caller, c.Answers + "\xc3\xa9");
     auto started = std::chrono::steady_clock::now();
     auto h = line->BeginHandover();
     auto took = std::chrono::steady_clock::now() - started;
-    ASSERT_TRUE(h.telnet && h.session);
-    EXPECT_EQ(ReadPeer(s.caller), offers);
-    if (c.answers.empty()) {
+    ASSERT_TRUE(h.Telnet && h.Session);
+    EXPECT_EQ(ReadPeer(s.Caller), offers);
+    if (c.Answers.empty()) {
       EXPECT_GE(took, std::chrono::milliseconds(FdLine::kBinaryAnswerMs));
     } else {
       EXPECT_LT(took, std::chrono::milliseconds(FdLine::kBinaryAnswerMs)) << "the answers end the wait";
     }
     std::string wire, data;
-    for (char ch : "\rx"s) h.session->Send(static_cast<uint8_t>(ch), wire);
-    EXPECT_EQ(wire, c.binary ? "\rx" : "\r\0x"s) << c.answers;
+    for (char ch : "\rx"s) h.Session->Send(static_cast<uint8_t>(ch), wire);
+    EXPECT_EQ(wire, c.Binary ? "\rx" : "\r\0x"s) << c.Answers;
     EXPECT_EQ(TakeAll(*line, 2), "\xc3\xa9") << "what came meanwhile is for the program, untranslated";
     line->EndHandover();
     line->Flush(100);
-    EXPECT_EQ(ReadPeer(s.caller), c.after) << c.answers;
+    EXPECT_EQ(ReadPeer(s.Caller), c.After) << c.Answers;
   }
 }
 
 TEST(FdLineTest, TelnetOffPassesBytesAsTheyAre) {
   SocketPair s;
-  auto line = SocketLine(s.door, false);
+  auto line = SocketLine(s.Door, false);
   EXPECT_FALSE(line->telnet());
   std::string wire = "\xff\xfd\x01\r\n"s;
-  ASSERT_EQ(write(s.caller, wire.data(), wire.size()), 5);
+  ASSERT_EQ(write(s.Caller, wire.data(), wire.size()), 5);
   EXPECT_EQ(TakeAll(*line, 5), wire);
   line->Send(255);
   line->Flush(1000);
-  EXPECT_EQ(ReadPeer(s.caller), "\xff");
+  EXPECT_EQ(ReadPeer(s.Caller), "\xff");
 }
 
 TEST(FdLineTest, OutputWaitsForAFlushAndLeavesInOneWrite) {
   SocketPair s;
-  auto line = SocketLine(s.door, true);
+  auto line = SocketLine(s.Door, true);
   std::string screen;
   for (int i = 0; i < 3000; ++i) screen += static_cast<char>('a' + i % 26);
   for (char c : screen) line->Send(static_cast<uint8_t>(c));
   line->Pump();
-  EXPECT_EQ(ReadPeer(s.caller), "") << "nothing leaves before a wait";
+  EXPECT_EQ(ReadPeer(s.Caller), "") << "nothing leaves before a wait";
   EXPECT_TRUE(line->OutputPending());
   EXPECT_TRUE(line->Flush(0));
   char buf[8192];
-  EXPECT_EQ(recv(s.caller, buf, sizeof buf, MSG_DONTWAIT), 3000) << "one screen, one write";
+  EXPECT_EQ(recv(s.Caller, buf, sizeof buf, MSG_DONTWAIT), 3000) << "one screen, one write";
 }
 
 TEST(FdLineTest, AFullLineTakesNoMoreUntilThePeerReads) {
   SocketPair s;
   int small = 4096;
-  setsockopt(s.door, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  auto line = SocketLine(s.door, false);
+  setsockopt(s.Door, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  auto line = SocketLine(s.Door, false);
   size_t sent = 0;
   while (line->CanSend() && sent < 10'000'000) {
     line->Send('x');
@@ -253,15 +253,15 @@ TEST(FdLineTest, AFullLineTakesNoMoreUntilThePeerReads) {
   }
   EXPECT_FALSE(line->CanSend());
   EXPECT_TRUE(line->Carrier()) << "a slow caller is still a caller";
-  std::string got = ReadPeer(s.caller);
-  while (!line->Flush(5) || got.size() < sent) got += ReadPeer(s.caller);
+  std::string got = ReadPeer(s.Caller);
+  while (!line->Flush(5) || got.size() < sent) got += ReadPeer(s.Caller);
   EXPECT_EQ(got.size(), sent);
   EXPECT_TRUE(line->CanSend());
 }
 
 TEST(FdLineTest, PeerClosingLowersTheCarrier) {
   SocketPair s;
-  auto line = SocketLine(s.door, true);
+  auto line = SocketLine(s.Door, true);
   EXPECT_TRUE(line->Carrier());
   s.HangUpCaller();
   EXPECT_TRUE(CarrierGoneSoon(*line));
@@ -270,7 +270,7 @@ TEST(FdLineTest, PeerClosingLowersTheCarrier) {
 
 TEST(FdLineTest, WritingToAClosedPeerLowersTheCarrierWithoutASignal) {
   SocketPair s;
-  auto line = SocketLine(s.door, false);
+  auto line = SocketLine(s.Door, false);
   s.HangUpCaller();
   line->Send('a');
   line->Flush(100);
@@ -283,9 +283,9 @@ TEST(FdLineTest, PipesForStandardInputAndOutput) {
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
   FdLineOptions options;
-  options.inFd = in[0];
-  options.outFd = out[1];
-  options.telnet = true;
+  options.InFd = in[0];
+  options.OutFd = out[1];
+  options.Telnet = true;
   FdLine line(std::move(options));
   EXPECT_EQ(line.kind(), LineKind::Pipe);
   EXPECT_FALSE(line.telnet()) << "telnet coding is for sockets";
@@ -309,8 +309,8 @@ TEST(FdLineTest, EndOfInputLowersTheCarrier) {
   ASSERT_EQ(pipe(in), 0);
   ASSERT_EQ(pipe(out), 0);
   FdLineOptions options;
-  options.inFd = in[0];
-  options.outFd = out[1];
+  options.InFd = in[0];
+  options.OutFd = out[1];
   FdLine line(std::move(options));
   close(in[1]);
   EXPECT_TRUE(CarrierGoneSoon(line));
@@ -337,37 +337,37 @@ TEST(FdLineTest, UnusableHandlesAreRefusedWithAReason) {
 // A pseudo-terminal pair stands in for the modem: the door opens the slave
 // side as its serial device.
 struct PtyPair {
-  int master = -1, slave = -1;
-  std::string path;
+  int Master = -1, Slave = -1;
+  std::string Path;
   PtyPair() {
-    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-    path = ttyname(slave);
+    EXPECT_EQ(openpty(&Master, &Slave, nullptr, nullptr, nullptr), 0);
+    Path = ttyname(Slave);
     termios modes{};
-    tcgetattr(slave, &modes);
+    tcgetattr(Slave, &modes);
     modes.c_cflag |= HUPCL;
-    tcsetattr(slave, TCSANOW, &modes);
+    tcsetattr(Slave, TCSANOW, &modes);
   }
   ~PtyPair() {
-    if (master >= 0) close(master);
-    if (slave >= 0) close(slave);
+    if (Master >= 0) close(Master);
+    if (Slave >= 0) close(Slave);
   }
   termios Modes() const {
     termios modes{};
-    tcgetattr(master, &modes);
+    tcgetattr(Master, &modes);
     return modes;
   }
 };
 
 class FakeModemLines : public ModemLines {
  public:
-  explicit FakeModemLines(State* state) : state_(state) {}
+  explicit FakeModemLines(State* state) : State_(state) {}
   bool Read(int, State& state) override {
-    state = *state_;
+    state = *State_;
     return true;
   }
 
  private:
-  State* state_;
+  State* State_;
 };
 
 TEST(FdLineTest, SerialDeviceIsRawWhileOpenAndKeepsDtrAfterwards) {
@@ -375,7 +375,7 @@ TEST(FdLineTest, SerialDeviceIsRawWhileOpenAndKeepsDtrAfterwards) {
   termios before = pty.Modes();
   ASSERT_TRUE(before.c_lflag & ICANON);
   std::string error;
-  auto line = OpenDeviceLine(pty.path, error);
+  auto line = OpenDeviceLine(pty.Path, error);
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->kind(), LineKind::Terminal) << "a pseudo-terminal has no modem lines";
   termios during = pty.Modes();
@@ -384,12 +384,12 @@ TEST(FdLineTest, SerialDeviceIsRawWhileOpenAndKeepsDtrAfterwards) {
   EXPECT_FALSE(during.c_cflag & HUPCL);
   line->SetSpeed(2400);
   EXPECT_EQ(cfgetospeed(&(during = pty.Modes())), B2400);
-  ASSERT_EQ(write(pty.master, "\x03\x13\r", 3), 3);
+  ASSERT_EQ(write(pty.Master, "\x03\x13\r", 3), 3);
   EXPECT_EQ(TakeAll(*line, 3), "\x03\x13\r") << "Ctrl-C, Ctrl-S and CR arrive as bytes";
   line->Send('k');
   line->Flush(100);
   char c = 0;
-  EXPECT_EQ(read(pty.master, &c, 1), 1);
+  EXPECT_EQ(read(pty.Master, &c, 1), 1);
   EXPECT_EQ(c, 'k');
   line->Release();
   termios after = pty.Modes();
@@ -399,8 +399,8 @@ TEST(FdLineTest, SerialDeviceIsRawWhileOpenAndKeepsDtrAfterwards) {
 
 TEST(FdLineTest, ASocketNeverBlocksWhateverItsFlagsSay) {
   SocketPair s;
-  auto line = SocketLine(s.door, false);
-  fcntl(s.door, F_SETFL, fcntl(s.door, F_GETFL) & ~O_NONBLOCK);  // as a child program may leave it
+  auto line = SocketLine(s.Door, false);
+  fcntl(s.Door, F_SETFL, fcntl(s.Door, F_GETFL) & ~O_NONBLOCK);  // as a child program may leave it
   line->InputReady();
   EXPECT_FALSE(line->InputWaiting());
   EXPECT_TRUE(line->Carrier());
@@ -409,11 +409,11 @@ TEST(FdLineTest, ASocketNeverBlocksWhateverItsFlagsSay) {
 TEST(FdLineTest, PseudoTerminalHangUpLowersTheCarrier) {
   PtyPair pty;
   std::string error;
-  auto line = OpenDeviceLine(pty.path, error);
+  auto line = OpenDeviceLine(pty.Path, error);
   ASSERT_TRUE(line) << error;
   EXPECT_TRUE(line->Carrier());
-  close(pty.master);
-  pty.master = -1;
+  close(pty.Master);
+  pty.Master = -1;
   EXPECT_TRUE(CarrierGoneSoon(*line));
 }
 
@@ -421,7 +421,7 @@ TEST(FdLineTest, ModemLinesGiveCarrierAndCts) {
   PtyPair pty;
   ModemLines::State state;
   std::string error;
-  auto line = OpenDeviceLine(pty.path, error, std::make_unique<FakeModemLines>(&state));
+  auto line = OpenDeviceLine(pty.Path, error, std::make_unique<FakeModemLines>(&state));
   ASSERT_TRUE(line) << error;
   EXPECT_EQ(line->kind(), LineKind::SerialDevice);
   EXPECT_TRUE(line->Carrier());
@@ -431,10 +431,10 @@ TEST(FdLineTest, ModemLinesGiveCarrierAndCts) {
     for (int i = 0; i < 1000 && !condition(); ++i) usleep(100);
     return condition();
   };
-  state.cts = false;
+  state.Cts = false;
   EXPECT_TRUE(soon([&] { return !line->Cts(); }));
   EXPECT_TRUE(line->Carrier());
-  state.dcd = false;
+  state.Dcd = false;
   EXPECT_TRUE(soon([&] { return !line->Carrier(); }));
   EXPECT_FALSE(line->CanSend());
 }

@@ -3,45 +3,45 @@
 namespace zw::platform {
 
 void MemoryLine::Decode() {
-  while (readyStart_ == ready_.size() && !input_.empty()) {
-    ready_.clear();
-    readyStart_ = 0;
-    auto byte = static_cast<uint8_t>(input_.front());
-    input_.pop_front();
-    if (utf8_) {
-      fromUtf8_.Feed(byte, ready_);
+  while (ReadyStart_ == Ready_.size() && !Input_.empty()) {
+    Ready_.clear();
+    ReadyStart_ = 0;
+    auto byte = static_cast<uint8_t>(Input_.front());
+    Input_.pop_front();
+    if (Utf8_) {
+      FromUtf8_.Feed(byte, Ready_);
     } else {
-      ready_ += static_cast<char>(byte);
+      Ready_ += static_cast<char>(byte);
     }
   }
 }
 
 bool MemoryLine::InputWaiting() {
-  if (readyStart_ < ready_.size()) return true;
-  if (!utf8_) return !input_.empty();
+  if (ReadyStart_ < Ready_.size()) return true;
+  if (!Utf8_) return !Input_.empty();
   Decode();
-  return readyStart_ < ready_.size();
+  return ReadyStart_ < Ready_.size();
 }
 
 int MemoryLine::TakeByte() {
   if (!InputWaiting()) return -1;
-  if (dropAfter_ > 0 && --dropAfter_ == 0) carrier_ = false;
-  if (readyStart_ < ready_.size()) return static_cast<unsigned char>(ready_[readyStart_++]);
-  int byte = static_cast<unsigned char>(input_.front());
-  input_.pop_front();
+  if (DropAfter_ > 0 && --DropAfter_ == 0) Carrier_ = false;
+  if (ReadyStart_ < Ready_.size()) return static_cast<unsigned char>(Ready_[ReadyStart_++]);
+  int byte = static_cast<unsigned char>(Input_.front());
+  Input_.pop_front();
   return byte;
 }
 
 void MemoryLine::Pump() {
-  if (input_.empty() && readyStart_ == ready_.size() && !later_.empty()) {
-    Type(later_.front());
-    later_.pop_front();
+  if (Input_.empty() && ReadyStart_ == Ready_.size() && !Later_.empty()) {
+    Type(Later_.front());
+    Later_.pop_front();
   }
 }
 
 std::string MemoryLine::TakeOutput() {
   std::string out;
-  out.swap(output_);
+  out.swap(Output_);
   return out;
 }
 

@@ -59,9 +59,9 @@ class Line {
   // session's coding, which is then set for a transfer. Bytes the door had
   // already read stay in the line for the door to pass on.
   struct Handover {
-    int input = -1, output = -1;
-    bool telnet = false;
-    TelnetSession* session = nullptr;
+    int Input = -1, Output = -1;
+    bool Telnet = false;
+    TelnetSession* Session = nullptr;
   };
   // A transfer is about to begin: a telnet line agrees on BINARY now,
   // before the caller is told to start his program, since a client that
@@ -79,53 +79,53 @@ class MemoryLine : public Line {
   void Pump() override;
   bool InputWaiting() override;
   int TakeByte() override;
-  bool CanSend() override { return carrier_ && canSend_; }
+  bool CanSend() override { return Carrier_ && CanSend_; }
   void Send(uint8_t byte) override {
-    if (utf8_ && byte >= 0x80) {
-      output_ += text::Cp437Utf8(byte);
+    if (Utf8_ && byte >= 0x80) {
+      Output_ += text::Cp437Utf8(byte);
     } else {
-      output_.push_back(static_cast<char>(byte));
+      Output_.push_back(static_cast<char>(byte));
     }
   }
   bool Flush(int) override { return true; }
   bool OutputPending() override { return false; }
   void PurgeOutput() override {}
-  bool Carrier() override { return carrier_; }
-  bool Cts() override { return cts_; }
-  void SetSpeed(long bitsPerSecond) override { speed_ = bitsPerSecond; }
-  void SetUtf8(bool on) override { utf8_ = on; }
-  std::string TerminalType() const override { return terminalType_; }
+  bool Carrier() override { return Carrier_; }
+  bool Cts() override { return Cts_; }
+  void SetSpeed(long bitsPerSecond) override { Speed_ = bitsPerSecond; }
+  void SetUtf8(bool on) override { Utf8_ = on; }
+  std::string TerminalType() const override { return TerminalType_; }
 
-  bool utf8() const { return utf8_; }
-  void set_terminal_type(std::string type) { terminalType_ = std::move(type); }
-  void Type(std::string_view bytes) { input_.insert(input_.end(), bytes.begin(), bytes.end()); }
+  bool utf8() const { return Utf8_; }
+  void set_terminal_type(std::string type) { TerminalType_ = std::move(type); }
+  void Type(std::string_view bytes) { Input_.insert(Input_.end(), bytes.begin(), bytes.end()); }
   // Bytes the caller sends only once the door waits for input, one chunk per wait.
-  void TypeWhenIdle(std::string bytes) { later_.push_back(std::move(bytes)); }
+  void TypeWhenIdle(std::string bytes) { Later_.push_back(std::move(bytes)); }
   std::string TakeOutput();
-  const std::string& output() const { return output_; }
-  void set_carrier(bool on) { carrier_ = on; }
-  void set_cts(bool on) { cts_ = on; }
+  const std::string& output() const { return Output_; }
+  void set_carrier(bool on) { Carrier_ = on; }
+  void set_cts(bool on) { Cts_ = on; }
   // While off, the line takes no byte (a transmitter that stays busy).
-  void set_can_send(bool on) { canSend_ = on; }
-  long speed() const { return speed_; }
-  size_t input_left() const { return input_.size() + ready_.size() - readyStart_; }
+  void set_can_send(bool on) { CanSend_ = on; }
+  long speed() const { return Speed_; }
+  size_t input_left() const { return Input_.size() + Ready_.size() - ReadyStart_; }
   // Drops the carrier once this many more bytes have been taken from the input.
-  void DropCarrierAfterInput(size_t bytes) { dropAfter_ = static_cast<long>(bytes); }
+  void DropCarrierAfterInput(size_t bytes) { DropAfter_ = static_cast<long>(bytes); }
 
  private:
-  // Moves typed bytes on to `ready_`, through UTF-8 when that is on.
+  // Moves typed bytes on to `Ready_`, through UTF-8 when that is on.
   void Decode();
-  std::deque<char> input_;
-  std::string ready_;
-  size_t readyStart_ = 0;
-  std::deque<std::string> later_;
-  bool utf8_ = false;
-  text::Utf8ToCp437 fromUtf8_;
-  std::string terminalType_;
-  std::string output_;
-  bool carrier_ = true, cts_ = true, canSend_ = true;
-  long speed_ = 0;
-  long dropAfter_ = -1;
+  std::deque<char> Input_;
+  std::string Ready_;
+  size_t ReadyStart_ = 0;
+  std::deque<std::string> Later_;
+  bool Utf8_ = false;
+  text::Utf8ToCp437 FromUtf8_;
+  std::string TerminalType_;
+  std::string Output_;
+  bool Carrier_ = true, Cts_ = true, CanSend_ = true;
+  long Speed_ = 0;
+  long DropAfter_ = -1;
 };
 
 }  // namespace zw::platform

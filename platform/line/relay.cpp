@@ -83,7 +83,7 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
     if (inIndex >= 0 && (fds[inIndex].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t n = read(lineIn, buf, sizeof buf);
       if (n > 0) {
-        counted.fromLine += static_cast<uint64_t>(n);
+        counted.FromLine += static_cast<uint64_t>(n);
         session.Receive(std::string_view(buf, static_cast<size_t>(n)), toChild, toLine);
       } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
         lineOpen = false;  // the caller hung up: the program sees its input end
@@ -97,7 +97,7 @@ int RelayTelnetChild(int pid, int childEnd, int lineIn, int lineOut, const std::
     if (lineOpen && !toLine.empty()) {
       size_t before = toLine.size();
       bool open = WriteSome(lineOut, toLine);
-      counted.toLine += before - toLine.size();
+      counted.ToLine += before - toLine.size();
       if (!open) {
         lineOpen = false;
         shutdown(childEnd, SHUT_WR);

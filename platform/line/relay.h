@@ -11,7 +11,7 @@ namespace zw::platform {
 
 // Bytes relayed so far, as the line counts them.
 struct RelayTraffic {
-  uint64_t fromLine = 0, toLine = 0;
+  uint64_t FromLine = 0, ToLine = 0;
 };
 
 // Relays between the program's end of a socket pair and the line's

@@ -33,32 +33,32 @@ TelnetSession BinarySession() {
 // A caller on a socket, and a program on its own socket pair, as the door
 // runs a transfer program on a telnet line.
 struct Relay {
-  int caller = -1, line = -1, child = -1, program = -1;
-  TelnetSession session = BinarySession();
+  int Caller = -1, Line = -1, Child = -1, Program = -1;
+  TelnetSession Session = BinarySession();
   Relay() {
     int fds[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    line = fds[0];
-    caller = fds[1];
+    Line = fds[0];
+    Caller = fds[1];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    child = fds[0];
-    program = fds[1];
+    Child = fds[0];
+    Program = fds[1];
   }
   ~Relay() {
-    for (int fd : {caller, line, child, program})
+    for (int fd : {Caller, Line, Child, Program})
       if (fd >= 0) close(fd);
   }
   // Starts the shell text on the program's end and relays until it is done.
   std::future<int> Run(const std::string& script) {
     ChildSpec spec;
-    spec.argv = {"/bin/sh", "-c", script};
-    spec.input = spec.output = program;
+    spec.Argv = {"/bin/sh", "-c", script};
+    spec.Input = spec.Output = Program;
     int pid = StartChild(spec);
     EXPECT_GT(pid, 0);
-    close(program);
-    program = -1;
+    close(Program);
+    Program = -1;
     return std::async(std::launch::async,
-                      [this, pid] { return RelayTelnetChild(pid, child, line, line, "", session); });
+                      [this, pid] { return RelayTelnetChild(pid, Child, Line, Line, "", Session); });
   }
   // Everything the caller gets until `want` bytes are there or the wait ends.
   std::string Receive(size_t want, std::chrono::seconds wait) {
@@ -66,9 +66,9 @@ struct Relay {
     char buf[65536];
     auto until = std::chrono::steady_clock::now() + wait;
     while (got.size() < want && std::chrono::steady_clock::now() < until) {
-      pollfd p{caller, POLLIN, 0};
+      pollfd p{Caller, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
-      ssize_t n = recv(caller, buf, sizeof buf, 0);
+      ssize_t n = recv(Caller, buf, sizeof buf, 0);
       if (n <= 0) break;
       got.append(buf, static_cast<size_t>(n));
     }
@@ -107,8 +107,8 @@ TEST(RelayTelnetChild, ACallerWhoHangsUpDoesNotHoldUpTheProgram) {
   Relay r;
   auto code = r.Run("head -c 3000000 /dev/zero; exit 4");
   std::this_thread::sleep_for(200ms);
-  close(r.caller);
-  r.caller = -1;
+  close(r.Caller);
+  r.Caller = -1;
   ASSERT_EQ(code.wait_for(30s), std::future_status::ready);
   EXPECT_EQ(code.get(), 4);
 }
@@ -116,15 +116,15 @@ TEST(RelayTelnetChild, ACallerWhoHangsUpDoesNotHoldUpTheProgram) {
 TEST(RelayTelnetChild, AHangUpSignalEndsTheProgram) {
   Relay r;
   ChildSpec spec;
-  spec.argv = {"/bin/sh", "-c", "sleep 60; :"};
-  spec.input = spec.output = r.program;
+  spec.Argv = {"/bin/sh", "-c", "sleep 60; :"};
+  spec.Input = spec.Output = r.Program;
   int pid = StartChild(spec);
   ASSERT_GT(pid, 0);
-  close(r.program);
-  r.program = -1;
+  close(r.Program);
+  r.Program = -1;
   auto started = std::chrono::steady_clock::now();
   auto stop = [&] { return std::chrono::steady_clock::now() - started > 100ms; };
-  EXPECT_EQ(RelayTelnetChild(pid, r.child, r.line, r.line, "", r.session, stop), -1);
+  EXPECT_EQ(RelayTelnetChild(pid, r.Child, r.Line, r.Line, "", r.Session, stop), -1);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
 }
 

@@ -4,65 +4,65 @@ namespace zw::platform {
 using namespace telnet;
 
 void TelnetDecoder::Feed(uint8_t byte, std::string& out, std::vector<TelnetCommand>* commands) {
-  switch (state_) {
+  switch (State_) {
     case State::Data:
       if (byte == kIac) {
-        state_ = State::Command;
+        State_ = State::Command;
         return;
       }
-      if (afterCr_) {
-        afterCr_ = false;
-        if (byte == 0 || (byte == '\n' && rule_ == CrRule::Enter)) return;
+      if (AfterCr_) {
+        AfterCr_ = false;
+        if (byte == 0 || (byte == '\n' && Rule_ == CrRule::Enter)) return;
       }
-      afterCr_ = rule_ != CrRule::None && byte == '\r';
+      AfterCr_ = Rule_ != CrRule::None && byte == '\r';
       out += static_cast<char>(byte);
       return;
     case State::Command:
       if (byte == kIac) {
-        state_ = State::Data;
-        afterCr_ = false;
+        State_ = State::Data;
+        AfterCr_ = false;
         out += static_cast<char>(kIac);
       } else if (byte >= kWill && byte <= kDont) {
-        verb_ = byte;
-        state_ = State::Option;
+        Verb_ = byte;
+        State_ = State::Option;
       } else if (byte == kSb) {
-        state_ = State::SubOption;
+        State_ = State::SubOption;
       } else {
-        state_ = State::Data;  // NOP, AYT, GA and the like carry nothing
+        State_ = State::Data;  // NOP, AYT, GA and the like carry nothing
       }
       return;
     case State::Option:
-      state_ = State::Data;
-      if (commands) commands->push_back(TelnetCommand{verb_, byte, {}});
+      State_ = State::Data;
+      if (commands) commands->push_back(TelnetCommand{Verb_, byte, {}});
       return;
     case State::SubOption:
-      sub_ = TelnetCommand{kSb, byte, {}};
-      state_ = State::Sub;
+      Sub_ = TelnetCommand{kSb, byte, {}};
+      State_ = State::Sub;
       return;
     case State::Sub:
       if (byte == kIac) {
-        state_ = State::SubCommand;
-      } else if (sub_.data.size() < kMaxSubnegotiation) {
-        sub_.data += static_cast<char>(byte);
+        State_ = State::SubCommand;
+      } else if (Sub_.Data.size() < kMaxSubnegotiation) {
+        Sub_.Data += static_cast<char>(byte);
       }
       return;
     case State::SubCommand:
       // IAC SE ends the subnegotiation; IAC IAC is a 255 inside it.
       if (byte == kSe) {
-        state_ = State::Data;
-        if (commands) commands->push_back(std::move(sub_));
-        sub_ = {};
+        State_ = State::Data;
+        if (commands) commands->push_back(std::move(Sub_));
+        Sub_ = {};
         return;
       }
-      if (byte == kIac && sub_.data.size() < kMaxSubnegotiation) sub_.data += static_cast<char>(kIac);
-      state_ = State::Sub;
+      if (byte == kIac && Sub_.Data.size() < kMaxSubnegotiation) Sub_.Data += static_cast<char>(kIac);
+      State_ = State::Sub;
       return;
   }
 }
 
 void TelnetEncoder::Finish(std::string& out) {
-  if (afterCr_) out += '\0';
-  afterCr_ = false;
+  if (AfterCr_) out += '\0';
+  AfterCr_ = false;
 }
 
 namespace {
@@ -74,7 +74,7 @@ void Command(uint8_t verb, uint8_t option, std::string& out) {
 }  // namespace
 
 TelnetOptions::TelnetOptions(bool known) {
-  for (auto& side : states_) side.fill(known ? State::No : State::Unknown);
+  for (auto& side : States_) side.fill(known ? State::No : State::Unknown);
 }
 
 bool TelnetOptions::Supported(Side side, uint8_t option) {
@@ -89,47 +89,47 @@ void TelnetOptions::Enabled(Side side, uint8_t option, std::string& out) {
 }
 
 void TelnetOptions::Receive(const TelnetCommand& c, std::string& reply) {
-  if (c.verb == kSb) {
-    if (c.option == kTerminalType && On(Side::Peer, kTerminalType) && !c.data.empty() && c.data[0] == kTypeIs) {
-      terminalType_.clear();
-      for (char ch : c.data.substr(1, 40)) {
-        if (ch > ' ' && ch < 127) terminalType_ += ch;
+  if (c.Verb == kSb) {
+    if (c.Option == kTerminalType && On(Side::Peer, kTerminalType) && !c.Data.empty() && c.Data[0] == kTypeIs) {
+      TerminalType_.clear();
+      for (char ch : c.Data.substr(1, 40)) {
+        if (ch > ' ' && ch < 127) TerminalType_ += ch;
       }
     }
     return;
   }
-  if (c.option == kTimingMark) {
-    if (c.verb == kDo) {
+  if (c.Option == kTimingMark) {
+    if (c.Verb == kDo) {
       Command(kWill, kTimingMark, reply);  // everything before it has been taken
-    } else if ((c.verb == kWill || c.verb == kWont) && timingMarksAsked_ > timingMarks_) {
-      ++timingMarks_;
-    } else if (c.verb == kWill) {
+    } else if ((c.Verb == kWill || c.Verb == kWont) && TimingMarksAsked_ > TimingMarks_) {
+      ++TimingMarks_;
+    } else if (c.Verb == kWill) {
       Command(kDont, kTimingMark, reply);
     }
     return;
   }
-  bool positive = c.verb == kWill || c.verb == kDo;
-  Side side = c.verb == kWill || c.verb == kWont ? Side::Peer : Side::Door;
+  bool positive = c.Verb == kWill || c.Verb == kDo;
+  Side side = c.Verb == kWill || c.Verb == kWont ? Side::Peer : Side::Door;
   uint8_t yes = side == Side::Peer ? kDo : kWill, no = side == Side::Peer ? kDont : kWont;
-  State& s = state(side, c.option);
+  State& s = state(side, c.Option);
   if (positive) {
     switch (s) {
       case State::Unknown:
       case State::No:
-        if (Supported(side, c.option)) {
+        if (Supported(side, c.Option)) {
           s = State::Yes;
-          Command(yes, c.option, reply);
-          Enabled(side, c.option, reply);
+          Command(yes, c.Option, reply);
+          Enabled(side, c.Option, reply);
         } else {
           s = State::No;
-          Command(no, c.option, reply);
+          Command(no, c.Option, reply);
         }
         break;
       case State::Yes: break;
       case State::WantNo: s = State::No; break;  // an answer out of turn; RFC 1143 takes it as no
       case State::WantYes:
         s = State::Yes;
-        Enabled(side, c.option, reply);
+        Enabled(side, c.Option, reply);
         break;
     }
   } else {
@@ -138,7 +138,7 @@ void TelnetOptions::Receive(const TelnetCommand& c, std::string& reply) {
       case State::Unknown:
       case State::Yes:
         s = State::No;
-        Command(no, c.option, reply);
+        Command(no, c.Option, reply);
         break;
       case State::WantNo:
       case State::WantYes: s = State::No; break;
@@ -159,7 +159,7 @@ void TelnetOptions::Ask(Side side, uint8_t option, bool on, std::string& out) {
 }
 
 void TelnetOptions::AskTimingMark(std::string& out) {
-  ++timingMarksAsked_;
+  ++TimingMarksAsked_;
   Command(kDo, kTimingMark, out);
 }
 
@@ -167,35 +167,35 @@ void TelnetOptions::TakeSilenceAsYes(Side side, uint8_t option) {
   if (state(side, option) == State::WantYes) state(side, option) = State::Yes;
 }
 
-TelnetSession::TelnetSession(bool negotiate) : negotiate_(negotiate), options_(negotiate) {}
+TelnetSession::TelnetSession(bool negotiate) : Negotiate_(negotiate), Options_(negotiate) {}
 
 void TelnetSession::Start(std::string& wire) {
-  if (!negotiate_) return;
+  if (!Negotiate_) return;
   using Side = TelnetOptions::Side;
-  options_.Ask(Side::Door, kEcho, true, wire);
-  options_.Ask(Side::Door, kSuppressGoAhead, true, wire);
-  options_.Ask(Side::Peer, kSuppressGoAhead, true, wire);
-  options_.Ask(Side::Door, kBinary, true, wire);
-  options_.Ask(Side::Peer, kBinary, true, wire);
-  options_.Ask(Side::Peer, kTerminalType, true, wire);
+  Options_.Ask(Side::Door, kEcho, true, wire);
+  Options_.Ask(Side::Door, kSuppressGoAhead, true, wire);
+  Options_.Ask(Side::Peer, kSuppressGoAhead, true, wire);
+  Options_.Ask(Side::Door, kBinary, true, wire);
+  Options_.Ask(Side::Peer, kBinary, true, wire);
+  Options_.Ask(Side::Peer, kTerminalType, true, wire);
 }
 
 CrRule TelnetSession::InputRule() const {
-  if (!transfer_) return CrRule::Enter;
+  if (!Transfer_) return CrRule::Enter;
   return Binary(TelnetOptions::Side::Peer) ? CrRule::None : CrRule::Nvt;
 }
 
 void TelnetSession::Receive(std::string_view bytes, std::string& data, std::string& wire) {
   for (char c : bytes) {
-    decoder_.set_rule(InputRule());
-    decoder_.Feed(static_cast<uint8_t>(c), data, &commands_);
-    if (commands_.empty()) continue;
+    Decoder_.set_rule(InputRule());
+    Decoder_.Feed(static_cast<uint8_t>(c), data, &Commands_);
+    if (Commands_.empty()) continue;
     std::string reply;
-    for (const auto& command : commands_) options_.Receive(command, reply);
-    commands_.clear();
+    for (const auto& command : Commands_) Options_.Receive(command, reply);
+    Commands_.clear();
     if (reply.empty()) continue;
     // An answer must not come between a CR and the NUL that belongs to it.
-    encoder_.Finish(wire);
+    Encoder_.Finish(wire);
     wire += reply;
   }
 }

@@ -18,9 +18,9 @@ inline constexpr uint8_t kTelnetIac = telnet::kIac;
 
 // An option command or a subnegotiation the peer sent.
 struct TelnetCommand {
-  uint8_t verb = 0;  // telnet::kWill ... kDont, or kSb
-  uint8_t option = 0;
-  std::string data;  // a subnegotiation's bytes after the option, IAC IAC undone
+  uint8_t Verb = 0;  // telnet::kWill ... kDont, or kSb
+  uint8_t Option = 0;
+  std::string Data;  // a subnegotiation's bytes after the option, IAC IAC undone
   bool operator==(const TelnetCommand&) const = default;
 };
 
@@ -37,26 +37,26 @@ enum class CrRule : uint8_t {
 class TelnetDecoder {
  public:
   // Without the Enter rule (for binary transfers) every data byte is kept.
-  explicit TelnetDecoder(bool enterRule = true) : rule_(enterRule ? CrRule::Enter : CrRule::None) {}
-  explicit TelnetDecoder(CrRule rule) : rule_(rule) {}
+  explicit TelnetDecoder(bool enterRule = true) : Rule_(enterRule ? CrRule::Enter : CrRule::None) {}
+  explicit TelnetDecoder(CrRule rule) : Rule_(rule) {}
   // Appends the data bytes of `byte` (none or one) to `out`, and a finished
   // command to `commands` when given.
   void Feed(uint8_t byte, std::string& out, std::vector<TelnetCommand>* commands = nullptr);
   void Feed(std::string_view bytes, std::string& out, std::vector<TelnetCommand>* commands = nullptr) {
     for (char c : bytes) Feed(static_cast<uint8_t>(c), out, commands);
   }
-  void set_rule(CrRule rule) { rule_ = rule; }
+  void set_rule(CrRule rule) { Rule_ = rule; }
 
   // A subnegotiation keeps no more than this; a terminal type is at most 40.
   static constexpr size_t kMaxSubnegotiation = 256;
 
  private:
   enum class State : uint8_t { Data, Command, Option, Sub, SubOption, SubCommand };
-  State state_ = State::Data;
-  bool afterCr_ = false;
-  CrRule rule_ = CrRule::Enter;
-  uint8_t verb_ = 0;
-  TelnetCommand sub_;
+  State State_ = State::Data;
+  bool AfterCr_ = false;
+  CrRule Rule_ = CrRule::Enter;
+  uint8_t Verb_ = 0;
+  TelnetCommand Sub_;
 };
 
 // Appends `byte` as it goes on the wire: 255 doubled.
@@ -73,11 +73,11 @@ class TelnetEncoder {
   // Every byte of a screen comes through here: inline, and the NUL decided
   // only where a CR was.
   void Encode(uint8_t byte, std::string& out, bool binary) {
-    if (afterCr_) {
+    if (AfterCr_) {
       if (byte != '\n') out += '\0';
-      afterCr_ = false;
+      AfterCr_ = false;
     }
-    if (byte == '\r') afterCr_ = !binary;
+    if (byte == '\r') AfterCr_ = !binary;
     if (byte == kTelnetIac) out += static_cast<char>(kTelnetIac);
     out += static_cast<char>(byte);
   }
@@ -85,7 +85,7 @@ class TelnetEncoder {
   void Finish(std::string& out);
 
  private:
-  bool afterCr_ = false;
+  bool AfterCr_ = false;
 };
 
 // Which options are on, per side, answered by the rules of RFC 1143 so that
@@ -113,20 +113,20 @@ class TelnetOptions {
   // A request the peer let pass without a word takes the option as on: a
   // peer that is already in a mode does not answer a request to enter it.
   void TakeSilenceAsYes(Side side, uint8_t option);
-  int timing_marks() const { return timingMarks_; }
+  int timing_marks() const { return TimingMarks_; }
   // The peer's terminal type (TERMINAL-TYPE IS), printable ASCII, or empty.
-  const std::string& terminal_type() const { return terminalType_; }
+  const std::string& terminal_type() const { return TerminalType_; }
 
  private:
   enum class State : uint8_t { Unknown, No, Yes, WantNo, WantYes };
-  State state(Side side, uint8_t option) const { return states_[static_cast<size_t>(side)][option]; }
-  State& state(Side side, uint8_t option) { return states_[static_cast<size_t>(side)][option]; }
+  State state(Side side, uint8_t option) const { return States_[static_cast<size_t>(side)][option]; }
+  State& state(Side side, uint8_t option) { return States_[static_cast<size_t>(side)][option]; }
   static bool Supported(Side side, uint8_t option);
   void Enabled(Side side, uint8_t option, std::string& out);
-  std::array<std::array<State, 256>, 2> states_{};
-  int timingMarks_ = 0;
-  int timingMarksAsked_ = 0;
-  std::string terminalType_;
+  std::array<std::array<State, 256>, 2> States_{};
+  int TimingMarks_ = 0;
+  int TimingMarksAsked_ = 0;
+  std::string TerminalType_;
 };
 
 // A telnet connection as the door sees it: the decoder, the options and the
@@ -143,30 +143,30 @@ class TelnetSession {
   // as they are, ahead of anything queued later).
   void Receive(std::string_view bytes, std::string& data, std::string& wire);
   void Send(uint8_t byte, std::string& wire) {
-    encoder_.Encode(byte, wire, byte != '\r' || Binary(TelnetOptions::Side::Door));
+    Encoder_.Encode(byte, wire, byte != '\r' || Binary(TelnetOptions::Side::Door));
   }
-  void Finish(std::string& wire) { encoder_.Finish(wire); }
+  void Finish(std::string& wire) { Encoder_.Finish(wire); }
 
   // A transfer: data is binary both ways where BINARY is on (or asked for
   // and not refused), network-virtual-terminal coding elsewhere; no Enter rule.
-  void set_transfer(bool on) { transfer_ = on; }
-  bool transfer() const { return transfer_; }
+  void set_transfer(bool on) { Transfer_ = on; }
+  bool transfer() const { return Transfer_; }
 
-  TelnetOptions& options() { return options_; }
-  const TelnetOptions& options() const { return options_; }
-  bool negotiate() const { return negotiate_; }
+  TelnetOptions& options() { return Options_; }
+  const TelnetOptions& options() const { return Options_; }
+  bool negotiate() const { return Negotiate_; }
 
  private:
   bool Binary(TelnetOptions::Side side) const {
-    return options_.On(side, telnet::kBinary) || (transfer_ && options_.Asked(side, telnet::kBinary));
+    return Options_.On(side, telnet::kBinary) || (Transfer_ && Options_.Asked(side, telnet::kBinary));
   }
   CrRule InputRule() const;
-  bool negotiate_ = false;
-  bool transfer_ = false;
-  TelnetDecoder decoder_;
-  TelnetOptions options_;
-  TelnetEncoder encoder_;
-  std::vector<TelnetCommand> commands_;
+  bool Negotiate_ = false;
+  bool Transfer_ = false;
+  TelnetDecoder Decoder_;
+  TelnetOptions Options_;
+  TelnetEncoder Encoder_;
+  std::vector<TelnetCommand> Commands_;
 };
 
 }  // namespace zw::platform

@@ -15,7 +15,7 @@ std::string Decode(std::string_view wire) {
 
 TEST(TelnetDecoderTest, TakesCommandsOutOfTheInput) {
   struct Case {
-    std::string wire, data;
+    std::string Wire, Data;
   } cases[] = {
       {"plain", "plain"},
       {"a\xff\xff"
@@ -30,12 +30,12 @@ TEST(TelnetDecoderTest, TakesCommandsOutOfTheInput) {
        "a",
        "a"},  // the option byte may be 255
   };
-  for (const auto& c : cases) EXPECT_EQ(Decode(c.wire), c.data) << c.wire;
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.Wire), c.Data) << c.Wire;
 }
 
 TEST(TelnetDecoderTest, EnterArrivesAsOneCr) {
   struct Case {
-    std::string wire, data;
+    std::string Wire, Data;
   } cases[] = {
       {std::string("a\r\0b", 4), "a\rb"},
       {"a\r\nb", "a\rb"},
@@ -44,7 +44,7 @@ TEST(TelnetDecoderTest, EnterArrivesAsOneCr) {
       {std::string("\n\0", 2), std::string("\n\0", 2)},  // only right after a CR
       {"\r\xff\xff\n", "\r\xff\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Decode(c.wire), c.data);
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.Wire), c.Data);
 }
 
 TEST(TelnetDecoderTest, StateCarriesAcrossReads) {
@@ -72,32 +72,32 @@ TEST(TelnetDecoderTest, AnEndlessSubnegotiationKeepsItsFirstBytesOnly) {
   std::vector<TelnetCommand> commands;
   decoder.Feed("\xff\xfa\x18"s + std::string(100000, 'x') + "\xff\xf0z", out, &commands);
   ASSERT_EQ(commands.size(), 1u);
-  EXPECT_EQ(commands[0].data.size(), TelnetDecoder::kMaxSubnegotiation);
+  EXPECT_EQ(commands[0].Data.size(), TelnetDecoder::kMaxSubnegotiation);
   EXPECT_EQ(out, "z");
 }
 
 TEST(TelnetDecoderTest, TransferRulesForCr) {
   struct Case {
-    CrRule rule;
-    std::string wire, data;
+    CrRule Rule;
+    std::string Wire, Data;
   } cases[] = {
       {CrRule::Nvt, "a\r\0b\r\nc\r"s, "a\rb\r\nc\r"},  // NUL after CR dropped, LF kept
       {CrRule::None, "a\r\0b\r\nc"s, "a\r\0b\r\nc"s},
       {CrRule::None, "\xff\xff\r\0"s, "\xff\r\0"s},
   };
   for (const auto& c : cases) {
-    TelnetDecoder decoder(c.rule);
+    TelnetDecoder decoder(c.Rule);
     std::string out;
-    decoder.Feed(c.wire, out);
-    EXPECT_EQ(out, c.data) << c.wire;
+    decoder.Feed(c.Wire, out);
+    EXPECT_EQ(out, c.Data) << c.Wire;
   }
 }
 
 TEST(TelnetEncoderTest, CrWithoutLfGoesAsCrNulUnlessBinary) {
   struct Case {
-    std::string data;
-    bool binary;
-    std::string wire;
+    std::string Data;
+    bool Binary;
+    std::string Wire;
   } cases[] = {
       {"a\rb", false, "a\r\0b"s},         {"a\r\nb", false, "a\r\nb"}, {"\r\r\n", false, "\r\0\r\n"s},
       {"x\r", false, "x\r\0"s},  // Finish decides a CR left at the end
@@ -106,9 +106,9 @@ TEST(TelnetEncoderTest, CrWithoutLfGoesAsCrNulUnlessBinary) {
   for (const auto& c : cases) {
     TelnetEncoder encoder;
     std::string out;
-    for (char ch : c.data) encoder.Encode(static_cast<uint8_t>(ch), out, c.binary);
+    for (char ch : c.Data) encoder.Encode(static_cast<uint8_t>(ch), out, c.Binary);
     encoder.Finish(out);
-    EXPECT_EQ(out, c.wire) << c.data;
+    EXPECT_EQ(out, c.Wire) << c.Data;
   }
 }
 
@@ -132,10 +132,10 @@ TEST(TelnetOptionsTest, AnswersEveryRequest) {
   using Side = TelnetOptions::Side;
   const uint8_t kNaws = 31, kLinemode = 34;
   struct Case {
-    bool known;
-    uint8_t verb, option;
-    std::string reply;
-    bool on;
+    bool Known;
+    uint8_t Verb, Option;
+    std::string Reply;
+    bool On;
   } cases[] = {
       {true, kDo, kEcho, Cmd(kWill, kEcho), true},
       {true, kDo, kSuppressGoAhead, Cmd(kWill, kSuppressGoAhead), true},
@@ -156,17 +156,17 @@ TEST(TelnetOptionsTest, AnswersEveryRequest) {
       {false, kWill, kNaws, Cmd(kDont, kNaws), false},
   };
   for (const auto& c : cases) {
-    TelnetOptions options(c.known);
+    TelnetOptions options(c.Known);
     std::string reply;
-    options.Receive({c.verb, c.option, {}}, reply);
-    EXPECT_EQ(reply, c.reply) << int(c.verb) << " " << int(c.option) << (c.known ? "" : " after a BBS");
-    Side side = c.verb == kWill || c.verb == kWont ? Side::Peer : Side::Door;
-    EXPECT_EQ(options.On(side, c.option), c.on) << int(c.verb) << " " << int(c.option);
+    options.Receive({c.Verb, c.Option, {}}, reply);
+    EXPECT_EQ(reply, c.Reply) << int(c.Verb) << " " << int(c.Option) << (c.Known ? "" : " after a BBS");
+    Side side = c.Verb == kWill || c.Verb == kWont ? Side::Peer : Side::Door;
+    EXPECT_EQ(options.On(side, c.Option), c.On) << int(c.Verb) << " " << int(c.Option);
     // A request for the state an option is in is not answered; a refusal is given again.
-    bool positive = c.verb == kWill || c.verb == kDo;
+    bool positive = c.Verb == kWill || c.Verb == kDo;
     std::string again;
-    options.Receive({c.verb, c.option, {}}, again);
-    EXPECT_EQ(again, positive && !c.on ? c.reply : "") << "again: " << int(c.verb) << " " << int(c.option);
+    options.Receive({c.Verb, c.Option, {}}, again);
+    EXPECT_EQ(again, positive && !c.On ? c.Reply : "") << "again: " << int(c.Verb) << " " << int(c.Option);
   }
 }
 
@@ -257,8 +257,8 @@ TEST(TelnetSessionTest, TransfersCodeByWhatBinaryIsOnEachSide) {
   using namespace telnet;
   using Side = TelnetOptions::Side;
   struct Case {
-    std::string answers;
-    std::string sent, received;  // of "a\r" "b\r\n" both ways
+    std::string Answers;
+    std::string Sent, Received;  // of "a\r" "b\r\n" both ways
   } cases[] = {
       {Cmd(kDo, kBinary) + Cmd(kWill, kBinary), "a\rb\r\n", "a\r\0b\r\n"s},
       {"", "a\rb\r\n", "a\r\0b\r\n"s},  // asked, not answered (yet): binary
@@ -270,12 +270,12 @@ TEST(TelnetSessionTest, TransfersCodeByWhatBinaryIsOnEachSide) {
     std::string out, data;
     session.options().Ask(Side::Door, kBinary, true, out);
     session.options().Ask(Side::Peer, kBinary, true, out);
-    session.Receive(c.answers, data, out);
+    session.Receive(c.Answers, data, out);
     out.clear();
     for (char ch : "a\rb\r\n"s) session.Send(static_cast<uint8_t>(ch), out);
-    EXPECT_EQ(out, c.sent);
+    EXPECT_EQ(out, c.Sent);
     session.Receive("a\r\0b\r\n"s, data, out);
-    EXPECT_EQ(data, c.received);
+    EXPECT_EQ(data, c.Received);
   }
 }
 

@@ -74,21 +74,21 @@ std::string FormatDuration(long seconds) {
 
 std::vector<NodeReport> QueryNodes(const NodeDirectory& directory, int timeoutMs, std::string& error) {
   struct Asking {
-    NodeReport report;
-    int fd = -1;
-    MessageReader reader{kMaxNodePayload};
-    bool done = false;
+    NodeReport Report;
+    int Fd = -1;
+    MessageReader Reader{kMaxNodePayload};
+    bool Done = false;
   };
   std::vector<Asking> asking;
   for (const std::string& name : ListNodeSockets(directory, error)) {
     Asking a;
-    a.report.id = *NodeIdFromSocketName(name);
+    a.Report.Id = *NodeIdFromSocketName(name);
     int err = 0;
-    a.fd = ConnectNodeSocket(directory, name, err);
-    if (a.fd < 0 && err == ECONNREFUSED) continue;  // left by a node that was killed
-    if (a.fd < 0) {
-      a.report.problem = std::strerror(err);
-      a.done = true;
+    a.Fd = ConnectNodeSocket(directory, name, err);
+    if (a.Fd < 0 && err == ECONNREFUSED) continue;  // left by a node that was killed
+    if (a.Fd < 0) {
+      a.Report.Problem = std::strerror(err);
+      a.Done = true;
     }
     asking.push_back(std::move(a));
   }
@@ -97,8 +97,8 @@ std::vector<NodeReport> QueryNodes(const NodeDirectory& directory, int timeoutMs
     std::vector<pollfd> fds;
     std::vector<Asking*> owners;
     for (auto& a : asking) {
-      if (a.done) continue;
-      fds.push_back(pollfd{a.fd, POLLIN, 0});
+      if (a.Done) continue;
+      fds.push_back(pollfd{a.Fd, POLLIN, 0});
       owners.push_back(&a);
     }
     int64_t left = deadline - NowMs();
@@ -107,32 +107,32 @@ std::vector<NodeReport> QueryNodes(const NodeDirectory& directory, int timeoutMs
     for (size_t i = 0; i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
       Asking& a = *owners[i];
-      bool open = ReadFrom(a.fd, a.reader);
-      while (auto m = a.reader.Next()) {
-        if (m->type == message::kHello) {
-          auto version = DecodeHello(m->payload);
+      bool open = ReadFrom(a.Fd, a.Reader);
+      while (auto m = a.Reader.Next()) {
+        if (m->Type == message::kHello) {
+          auto version = DecodeHello(m->Payload);
           if (!version || *version != kNodeProtocolVersion) {
-            a.report.problem = version ? VersionProblem(*version) : "it is no zarnword node";
-            a.done = true;
+            a.Report.Problem = version ? VersionProblem(*version) : "it is no zarnword node";
+            a.Done = true;
           }
-        } else if (m->type == message::kStatus && !a.done) {
-          a.report.status = DecodeStatus(m->payload);
-          a.report.answered = a.done = true;
+        } else if (m->Type == message::kStatus && !a.Done) {
+          a.Report.Status = DecodeStatus(m->Payload);
+          a.Report.Answered = a.Done = true;
         }
       }
-      if (!open && !a.done) {
-        a.report.problem = "it closed without a word";
-        a.done = true;
+      if (!open && !a.Done) {
+        a.Report.Problem = "it closed without a word";
+        a.Done = true;
       }
     }
   }
   for (auto& a : asking) {
-    if (!a.done) a.report.problem = "no answer in time";
-    if (a.fd >= 0) close(a.fd);
+    if (!a.Done) a.Report.Problem = "no answer in time";
+    if (a.Fd >= 0) close(a.Fd);
   }
   std::vector<NodeReport> reports;
   reports.reserve(asking.size());
-  for (auto& a : asking) reports.push_back(std::move(a.report));
+  for (auto& a : asking) reports.push_back(std::move(a.Report));
   return reports;
 }
 
@@ -141,23 +141,23 @@ std::string FormatNodeTable(const std::vector<NodeReport>& reports) {
   constexpr size_t kMaxCaller = 30, kMaxDoing = 40;
   size_t idWidth = 4, callerWidth = 6, doingWidth = 5;
   for (const auto& r : reports) {
-    idWidth = std::max(idWidth, r.id.size());
-    if (!r.answered) continue;
-    callerWidth = std::max(callerWidth, std::min(r.status.caller.size(), kMaxCaller));
-    doingWidth = std::max(doingWidth, std::min(r.status.doing.size(), kMaxDoing));
+    idWidth = std::max(idWidth, r.Id.size());
+    if (!r.Answered) continue;
+    callerWidth = std::max(callerWidth, std::min(r.Status.Caller.size(), kMaxCaller));
+    doingWidth = std::max(doingWidth, std::min(r.Status.Doing.size(), kMaxDoing));
   }
   std::string out = Column("Node", idWidth, true) + "  " + Column("Caller", callerWidth) + "  " +
                     Column("Left", 7, true) + "  " + Column("Doing", doingWidth) + "  Call\n";
   for (const auto& r : reports) {
-    out += Column(r.id, idWidth, true) + "  ";
-    if (!r.answered) {
-      out += "(" + r.problem + ")\n";
+    out += Column(r.Id, idWidth, true) + "  ";
+    if (!r.Answered) {
+      out += "(" + r.Problem + ")\n";
       continue;
     }
-    const NodeStatus& s = r.status;
-    out += Column(s.caller, callerWidth) + "  ";
-    out += Column(s.secondsLeft < 0 ? "-" : FormatDuration(s.secondsLeft), 7, true) + "  ";
-    out += Column(s.doing, doingWidth) + "  " + FormatDuration(s.callSeconds) + "\n";
+    const NodeStatus& s = r.Status;
+    out += Column(s.Caller, callerWidth) + "  ";
+    out += Column(s.SecondsLeft < 0 ? "-" : FormatDuration(s.SecondsLeft), 7, true) + "  ";
+    out += Column(s.Doing, doingWidth) + "  " + FormatDuration(s.CallSeconds) + "\n";
   }
   return out;
 }
@@ -180,137 +180,137 @@ namespace {
 
 class Watch {
  public:
-  Watch(int fd, std::string id) : fd_(fd), id_(std::move(id)), terminal_(shown_) {}
+  Watch(int fd, std::string id) : Fd_(fd), Id_(std::move(id)), Terminal_(Shown_) {}
 
   int Run(std::string& message);
 
  private:
   bool Receive(std::string& message);
   void Keys();
-  void Send(uint8_t type, std::string_view payload) { toNode_ += EncodeMessage(type, payload); }
+  void Send(uint8_t type, std::string_view payload) { ToNode_ += EncodeMessage(type, payload); }
   void Hint(std::string text);
   void Compose();
   std::string FooterText() const;
-  bool Mine() const { return status_.keyboard == KeyboardHolder::You; }
+  bool Mine() const { return Status_.Keyboard == KeyboardHolder::You; }
 
-  int fd_;
-  std::string id_;
-  VideoMemory node_;   // the node's screen as it last came
-  VideoMemory shown_;  // what the sysop's terminal shows: the node's, a hint over its row 25
-  Terminal terminal_;
-  MessageReader reader_{kMaxNodePayload};
-  NodeStatus status_;
-  bool helloSeen_ = false, leave_ = false, askedForKeyboard_ = false;
-  bool failed_ = false;  // the other end is no node, or broke the protocol
-  std::string toNode_;
-  std::string hint_;
-  int64_t hintUntil_ = 0;
+  int Fd_;
+  std::string Id_;
+  VideoMemory Node_;   // the node's screen as it last came
+  VideoMemory Shown_;  // what the sysop's terminal shows: the node's, a hint over its row 25
+  Terminal Terminal_;
+  MessageReader Reader_{kMaxNodePayload};
+  NodeStatus Status_;
+  bool HelloSeen_ = false, Leave_ = false, AskedForKeyboard_ = false;
+  bool Failed_ = false;  // the other end is no node, or broke the protocol
+  std::string ToNode_;
+  std::string Hint_;
+  int64_t HintUntil_ = 0;
 };
 
 constexpr int kHintMs = 4000;
 
 std::string Watch::FooterText() const {
   // What the keys do first: a long activity is what gets cut at column 80.
-  std::string keys = status_.keyboard == KeyboardHolder::You     ? " Ctrl-] gives the keyboard back"
-                     : status_.keyboard == KeyboardHolder::Other ? " Another watcher types; Q leaves"
+  std::string keys = Status_.Keyboard == KeyboardHolder::You     ? " Ctrl-] gives the keyboard back"
+                     : Status_.Keyboard == KeyboardHolder::Other ? " Another watcher types; Q leaves"
                                                                  : " K takes the keyboard, Q leaves";
-  std::string node = "  \xB3 Node " + id_ + ": " + status_.caller;
-  if (!status_.doing.empty()) node += ", " + status_.doing;
+  std::string node = "  \xB3 Node " + Id_ + ": " + Status_.Caller;
+  if (!Status_.Doing.empty()) node += ", " + Status_.Doing;
   return keys + node;
 }
 
 void Watch::Hint(std::string text) {
-  hint_ = std::move(text);
-  hintUntil_ = NowMs() + kHintMs;
+  Hint_ = std::move(text);
+  HintUntil_ = NowMs() + kHintMs;
   Compose();
 }
 
 void Watch::Compose() {
   for (int row = 0; row < VideoMemory::kRows; ++row) {
-    for (int column = 0; column < VideoMemory::kColumns; ++column) shown_.at(column, row) = node_.at(column, row);
+    for (int column = 0; column < VideoMemory::kColumns; ++column) Shown_.at(column, row) = Node_.at(column, row);
   }
-  shown_.cursorColumn = node_.cursorColumn;
-  shown_.cursorRow = node_.cursorRow;
-  shown_.cursorVisible = node_.cursorVisible;
-  shown_.pendingBells += node_.pendingBells;
-  node_.pendingBells = 0;
-  bool footer = terminal_.rows() > VideoMemory::kRows;
-  terminal_.SetFooter(footer ? FooterText() : std::string());
+  Shown_.CursorColumn = Node_.CursorColumn;
+  Shown_.CursorRow = Node_.CursorRow;
+  Shown_.CursorVisible = Node_.CursorVisible;
+  Shown_.PendingBells += Node_.PendingBells;
+  Node_.PendingBells = 0;
+  bool footer = Terminal_.rows() > VideoMemory::kRows;
+  Terminal_.SetFooter(footer ? FooterText() : std::string());
   // Without a row to spare, a hint takes the status line's place a moment.
-  if (!footer && !hint_.empty() && NowMs() < hintUntil_) {
+  if (!footer && !Hint_.empty() && NowMs() < HintUntil_) {
     for (int column = 0; column < VideoMemory::kColumns; ++column) {
-      uint8_t ch = column < static_cast<int>(hint_.size()) ? static_cast<uint8_t>(hint_[column]) : ' ';
-      shown_.at(column, VideoMemory::kRows - 1) = Cell{ch, 0x70};
+      uint8_t ch = column < static_cast<int>(Hint_.size()) ? static_cast<uint8_t>(Hint_[column]) : ' ';
+      Shown_.at(column, VideoMemory::kRows - 1) = Cell{ch, 0x70};
     }
   }
-  shown_.Touch();
+  Shown_.Touch();
 }
 
 bool Watch::Receive(std::string& message) {
-  bool open = ReadFrom(fd_, reader_);
-  while (auto m = reader_.Next()) {
-    if (m->type == message::kHello) {
-      auto version = DecodeHello(m->payload);
+  bool open = ReadFrom(Fd_, Reader_);
+  while (auto m = Reader_.Next()) {
+    if (m->Type == message::kHello) {
+      auto version = DecodeHello(m->Payload);
       if (!version || *version != kNodeProtocolVersion) {
-        message = "node " + id_ + ": " + (version ? VersionProblem(*version) : "it is no zarnword node");
-        failed_ = true;
+        message = "node " + Id_ + ": " + (version ? VersionProblem(*version) : "it is no zarnword node");
+        Failed_ = true;
         return false;
       }
-      helloSeen_ = true;
-    } else if (!helloSeen_) {
-      message = "node " + id_ + ": it is no zarnword node";
-      failed_ = true;
+      HelloSeen_ = true;
+    } else if (!HelloSeen_) {
+      message = "node " + Id_ + ": it is no zarnword node";
+      Failed_ = true;
       return false;
-    } else if (m->type == message::kStatus) {
+    } else if (m->Type == message::kStatus) {
       bool wasMine = Mine();
-      status_ = DecodeStatus(m->payload);
+      Status_ = DecodeStatus(m->Payload);
       // A status sent for another reason (a watcher came or went) may come
       // before the answer to K: only a change of holder answers it.
       if (!wasMine && Mine()) {
-        askedForKeyboard_ = false;
+        AskedForKeyboard_ = false;
         Hint(" You type for the caller now. Ctrl-] gives the keyboard back.");
       } else if (wasMine && !Mine()) {
         Hint(" The keyboard is the node's again. K takes it, Q leaves.");
-      } else if (askedForKeyboard_ && status_.keyboard == KeyboardHolder::Other) {
-        askedForKeyboard_ = false;
+      } else if (AskedForKeyboard_ && Status_.Keyboard == KeyboardHolder::Other) {
+        AskedForKeyboard_ = false;
         Hint(" Another watcher has the keyboard. Q leaves.");
       }
       Compose();
-    } else if (m->type == message::kScreen) {
-      if (auto image = DecodeScreen(m->payload)) {
-        ApplyScreen(*image, node_);
+    } else if (m->Type == message::kScreen) {
+      if (auto image = DecodeScreen(m->Payload)) {
+        ApplyScreen(*image, Node_);
         Compose();
       }
     }
   }
   if (!open) {
-    failed_ = reader_.broken() || !helloSeen_;
-    message = reader_.broken() ? "node " + id_ + ": it sent what no node sends"
-              : helloSeen_     ? "node " + id_ + " has ended"
-                               : "node " + id_ + ": it closed without a word";
+    Failed_ = Reader_.broken() || !HelloSeen_;
+    message = Reader_.broken() ? "node " + Id_ + ": it sent what no node sends"
+              : HelloSeen_     ? "node " + Id_ + " has ended"
+                               : "node " + Id_ + ": it closed without a word";
   }
   return open;
 }
 
 void Watch::Keys() {
   std::string keys;
-  while (terminal_.KeyPressed()) {
-    uint8_t key = terminal_.ReadKey();
+  while (Terminal_.KeyPressed()) {
+    uint8_t key = Terminal_.ReadKey();
     if (key == 0) {
-      uint8_t scan = terminal_.KeyPressed() ? terminal_.ReadKey() : 0;
+      uint8_t scan = Terminal_.KeyPressed() ? Terminal_.ReadKey() : 0;
       if (Mine() && scan != 0) {
         keys += '\0';
         keys += static_cast<char>(scan);
       } else if (!Mine()) {
-        Hint(" Watching node " + id_ + ": K takes the keyboard, Q leaves.");
+        Hint(" Watching node " + Id_ + ": K takes the keyboard, Q leaves.");
       }
       continue;
     }
     switch (WatchKeyAction(key, Mine())) {
       case WatchAction::Send: keys += static_cast<char>(key); break;
-      case WatchAction::Leave: leave_ = true; return;
+      case WatchAction::Leave: Leave_ = true; return;
       case WatchAction::Take:
-        askedForKeyboard_ = true;
+        AskedForKeyboard_ = true;
         Send(message::kTake, {});
         break;
       case WatchAction::GiveBack:
@@ -318,7 +318,7 @@ void Watch::Keys() {
         keys.clear();
         Send(message::kReturn, {});
         break;
-      case WatchAction::Help: Hint(" Watching node " + id_ + ": K takes the keyboard, Q leaves."); break;
+      case WatchAction::Help: Hint(" Watching node " + Id_ + ": K takes the keyboard, Q leaves."); break;
     }
   }
   // A message carries at most so many; an extended key never splits.
@@ -331,58 +331,58 @@ void Watch::Keys() {
 }
 
 int Watch::Run(std::string& message) {
-  terminal_.Attach(false, false);
-  if (!terminal_.hasScreen() || !terminal_.hasKeyboard()) {
-    terminal_.Restore();
+  Terminal_.Attach(false, false);
+  if (!Terminal_.hasScreen() || !Terminal_.hasKeyboard()) {
+    Terminal_.Restore();
     message = "--watch needs a terminal on standard input and output";
     return 1;
   }
   Compose();
-  while (!leave_ && !HangupRequested()) {
-    terminal_.Flush();
-    std::vector<pollfd> fds{{fd_, static_cast<short>(POLLIN | (toNode_.empty() ? 0 : POLLOUT)), 0}};
-    if (terminal_.Fd() >= 0) fds.push_back(pollfd{terminal_.Fd(), POLLIN, 0});
+  while (!Leave_ && !HangupRequested()) {
+    Terminal_.Flush();
+    std::vector<pollfd> fds{{Fd_, static_cast<short>(POLLIN | (ToNode_.empty() ? 0 : POLLOUT)), 0}};
+    if (Terminal_.Fd() >= 0) fds.push_back(pollfd{Terminal_.Fd(), POLLIN, 0});
     int64_t now = NowMs();
     int timeout = 1000;  // a hang-up signal is seen within it at the latest
-    if (!hint_.empty()) {
-      if (now >= hintUntil_) {
-        hint_.clear();
+    if (!Hint_.empty()) {
+      if (now >= HintUntil_) {
+        Hint_.clear();
         Compose();
         continue;
       }
-      timeout = static_cast<int>(std::min<int64_t>(timeout, hintUntil_ - now));
+      timeout = static_cast<int>(std::min<int64_t>(timeout, HintUntil_ - now));
     }
-    PollSource* sources[] = {&terminal_};
+    PollSource* sources[] = {&Terminal_};
     PollWith(fds, sources, timeout);
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       if (!Receive(message)) break;
     }
-    if (fds.size() > 1 && fds[1].revents) terminal_.InputReady();
-    if (terminal_.hasKeyboard()) Keys();
-    if (!terminal_.hasKeyboard()) break;  // the sysop's terminal went away
-    while (!toNode_.empty()) {
-      ssize_t n = send(fd_, toNode_.data(), toNode_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (fds.size() > 1 && fds[1].revents) Terminal_.InputReady();
+    if (Terminal_.hasKeyboard()) Keys();
+    if (!Terminal_.hasKeyboard()) break;  // the sysop's terminal went away
+    while (!ToNode_.empty()) {
+      ssize_t n = send(Fd_, ToNode_.data(), ToNode_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
       if (n > 0) {
-        toNode_.erase(0, static_cast<size_t>(n));
+        ToNode_.erase(0, static_cast<size_t>(n));
       } else {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        toNode_.clear();  // the node has gone; the read says so next
+        ToNode_.clear();  // the node has gone; the read says so next
       }
     }
   }
   if (Mine()) {
     // The keyboard goes back with the watcher; the node sees the close anyway.
     std::string bye = EncodeMessage(message::kReturn, {});
-    ssize_t ignored = send(fd_, bye.data(), bye.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    ssize_t ignored = send(Fd_, bye.data(), bye.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     (void)ignored;
   }
   // The node's last screen stays on the terminal, without the watcher's own lines.
-  hint_.clear();
+  Hint_.clear();
   Compose();
-  terminal_.SetFooter({});
-  terminal_.Restore();
-  return failed_ ? 1 : 0;
+  Terminal_.SetFooter({});
+  Terminal_.Restore();
+  return Failed_ ? 1 : 0;
 }
 
 }  // namespace
@@ -396,7 +396,7 @@ int WatchNode(const NodeDirectory& directory, const std::string& id, std::string
   int err = 0;
   int fd = ConnectNodeSocket(directory, *name, err);
   if (fd < 0) {
-    message = "node " + id + " is not running (" + directory.path + "/" + *name + ": " +
+    message = "node " + id + " is not running (" + directory.Path + "/" + *name + ": " +
               (err == ENOENT         ? "no such socket"
                : err == ECONNREFUSED ? "nobody answers on it"
                                      : std::strerror(err)) +

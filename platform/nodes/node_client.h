@@ -10,10 +10,10 @@
 namespace zw::platform {
 
 struct NodeReport {
-  std::string id;  // "3", or "3-PID" for a second node on that number
-  bool answered = false;
-  NodeStatus status;
-  std::string problem;  // why it did not answer
+  std::string Id;  // "3", or "3-PID" for a second node on that number
+  bool Answered = false;
+  NodeStatus Status;
+  std::string Problem;  // why it did not answer
 };
 
 // Asks every node socket in the directory at once, each for at most

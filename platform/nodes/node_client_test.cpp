@@ -22,36 +22,36 @@ class ServedNode {
  public:
   ServedNode(int node, std::string caller, std::string doing) {
     std::string error;
-    server_ = NodeServer::Open(kDir, node, video_, clock_, error);
-    EXPECT_TRUE(server_) << error;
-    server_->status = [node, caller, doing] {
+    Server_ = NodeServer::Open(kDir, node, Video_, Clock_, error);
+    EXPECT_TRUE(Server_) << error;
+    Server_->Status = [node, caller, doing] {
       NodeStatus s;
-      s.node = node;
-      s.caller = caller;
-      s.doing = doing;
-      s.secondsLeft = 59 * 60 + 5;
-      s.callSeconds = 3725;
+      s.Node = node;
+      s.Caller = caller;
+      s.Doing = doing;
+      s.SecondsLeft = 59 * 60 + 5;
+      s.CallSeconds = 3725;
       return s;
     };
-    thread_ = std::thread([this] {
-      while (!stop_) {
+    Thread_ = std::thread([this] {
+      while (!Stop_) {
         std::vector<pollfd> fds;
-        PollSource* sources[] = {server_.get()};
+        PollSource* sources[] = {Server_.get()};
         PollWith(fds, sources, 10);
       }
     });
   }
   ~ServedNode() {
-    stop_ = true;
-    thread_.join();
+    Stop_ = true;
+    Thread_.join();
   }
 
  private:
-  VideoMemory video_;
-  FakeClock clock_;
-  std::unique_ptr<NodeServer> server_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+  VideoMemory Video_;
+  FakeClock Clock_;
+  std::unique_ptr<NodeServer> Server_;
+  std::atomic<bool> Stop_{false};
+  std::thread Thread_;
 };
 
 NodeDirectory OpenDir() {
@@ -72,10 +72,10 @@ TEST(NodeClient, ListsEveryNodeThatAnswersAndLeavesAKilledOnesSocketOut) {
   CloseNodeDirectory(d);
   EXPECT_EQ(error, "");
   ASSERT_EQ(reports.size(), 2u);
-  EXPECT_EQ(reports[0].id, "3");
-  EXPECT_TRUE(reports[0].answered);
-  EXPECT_EQ(reports[0].status.caller, "JANE CALLER");
-  EXPECT_EQ(reports[1].id, "7");
+  EXPECT_EQ(reports[0].Id, "3");
+  EXPECT_TRUE(reports[0].Answered);
+  EXPECT_EQ(reports[0].Status.Caller, "JANE CALLER");
+  EXPECT_EQ(reports[1].Id, "7");
   std::string table = FormatNodeTable(reports);
   EXPECT_NE(table.find("JANE CALLER"), std::string::npos) << table;
   EXPECT_NE(table.find("59:05"), std::string::npos) << table;
@@ -105,28 +105,28 @@ TEST(NodeClient, ASocketThatIsNoNodeIsNamedAsSuch) {
   close(fd);
   CloseNodeDirectory(d);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_FALSE(reports[0].answered);
-  EXPECT_FALSE(reports[0].problem.empty());
-  EXPECT_NE(FormatNodeTable(reports).find("(" + reports[0].problem + ")"), std::string::npos);
+  EXPECT_FALSE(reports[0].Answered);
+  EXPECT_FALSE(reports[0].Problem.empty());
+  EXPECT_NE(FormatNodeTable(reports).find("(" + reports[0].Problem + ")"), std::string::npos);
 }
 
 TEST(NodeClient, DurationsAndKeys) {
   struct Case {
-    long seconds;
-    const char* shown;
+    long Seconds;
+    const char* Shown;
   } durations[] = {{0, "0:00"}, {65, "1:05"}, {3599, "59:59"}, {3600, "1:00:00"}, {-4, "0:00"}};
-  for (const auto& c : durations) EXPECT_EQ(FormatDuration(c.seconds), c.shown);
+  for (const auto& c : durations) EXPECT_EQ(FormatDuration(c.Seconds), c.Shown);
   struct Key {
-    uint8_t key;
-    bool mine;
-    WatchAction action;
+    uint8_t Key;
+    bool Mine;
+    WatchAction Action;
   } keys[] = {
       {'q', false, WatchAction::Leave},  {27, false, WatchAction::Leave}, {3, false, WatchAction::Leave},
       {29, false, WatchAction::Leave},   {'K', false, WatchAction::Take}, {'x', false, WatchAction::Help},
       {'q', true, WatchAction::Send},    {27, true, WatchAction::Send},   {3, true, WatchAction::Send},
       {29, true, WatchAction::GiveBack},
   };
-  for (const auto& k : keys) EXPECT_EQ(WatchKeyAction(k.key, k.mine), k.action) << int(k.key) << k.mine;
+  for (const auto& k : keys) EXPECT_EQ(WatchKeyAction(k.Key, k.Mine), k.Action) << int(k.Key) << k.Mine;
 }
 
 }  // namespace

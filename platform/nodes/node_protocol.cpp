@@ -56,14 +56,14 @@ std::string EncodeStatus(const NodeStatus& s) {
     p += Clean(value);
     p += '\n';
   };
-  add("node", std::to_string(s.node));
-  add("pid", std::to_string(s.pid));
-  add("caller", s.caller);
-  add("left", std::to_string(s.secondsLeft));
-  add("call", std::to_string(s.callSeconds));
-  add("doing", s.doing);
-  add("keyboard", HolderName(s.keyboard));
-  add("watchers", std::to_string(s.watchers));
+  add("node", std::to_string(s.Node));
+  add("pid", std::to_string(s.Pid));
+  add("caller", s.Caller);
+  add("left", std::to_string(s.SecondsLeft));
+  add("call", std::to_string(s.CallSeconds));
+  add("doing", s.Doing);
+  add("keyboard", HolderName(s.Keyboard));
+  add("watchers", std::to_string(s.Watchers));
   return EncodeMessage(message::kStatus, p);
 }
 
@@ -72,16 +72,16 @@ std::string EncodeScreen(const VideoMemory& video, int bells) {
   m[0] = static_cast<char>(message::kScreen);
   m[1] = static_cast<char>(kScreenPayload >> 8);
   m[2] = static_cast<char>(kScreenPayload & 0xFF);
-  m[3] = static_cast<char>(std::clamp(video.cursorColumn, 0, VideoMemory::kColumns - 1));
-  m[4] = static_cast<char>(std::clamp(video.cursorRow, 0, VideoMemory::kRows - 1));
-  m[5] = static_cast<char>(video.cursorVisible ? 1 : 0);
+  m[3] = static_cast<char>(std::clamp(video.CursorColumn, 0, VideoMemory::kColumns - 1));
+  m[4] = static_cast<char>(std::clamp(video.CursorRow, 0, VideoMemory::kRows - 1));
+  m[5] = static_cast<char>(video.CursorVisible ? 1 : 0);
   m[kScreenBellsAt] = static_cast<char>(std::clamp(bells, 0, 255));
   size_t at = kScreenBellsAt + 1;
   for (int row = 0; row < VideoMemory::kRows; ++row) {
     for (int column = 0; column < VideoMemory::kColumns; ++column) {
       const Cell& c = video.at(column, row);
-      m[at++] = static_cast<char>(c.ch);
-      m[at++] = static_cast<char>(c.attr);
+      m[at++] = static_cast<char>(c.Ch);
+      m[at++] = static_cast<char>(c.Attr);
     }
   }
   return m;
@@ -103,17 +103,17 @@ NodeStatus DecodeStatus(std::string_view payload) {
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
     std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "node") s.node = static_cast<int>(std::clamp(Number(value, 0), 0L, 99999L));
-    else if (key == "pid") s.pid = Number(value, 0);
-    else if (key == "caller") s.caller = Clean(value.substr(0, 80));
-    else if (key == "left") s.secondsLeft = Number(value, -1);
-    else if (key == "call") s.callSeconds = Number(value, 0);
-    else if (key == "doing") s.doing = Clean(value.substr(0, 80));
+    if (key == "node") s.Node = static_cast<int>(std::clamp(Number(value, 0), 0L, 99999L));
+    else if (key == "pid") s.Pid = Number(value, 0);
+    else if (key == "caller") s.Caller = Clean(value.substr(0, 80));
+    else if (key == "left") s.SecondsLeft = Number(value, -1);
+    else if (key == "call") s.CallSeconds = Number(value, 0);
+    else if (key == "doing") s.Doing = Clean(value.substr(0, 80));
     else if (key == "keyboard")
-      s.keyboard = value == "you"     ? KeyboardHolder::You
+      s.Keyboard = value == "you"     ? KeyboardHolder::You
                    : value == "other" ? KeyboardHolder::Other
                                       : KeyboardHolder::None;
-    else if (key == "watchers") s.watchers = static_cast<int>(std::clamp(Number(value, 0), 0L, 99999L));
+    else if (key == "watchers") s.Watchers = static_cast<int>(std::clamp(Number(value, 0), 0L, 99999L));
   }
   return s;
 }
@@ -122,11 +122,11 @@ std::optional<ScreenImage> DecodeScreen(std::string_view payload) {
   if (payload.size() < kScreenPayload) return std::nullopt;
   ScreenImage image;
   auto byte = [&payload](size_t i) { return static_cast<uint8_t>(payload[i]); };
-  image.cursorColumn = std::min<int>(byte(0), VideoMemory::kColumns - 1);
-  image.cursorRow = std::min<int>(byte(1), VideoMemory::kRows - 1);
-  image.cursorVisible = (byte(2) & 1) != 0;
-  image.bells = byte(3);
-  std::copy(payload.begin() + 4, payload.begin() + kScreenPayload, image.cells.begin());
+  image.CursorColumn = std::min<int>(byte(0), VideoMemory::kColumns - 1);
+  image.CursorRow = std::min<int>(byte(1), VideoMemory::kRows - 1);
+  image.CursorVisible = (byte(2) & 1) != 0;
+  image.Bells = byte(3);
+  std::copy(payload.begin() + 4, payload.begin() + kScreenPayload, image.Cells.begin());
   return image;
 }
 
@@ -134,42 +134,42 @@ void ApplyScreen(const ScreenImage& image, VideoMemory& video) {
   for (int row = 0; row < VideoMemory::kRows; ++row) {
     for (int column = 0; column < VideoMemory::kColumns; ++column) {
       size_t i = 2 * static_cast<size_t>(row * VideoMemory::kColumns + column);
-      video.at(column, row) = Cell{image.cells[i], image.cells[i + 1]};
+      video.at(column, row) = Cell{image.Cells[i], image.Cells[i + 1]};
     }
   }
-  video.cursorColumn = image.cursorColumn;
-  video.cursorRow = image.cursorRow;
-  video.cursorVisible = image.cursorVisible;
+  video.CursorColumn = image.CursorColumn;
+  video.CursorRow = image.CursorRow;
+  video.CursorVisible = image.CursorVisible;
   // A node cannot make the sysop's terminal ring on and on.
-  video.pendingBells = std::min(video.pendingBells + image.bells, 3);
+  video.PendingBells = std::min(video.PendingBells + image.Bells, 3);
   video.Touch();
 }
 
 void MessageReader::Feed(std::string_view bytes) {
-  if (broken_) return;
-  if (start_ > 0 && start_ * 2 >= buffer_.size()) {
-    buffer_.erase(0, start_);
-    start_ = 0;
+  if (Broken_) return;
+  if (Start_ > 0 && Start_ * 2 >= Buffer_.size()) {
+    Buffer_.erase(0, Start_);
+    Start_ = 0;
   }
-  buffer_.append(bytes);
+  Buffer_.append(bytes);
 }
 
 std::optional<MessageReader::Message> MessageReader::Next() {
-  if (broken_ || buffer_.size() - start_ < 3) return std::nullopt;
-  auto at = [this](size_t i) { return static_cast<uint8_t>(buffer_[start_ + i]); };
+  if (Broken_ || Buffer_.size() - Start_ < 3) return std::nullopt;
+  auto at = [this](size_t i) { return static_cast<uint8_t>(Buffer_[Start_ + i]); };
   size_t length = static_cast<size_t>(at(1)) << 8 | at(2);
-  if (length > maxPayload_) {
-    broken_ = true;
-    buffer_.clear();
-    start_ = 0;
+  if (length > MaxPayload_) {
+    Broken_ = true;
+    Buffer_.clear();
+    Start_ = 0;
     return std::nullopt;
   }
-  if (buffer_.size() - start_ < 3 + length) return std::nullopt;
-  Message m{at(0), buffer_.substr(start_ + 3, length)};
-  start_ += 3 + length;
-  if (start_ == buffer_.size()) {
-    buffer_.clear();
-    start_ = 0;
+  if (Buffer_.size() - Start_ < 3 + length) return std::nullopt;
+  Message m{at(0), Buffer_.substr(Start_ + 3, length)};
+  Start_ += 3 + length;
+  if (Start_ == Buffer_.size()) {
+    Buffer_.clear();
+    Start_ = 0;
   }
   return m;
 }

@@ -53,21 +53,21 @@ constexpr uint8_t kKeys = 'K', kTake = 'T', kReturn = 'R';
 enum class KeyboardHolder { None, You, Other };
 
 struct NodeStatus {
-  int node = 0;
-  long pid = 0;
-  std::string caller;
-  long secondsLeft = -1;  // -1: no limit kept
-  long callSeconds = 0;
-  std::string doing;
-  KeyboardHolder keyboard = KeyboardHolder::None;
-  int watchers = 0;
+  int Node = 0;
+  long Pid = 0;
+  std::string Caller;
+  long SecondsLeft = -1;  // -1: no limit kept
+  long CallSeconds = 0;
+  std::string Doing;
+  KeyboardHolder Keyboard = KeyboardHolder::None;
+  int Watchers = 0;
 };
 
 struct ScreenImage {
-  std::vector<uint8_t> cells = std::vector<uint8_t>(VideoMemory::kBytes, 0);  // character, attribute
-  int cursorColumn = 0, cursorRow = 0;
-  bool cursorVisible = true;
-  int bells = 0;
+  std::vector<uint8_t> Cells = std::vector<uint8_t>(VideoMemory::kBytes, 0);  // character, attribute
+  int CursorColumn = 0, CursorRow = 0;
+  bool CursorVisible = true;
+  int Bells = 0;
 };
 
 // One whole message: type, length, payload.
@@ -85,22 +85,22 @@ void ApplyScreen(const ScreenImage& image, VideoMemory& video);
 // Splits a byte stream into messages.
 class MessageReader {
  public:
-  explicit MessageReader(size_t maxPayload) : maxPayload_(maxPayload) {}
+  explicit MessageReader(size_t maxPayload) : MaxPayload_(maxPayload) {}
   struct Message {
-    uint8_t type = 0;
-    std::string payload;
+    uint8_t Type = 0;
+    std::string Payload;
   };
   void Feed(std::string_view bytes);
   // The next whole message, if one has arrived.
   std::optional<Message> Next();
   // A message announced a payload above the limit: the stream is unusable.
-  bool broken() const { return broken_; }
+  bool broken() const { return Broken_; }
 
  private:
-  size_t maxPayload_;
-  std::string buffer_;
-  size_t start_ = 0;
-  bool broken_ = false;
+  size_t MaxPayload_;
+  std::string Buffer_;
+  size_t Start_ = 0;
+  bool Broken_ = false;
 };
 
 }  // namespace zw::platform

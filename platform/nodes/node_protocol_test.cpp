@@ -15,38 +15,38 @@ std::vector<MessageReader::Message> ReadAll(MessageReader& reader) {
 
 TEST(NodeProtocol, StatusComesBackAsSentAndNoValueBreaksItsLine) {
   NodeStatus s;
-  s.node = 3;
-  s.pid = 4242;
-  s.caller = "JANE\nleft=0 \x8E";  // a line end inside a value must not make a key of its own
-  s.secondsLeft = 3599;
-  s.callSeconds = 61;
-  s.doing = "playing Small A (ZWPUZZLE.001)";
-  s.keyboard = KeyboardHolder::Other;
-  s.watchers = 2;
+  s.Node = 3;
+  s.Pid = 4242;
+  s.Caller = "JANE\nleft=0 \x8E";  // a line end inside a value must not make a key of its own
+  s.SecondsLeft = 3599;
+  s.CallSeconds = 61;
+  s.Doing = "playing Small A (ZWPUZZLE.001)";
+  s.Keyboard = KeyboardHolder::Other;
+  s.Watchers = 2;
   MessageReader reader(kMaxNodePayload);
   reader.Feed(EncodeStatus(s));
   auto messages = ReadAll(reader);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].type, message::kStatus);
-  NodeStatus back = DecodeStatus(messages[0].payload);
-  EXPECT_EQ(back.node, 3);
-  EXPECT_EQ(back.pid, 4242);
-  EXPECT_EQ(back.caller, "JANE left=0 \x8E");
-  EXPECT_EQ(back.secondsLeft, 3599);
-  EXPECT_EQ(back.callSeconds, 61);
-  EXPECT_EQ(back.doing, s.doing);
-  EXPECT_EQ(back.keyboard, KeyboardHolder::Other);
-  EXPECT_EQ(back.watchers, 2);
+  EXPECT_EQ(messages[0].Type, message::kStatus);
+  NodeStatus back = DecodeStatus(messages[0].Payload);
+  EXPECT_EQ(back.Node, 3);
+  EXPECT_EQ(back.Pid, 4242);
+  EXPECT_EQ(back.Caller, "JANE left=0 \x8E");
+  EXPECT_EQ(back.SecondsLeft, 3599);
+  EXPECT_EQ(back.CallSeconds, 61);
+  EXPECT_EQ(back.Doing, s.Doing);
+  EXPECT_EQ(back.Keyboard, KeyboardHolder::Other);
+  EXPECT_EQ(back.Watchers, 2);
 }
 
 TEST(NodeProtocol, AStatusFromAnotherVersionIsReadForWhatItHas) {
   NodeStatus s = DecodeStatus("future=1\nnode=x7\nleft=-1\ngarbage\ncaller=A=B\nwatchers=999999999\n\ncall");
-  EXPECT_EQ(s.node, 0);
-  EXPECT_EQ(s.secondsLeft, -1);
-  EXPECT_EQ(s.caller, "A=B");
-  EXPECT_EQ(s.watchers, 99999);
-  EXPECT_EQ(s.callSeconds, 0);
-  EXPECT_EQ(s.keyboard, KeyboardHolder::None);
+  EXPECT_EQ(s.Node, 0);
+  EXPECT_EQ(s.SecondsLeft, -1);
+  EXPECT_EQ(s.Caller, "A=B");
+  EXPECT_EQ(s.Watchers, 99999);
+  EXPECT_EQ(s.CallSeconds, 0);
+  EXPECT_EQ(s.Keyboard, KeyboardHolder::None);
 }
 
 TEST(NodeProtocol, ScreenComesBackCellForCellWithCursorAndBells) {
@@ -54,23 +54,23 @@ TEST(NodeProtocol, ScreenComesBackCellForCellWithCursorAndBells) {
   video.at(0, 0) = Cell{0xC9, 0x1E};
   video.at(79, 24) = Cell{'7', 0x84};
   video.at(40, 12) = Cell{0x00, 0x00};
-  video.cursorColumn = 79;
-  video.cursorRow = 24;
-  video.cursorVisible = false;
+  video.CursorColumn = 79;
+  video.CursorRow = 24;
+  video.CursorVisible = false;
   std::string bytes = EncodeScreen(video, 2);
   ASSERT_EQ(bytes.size(), 3 + kScreenPayload);
   EXPECT_EQ(static_cast<uint8_t>(bytes[kScreenBellsAt]), 2);
   auto image = DecodeScreen(std::string_view(bytes).substr(3));
   ASSERT_TRUE(image);
   VideoMemory copy;
-  uint64_t changes = copy.changes;
+  uint64_t changes = copy.Changes;
   ApplyScreen(*image, copy);
   EXPECT_EQ(copy.Bytes(), video.Bytes());
-  EXPECT_EQ(copy.cursorColumn, 79);
-  EXPECT_EQ(copy.cursorRow, 24);
-  EXPECT_FALSE(copy.cursorVisible);
-  EXPECT_EQ(copy.pendingBells, 2);
-  EXPECT_NE(copy.changes, changes);
+  EXPECT_EQ(copy.CursorColumn, 79);
+  EXPECT_EQ(copy.CursorRow, 24);
+  EXPECT_FALSE(copy.CursorVisible);
+  EXPECT_EQ(copy.PendingBells, 2);
+  EXPECT_NE(copy.Changes, changes);
 }
 
 TEST(NodeProtocol, AHostileScreenCannotPlaceTheCursorOffTheScreenOrRingOnAndOn) {
@@ -82,9 +82,9 @@ TEST(NodeProtocol, AHostileScreenCannotPlaceTheCursorOffTheScreenOrRingOnAndOn) 
   ASSERT_TRUE(image);
   VideoMemory video;
   ApplyScreen(*image, video);
-  EXPECT_EQ(video.cursorColumn, 79);
-  EXPECT_EQ(video.cursorRow, 24);
-  EXPECT_LE(video.pendingBells, 3);
+  EXPECT_EQ(video.CursorColumn, 79);
+  EXPECT_EQ(video.CursorRow, 24);
+  EXPECT_LE(video.PendingBells, 3);
   EXPECT_FALSE(DecodeScreen(payload.substr(0, kScreenPayload - 1)));
 }
 
@@ -106,11 +106,11 @@ TEST(NodeProtocol, MessagesSplitAnywhereArriveWhole) {
     for (auto& m : ReadAll(reader)) got.push_back(m);
   }
   ASSERT_EQ(got.size(), 4u);
-  EXPECT_EQ(got[1].type, message::kKeys);
-  EXPECT_EQ(got[1].payload, std::string("a\0H", 3));
-  EXPECT_EQ(got[2].type, '?');
-  EXPECT_EQ(got[3].type, message::kTake);
-  EXPECT_EQ(got[3].payload, "");
+  EXPECT_EQ(got[1].Type, message::kKeys);
+  EXPECT_EQ(got[1].Payload, std::string("a\0H", 3));
+  EXPECT_EQ(got[2].Type, '?');
+  EXPECT_EQ(got[3].Type, message::kTake);
+  EXPECT_EQ(got[3].Payload, "");
   EXPECT_FALSE(reader.broken());
 }
 
@@ -125,8 +125,8 @@ TEST(NodeProtocol, AMessageAboveTheLimitBreaksTheStream) {
 
 TEST(NodeSocketNames, OnlyNumbersMakeAName) {
   struct Case {
-    std::string name;
-    std::optional<std::string> id;
+    std::string Name;
+    std::optional<std::string> Id;
   } cases[] = {
       {"node3.sock", "3"},
       {"node12-4711.sock", "12-4711"},
@@ -138,7 +138,7 @@ TEST(NodeSocketNames, OnlyNumbersMakeAName) {
       {"node../3.sock", std::nullopt},
       {"Node3.sock", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(NodeIdFromSocketName(c.name), c.id) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(NodeIdFromSocketName(c.Name), c.Id) << c.Name;
   EXPECT_EQ(NodeSocketName(3), "node3.sock");
   EXPECT_EQ(NodeSocketName(3, 99), "node3-99.sock");
   EXPECT_EQ(SocketNameForNodeId("3-99"), "node3-99.sock");

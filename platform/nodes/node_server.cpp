@@ -19,24 +19,24 @@ namespace {
 
 // What a fatal signal's handler needs to take the socket away: plain data.
 struct PublishedSocket {
-  volatile sig_atomic_t active = 0;
-  int directoryFd = -1;
-  char name[64] = {};
+  volatile sig_atomic_t Active = 0;
+  int DirectoryFd = -1;
+  char Name[64] = {};
 };
 PublishedSocket g_published;
 
 void RemovePublishedSocket() {
-  if (g_published.active) unlinkat(g_published.directoryFd, g_published.name, 0);
+  if (g_published.Active) unlinkat(g_published.DirectoryFd, g_published.Name, 0);
 }
 
 // Another node may be claiming a name in the same directory at this moment.
 class DirectoryLock {
  public:
-  explicit DirectoryLock(int fd) : fd_(fd) {
+  explicit DirectoryLock(int fd) : Fd_(fd) {
     // A node never waits long for another: past this it claims unlocked.
     for (int i = 0; i < 100; ++i) {
-      if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        held_ = true;
+      if (flock(Fd_, LOCK_EX | LOCK_NB) == 0) {
+        Held_ = true;
         return;
       }
       if (errno != EWOULDBLOCK && errno != EINTR) return;
@@ -44,14 +44,14 @@ class DirectoryLock {
     }
   }
   ~DirectoryLock() {
-    if (held_) flock(fd_, LOCK_UN);
+    if (Held_) flock(Fd_, LOCK_UN);
   }
   DirectoryLock(const DirectoryLock&) = delete;
   DirectoryLock& operator=(const DirectoryLock&) = delete;
 
  private:
-  int fd_;
-  bool held_ = false;
+  int Fd_;
+  bool Held_ = false;
 };
 
 }  // namespace
@@ -66,30 +66,30 @@ std::unique_ptr<NodeServer> NodeServer::Open(const std::string& directory, int n
 }
 
 NodeServer::NodeServer(NodeDirectory directory, VideoMemory& video, Clock& clock)
-    : directory_(std::move(directory)), video_(video), clock_(clock) {}
+    : Directory_(std::move(directory)), Video_(video), Clock_(clock) {}
 
 bool NodeServer::Claim(int node, std::string& error) {
-  DirectoryLock lock(directory_.fd);
+  DirectoryLock lock(Directory_.Fd);
   std::string name;
   for (long pid : {0L, static_cast<long>(getpid())}) {
     std::string candidate = NodeSocketName(node, pid);
-    SocketState state = ProbeNodeSocket(directory_, candidate);
-    if (state == SocketState::Stale && unlinkat(directory_.fd, candidate.c_str(), 0) == 0) state = SocketState::Free;
+    SocketState state = ProbeNodeSocket(Directory_, candidate);
+    if (state == SocketState::Stale && unlinkat(Directory_.Fd, candidate.c_str(), 0) == 0) state = SocketState::Free;
     if (state == SocketState::Free) {
       name = candidate;
-      sharesNumber_ = pid != 0;
+      SharesNumber_ = pid != 0;
       break;
     }
   }
   if (name.empty()) {
-    error = "neither " + NodeSocketName(node) + " nor " + NodeSocketName(node, getpid()) + " in " + directory_.path +
+    error = "neither " + NodeSocketName(node) + " nor " + NodeSocketName(node, getpid()) + " in " + Directory_.Path +
             " can be used";
     return false;
   }
-  std::string address = NodeSocketAddress(directory_, name);
+  std::string address = NodeSocketAddress(Directory_, name);
   sockaddr_un sun{};
   sun.sun_family = AF_UNIX;
-  if (address.size() >= sizeof sun.sun_path || name.size() >= sizeof g_published.name) {
+  if (address.size() >= sizeof sun.sun_path || name.size() >= sizeof g_published.Name) {
     error = "the path of " + name + " is too long for a socket";
     return false;
   }
@@ -105,98 +105,98 @@ bool NodeServer::Claim(int node, std::string& error) {
   int bindError = errno;
   umask(oldMask);
   if (bound != 0) {
-    error = "cannot make " + directory_.path + "/" + name + ": " + std::strerror(bindError);
+    error = "cannot make " + Directory_.Path + "/" + name + ": " + std::strerror(bindError);
     close(fd);
     return false;
   }
-  if (directory_.groupOpen) {
+  if (Directory_.GroupOpen) {
     // Fails unless the door's user is in that group; a set-group directory
     // has given the socket its group already.
-    int ignored = fchownat(directory_.fd, name.c_str(), static_cast<uid_t>(-1), directory_.group, AT_SYMLINK_NOFOLLOW);
+    int ignored = fchownat(Directory_.Fd, name.c_str(), static_cast<uid_t>(-1), Directory_.Group, AT_SYMLINK_NOFOLLOW);
     (void)ignored;
-    fchmodat(directory_.fd, name.c_str(), 0660, 0);
+    fchmodat(Directory_.Fd, name.c_str(), 0660, 0);
   }
   struct stat st {};
-  if (listen(fd, 8) != 0 || fstatat(directory_.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    error = "cannot listen on " + directory_.path + "/" + name + ": " + std::strerror(errno);
-    unlinkat(directory_.fd, name.c_str(), 0);
+  if (listen(fd, 8) != 0 || fstatat(Directory_.Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    error = "cannot listen on " + Directory_.Path + "/" + name + ": " + std::strerror(errno);
+    unlinkat(Directory_.Fd, name.c_str(), 0);
     close(fd);
     return false;
   }
-  listenFd_ = fd;
-  name_ = name;
-  path_ = directory_.path + "/" + name;
-  inode_ = st.st_ino;
-  device_ = st.st_dev;
-  std::memcpy(g_published.name, name.c_str(), name.size() + 1);
-  g_published.directoryFd = directory_.fd;
-  g_published.active = 1;
+  ListenFd_ = fd;
+  Name_ = name;
+  Path_ = Directory_.Path + "/" + name;
+  Inode_ = st.st_ino;
+  Device_ = st.st_dev;
+  std::memcpy(g_published.Name, name.c_str(), name.size() + 1);
+  g_published.DirectoryFd = Directory_.Fd;
+  g_published.Active = 1;
   AddFatalSignalCleanup(RemovePublishedSocket);
   return true;
 }
 
 NodeServer::~NodeServer() {
-  for (auto& w : watchers_) close(w->fd);
-  watchers_.clear();
-  if (listenFd_ >= 0) {
-    g_published.active = 0;
+  for (auto& w : Watchers_) close(w->Fd);
+  Watchers_.clear();
+  if (ListenFd_ >= 0) {
+    g_published.Active = 0;
     RemoveFatalSignalCleanup(RemovePublishedSocket);
-    close(listenFd_);
+    close(ListenFd_);
     // Only our own socket: never one a later node has put in its place.
     struct stat st {};
-    if (fstatat(directory_.fd, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == inode_ &&
-        st.st_dev == device_) {
-      unlinkat(directory_.fd, name_.c_str(), 0);
+    if (fstatat(Directory_.Fd, Name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == Inode_ &&
+        st.st_dev == Device_) {
+      unlinkat(Directory_.Fd, Name_.c_str(), 0);
     }
   }
-  CloseNodeDirectory(directory_);
+  CloseNodeDirectory(Directory_);
 }
 
 uint8_t NodeServer::TakeKey() {
-  if (keys_.empty()) return 0;
-  uint8_t key = keys_.front();
-  keys_.pop_front();
+  if (Keys_.empty()) return 0;
+  uint8_t key = Keys_.front();
+  Keys_.pop_front();
   return key;
 }
 
 void NodeServer::SendStatus(Watcher& w) {
-  NodeStatus s = status ? status() : NodeStatus{};
-  s.pid = getpid();
-  s.keyboard = keyboard_ == nullptr ? KeyboardHolder::None
-               : keyboard_ == &w    ? KeyboardHolder::You
+  NodeStatus s = Status ? Status() : NodeStatus{};
+  s.Pid = getpid();
+  s.Keyboard = Keyboard_ == nullptr ? KeyboardHolder::None
+               : Keyboard_ == &w    ? KeyboardHolder::You
                                     : KeyboardHolder::Other;
-  s.watchers = static_cast<int>(
-      std::count_if(watchers_.begin(), watchers_.end(), [](const auto& o) { return !o->dropped; }));
-  w.out.Put(WatcherOutput::Kind::Status, EncodeStatus(s), clock_.MonotonicMs());
+  s.Watchers = static_cast<int>(
+      std::count_if(Watchers_.begin(), Watchers_.end(), [](const auto& o) { return !o->Dropped; }));
+  w.Out.Put(WatcherOutput::Kind::Status, EncodeStatus(s), Clock_.MonotonicMs());
 }
 
 void NodeServer::Publish() {
-  if (video_.changes != publishedChanges_ || video_.bellsRung != publishedBells_) {
-    for (auto& w : watchers_) {
-      w->screenDue = true;
-      w->bells += video_.bellsRung - publishedBells_;
+  if (Video_.Changes != PublishedChanges_ || Video_.BellsRung != PublishedBells_) {
+    for (auto& w : Watchers_) {
+      w->ScreenDue = true;
+      w->Bells += Video_.BellsRung - PublishedBells_;
     }
   }
-  publishedChanges_ = video_.changes;
-  publishedBells_ = video_.bellsRung;
+  PublishedChanges_ = Video_.Changes;
+  PublishedBells_ = Video_.BellsRung;
   Deliver();
 }
 
 void NodeServer::Deliver() {
   do {
-    if (statusChanged_) {
-      statusChanged_ = false;
-      for (auto& w : watchers_) {
-        if (!w->dropped) SendStatus(*w);
+    if (StatusChanged_) {
+      StatusChanged_ = false;
+      for (auto& w : Watchers_) {
+        if (!w->Dropped) SendStatus(*w);
       }
     }
-    for (auto& w : watchers_) Write(*w);
+    for (auto& w : Watchers_) Write(*w);
     // A watcher dropped on the way changes the count the others are told.
-    std::erase_if(watchers_, [](const auto& w) {
-      if (w->dropped) close(w->fd);
-      return w->dropped;
+    std::erase_if(Watchers_, [](const auto& w) {
+      if (w->Dropped) close(w->Fd);
+      return w->Dropped;
     });
-  } while (statusChanged_);
+  } while (StatusChanged_);
 }
 
 bool NodeServer::PeerAllowed(int fd) const {
@@ -204,64 +204,64 @@ bool NodeServer::PeerAllowed(int fd) const {
   socklen_t length = sizeof cred;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
   if (cred.uid == geteuid() || cred.uid == 0) return true;
-  if (!directory_.groupOpen) return false;
-  if (cred.gid == directory_.group) return true;
+  if (!Directory_.GroupOpen) return false;
+  if (cred.gid == Directory_.Group) return true;
   gid_t groups[256];
   length = sizeof groups;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups, &length) != 0) return false;
   size_t count = length / sizeof(gid_t);
-  return std::find(groups, groups + count, directory_.group) != groups + count;
+  return std::find(groups, groups + count, Directory_.Group) != groups + count;
 }
 
 void NodeServer::Accept() {
   for (;;) {
-    int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    int fd = accept4(ListenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR) continue;
       return;  // none left, or a connection that went before it was taken
     }
-    if (watchers_.size() >= kMaxWatchers || !PeerAllowed(fd)) {
+    if (Watchers_.size() >= kMaxWatchers || !PeerAllowed(fd)) {
       close(fd);
       continue;
     }
     auto w = std::make_unique<Watcher>();
-    w->fd = fd;
-    int64_t now = clock_.MonotonicMs();
-    w->out = WatcherOutput(now);
-    w->out.Put(WatcherOutput::Kind::Once, EncodeHello(), now);
-    watchers_.push_back(std::move(w));
-    SendStatus(*watchers_.back());
-    watchers_.back()->screenDue = true;
-    statusChanged_ = true;  // everyone's watcher count
+    w->Fd = fd;
+    int64_t now = Clock_.MonotonicMs();
+    w->Out = WatcherOutput(now);
+    w->Out.Put(WatcherOutput::Kind::Once, EncodeHello(), now);
+    Watchers_.push_back(std::move(w));
+    SendStatus(*Watchers_.back());
+    Watchers_.back()->ScreenDue = true;
+    StatusChanged_ = true;  // everyone's watcher count
   }
 }
 
 void NodeServer::Obey(Watcher& w, const MessageReader::Message& m) {
-  switch (m.type) {
+  switch (m.Type) {
     case message::kKeys: {
-      if (keyboard_ != &w) return;
-      for (size_t i = 0; i < m.payload.size(); ++i) {
-        bool extended = m.payload[i] == 0;
+      if (Keyboard_ != &w) return;
+      for (size_t i = 0; i < m.Payload.size(); ++i) {
+        bool extended = m.Payload[i] == 0;
         // An extended key is 0 and its scan code together, or nothing.
-        if (extended && i + 1 >= m.payload.size()) return;
-        if (keys_.size() + (extended ? 2 : 1) > kMaxKeys) return;
-        keys_.push_back(static_cast<uint8_t>(m.payload[i]));
-        if (extended) keys_.push_back(static_cast<uint8_t>(m.payload[++i]));
+        if (extended && i + 1 >= m.Payload.size()) return;
+        if (Keys_.size() + (extended ? 2 : 1) > kMaxKeys) return;
+        Keys_.push_back(static_cast<uint8_t>(m.Payload[i]));
+        if (extended) Keys_.push_back(static_cast<uint8_t>(m.Payload[++i]));
       }
       return;
     }
     case message::kTake:
-      if (keyboard_ == nullptr) {
-        keyboard_ = &w;
-        statusChanged_ = true;
+      if (Keyboard_ == nullptr) {
+        Keyboard_ = &w;
+        StatusChanged_ = true;
       } else {
         SendStatus(w);  // the answer: someone else has it
       }
       return;
     case message::kReturn:
-      if (keyboard_ == &w) {
-        keyboard_ = nullptr;
-        statusChanged_ = true;
+      if (Keyboard_ == &w) {
+        Keyboard_ = nullptr;
+        StatusChanged_ = true;
       }
       return;
     default: return;  // a later version's message
@@ -269,70 +269,70 @@ void NodeServer::Obey(Watcher& w, const MessageReader::Message& m) {
 }
 
 void NodeServer::Read(Watcher& w) {
-  if (w.dropped) return;
+  if (w.Dropped) return;
   // One read a wake: a watcher that floods the node cannot keep it busy.
   char buf[4096];
-  ssize_t n = recv(w.fd, buf, sizeof buf, MSG_DONTWAIT);
+  ssize_t n = recv(w.Fd, buf, sizeof buf, MSG_DONTWAIT);
   if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
     Drop(w);
     return;
   }
   if (n < 0) return;
-  w.in.Feed(std::string_view(buf, static_cast<size_t>(n)));
-  while (auto m = w.in.Next()) Obey(w, *m);
-  if (w.in.broken()) Drop(w);
+  w.In.Feed(std::string_view(buf, static_cast<size_t>(n)));
+  while (auto m = w.In.Next()) Obey(w, *m);
+  if (w.In.broken()) Drop(w);
 }
 
 void NodeServer::Write(Watcher& w, bool writable) {
-  if (w.dropped) return;
-  int64_t now = clock_.MonotonicMs();
+  if (w.Dropped) return;
+  int64_t now = Clock_.MonotonicMs();
   // Until the poll says it has room again, a full socket is not tried.
-  if (writable) w.blocked = false;
-  while (!w.blocked) {
+  if (writable) w.Blocked = false;
+  while (!w.Blocked) {
     // The screen is taken as it is when the watcher can take it: one that
     // reads nothing costs the node no copy of each change.
-    if (w.screenDue && w.out.empty()) {
-      int bells = static_cast<int>(std::min<uint64_t>(w.bells, 255));
-      w.out.Put(WatcherOutput::Kind::Screen, EncodeScreen(video_, bells), now);
-      w.screenDue = false;
-      w.bells = 0;
+    if (w.ScreenDue && w.Out.empty()) {
+      int bells = static_cast<int>(std::min<uint64_t>(w.Bells, 255));
+      w.Out.Put(WatcherOutput::Kind::Screen, EncodeScreen(Video_, bells), now);
+      w.ScreenDue = false;
+      w.Bells = 0;
     }
-    if (w.out.empty()) break;
-    std::string_view bytes = w.out.Front();
-    ssize_t n = send(w.fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (w.Out.empty()) break;
+    std::string_view bytes = w.Out.Front();
+    ssize_t n = send(w.Fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n > 0) {
-      w.out.Consumed(static_cast<size_t>(n), now);
+      w.Out.Consumed(static_cast<size_t>(n), now);
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      w.blocked = true;
+      w.Blocked = true;
     } else if (!(n < 0 && errno == EINTR)) {
       Drop(w);
       return;
     }
   }
-  if (w.out.Stalled(now, kStalledMs)) Drop(w);
+  if (w.Out.Stalled(now, kStalledMs)) Drop(w);
 }
 
 void NodeServer::Drop(Watcher& w) {
-  if (w.dropped) return;
-  w.dropped = true;
-  if (keyboard_ == &w) keyboard_ = nullptr;
-  statusChanged_ = true;  // one watcher fewer
+  if (w.Dropped) return;
+  w.Dropped = true;
+  if (Keyboard_ == &w) Keyboard_ = nullptr;
+  StatusChanged_ = true;  // one watcher fewer
 }
 
 void NodeServer::Prepare(std::vector<pollfd>& fds) {
-  fds.push_back(pollfd{listenFd_, POLLIN, 0});
-  for (auto& w : watchers_) {
-    fds.push_back(pollfd{w->fd, static_cast<short>(POLLIN | (w->out.empty() ? 0 : POLLOUT)), 0});
+  fds.push_back(pollfd{ListenFd_, POLLIN, 0});
+  for (auto& w : Watchers_) {
+    fds.push_back(pollfd{w->Fd, static_cast<short>(POLLIN | (w->Out.empty() ? 0 : POLLOUT)), 0});
   }
 }
 
 void NodeServer::Handle(const pollfd* fds, size_t count) {
   // The watchers as Prepare listed them: the ones accepted below come after.
-  size_t listed = std::min(count > 0 ? count - 1 : 0, watchers_.size());
+  size_t listed = std::min(count > 0 ? count - 1 : 0, Watchers_.size());
   for (size_t i = 0; i < listed; ++i) {
     const pollfd& p = fds[1 + i];
-    Watcher& w = *watchers_[i];
-    if (p.fd != w.fd) continue;
+    Watcher& w = *Watchers_[i];
+    if (p.fd != w.Fd) continue;
     if (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) Read(w);
     if (p.revents & POLLOUT) Write(w, true);
   }

@@ -43,34 +43,34 @@ class NodeServer : public PollSource {
 
   // The node's status as it is now; asked whenever a status is sent (the
   // keyboard and watcher fields are filled in here).
-  std::function<NodeStatus()> status;
+  std::function<NodeStatus()> Status;
   // Something the status says has changed: every watcher gets it anew.
-  void StatusChanged() { statusChanged_ = true; }
+  void StatusChanged() { StatusChanged_ = true; }
   // Queues the screen for every watcher when it has changed, and writes
   // what each will take now.
   void Publish();
 
   // Keys typed by the watcher holding the keyboard, as PC keys.
-  bool KeyWaiting() const { return !keys_.empty(); }
+  bool KeyWaiting() const { return !Keys_.empty(); }
   uint8_t TakeKey();
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return Path_; }
   // Another live node held node<N>.sock, so this one has its pid in the name.
-  bool sharesNumber() const { return sharesNumber_; }
-  size_t watcherCount() const { return watchers_.size(); }
+  bool sharesNumber() const { return SharesNumber_; }
+  size_t watcherCount() const { return Watchers_.size(); }
 
   void Prepare(std::vector<pollfd>& fds) override;
   void Handle(const pollfd* fds, size_t count) override;
 
  private:
   struct Watcher {
-    int fd = -1;
-    WatcherOutput out;
-    MessageReader in{kMaxWatcherPayload};
-    bool screenDue = false;  // the screen has changed since it was last put out
-    uint64_t bells = 0;      // rung since then
-    bool blocked = false;    // its socket took no more at the last try
-    bool dropped = false;
+    int Fd = -1;
+    WatcherOutput Out;
+    MessageReader In{kMaxWatcherPayload};
+    bool ScreenDue = false;  // the screen has changed since it was last put out
+    uint64_t Bells = 0;      // rung since then
+    bool Blocked = false;    // its socket took no more at the last try
+    bool Dropped = false;
   };
   NodeServer(NodeDirectory directory, VideoMemory& video, Clock& clock);
   bool Claim(int node, std::string& error);
@@ -85,20 +85,20 @@ class NodeServer : public PollSource {
   // Sends the statuses due and what each watcher takes; closes the dropped.
   void Deliver();
 
-  NodeDirectory directory_;
-  VideoMemory& video_;
-  Clock& clock_;
-  int listenFd_ = -1;
-  std::string name_, path_;
-  ino_t inode_ = 0;
-  dev_t device_ = 0;
-  bool sharesNumber_ = false;
-  std::vector<std::unique_ptr<Watcher>> watchers_;
-  Watcher* keyboard_ = nullptr;  // the watcher typing for the caller
-  std::deque<uint8_t> keys_;
-  uint64_t publishedChanges_ = ~0ull;
-  uint64_t publishedBells_ = 0;
-  bool statusChanged_ = false;
+  NodeDirectory Directory_;
+  VideoMemory& Video_;
+  Clock& Clock_;
+  int ListenFd_ = -1;
+  std::string Name_, Path_;
+  ino_t Inode_ = 0;
+  dev_t Device_ = 0;
+  bool SharesNumber_ = false;
+  std::vector<std::unique_ptr<Watcher>> Watchers_;
+  Watcher* Keyboard_ = nullptr;  // the watcher typing for the caller
+  std::deque<uint8_t> Keys_;
+  uint64_t PublishedChanges_ = ~0ull;
+  uint64_t PublishedBells_ = 0;
+  bool StatusChanged_ = false;
 };
 
 }  // namespace zw::platform

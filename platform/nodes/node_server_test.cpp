@@ -36,46 +36,46 @@ void Serve(NodeServer& server, int ms = 50) {
 
 // A watcher as the test plays it: connects, reads what has come, sends.
 struct Peer {
-  int fd = -1;
-  MessageReader reader{kMaxNodePayload};
-  std::vector<MessageReader::Message> got;
-  bool closed = false;
+  int Fd = -1;
+  MessageReader Reader{kMaxNodePayload};
+  std::vector<MessageReader::Message> Got;
+  bool Closed = false;
 
-  explicit Peer(const std::string& path) : fd(testing::ConnectUnixSocket(path)) { closed = fd < 0; }
+  explicit Peer(const std::string& path) : Fd(testing::ConnectUnixSocket(path)) { Closed = Fd < 0; }
   ~Peer() {
-    if (fd >= 0) close(fd);
+    if (Fd >= 0) close(Fd);
   }
   void Read() {
     char buf[65536];
     for (;;) {
-      ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      ssize_t n = recv(Fd, buf, sizeof buf, MSG_DONTWAIT);
       if (n > 0) {
-        reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
+        Reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
         continue;
       }
-      if (n == 0 || (n < 0 && errno != EAGAIN)) closed = true;
+      if (n == 0 || (n < 0 && errno != EAGAIN)) Closed = true;
       break;
     }
-    while (auto m = reader.Next()) got.push_back(*m);
+    while (auto m = Reader.Next()) Got.push_back(*m);
   }
   void Send(uint8_t type, std::string_view payload = {}) {
     std::string m = EncodeMessage(type, payload);
-    ASSERT_EQ(send(fd, m.data(), m.size(), MSG_NOSIGNAL), static_cast<ssize_t>(m.size()));
+    ASSERT_EQ(send(Fd, m.data(), m.size(), MSG_NOSIGNAL), static_cast<ssize_t>(m.size()));
   }
   std::vector<uint8_t> Types() const {
     std::vector<uint8_t> types;
-    for (const auto& m : got) types.push_back(m.type);
+    for (const auto& m : Got) types.push_back(m.Type);
     return types;
   }
   std::optional<NodeStatus> LastStatus() const {
-    for (auto it = got.rbegin(); it != got.rend(); ++it) {
-      if (it->type == message::kStatus) return DecodeStatus(it->payload);
+    for (auto it = Got.rbegin(); it != Got.rend(); ++it) {
+      if (it->Type == message::kStatus) return DecodeStatus(it->Payload);
     }
     return std::nullopt;
   }
   std::optional<ScreenImage> LastScreen() const {
-    for (auto it = got.rbegin(); it != got.rend(); ++it) {
-      if (it->type == message::kScreen) return DecodeScreen(it->payload);
+    for (auto it = Got.rbegin(); it != Got.rend(); ++it) {
+      if (it->Type == message::kScreen) return DecodeScreen(it->Payload);
     }
     return std::nullopt;
   }
@@ -83,29 +83,29 @@ struct Peer {
 
 class NodeServerTest : public ::testing::Test {
  protected:
-  testing::TempDir dir;
-  VideoMemory video;
-  FakeClock clock;
+  testing::TempDir Dir_;
+  VideoMemory Video_;
+  FakeClock Clock_;
 
   std::unique_ptr<NodeServer> Open(int node, std::string* why = nullptr) {
     std::string error;
-    auto server = NodeServer::Open(kDir, node, video, clock, error);
+    auto server = NodeServer::Open(kDir, node, Video_, Clock_, error);
     if (why) *why = error;
     if (server) {
-      server->status = [node] {
+      server->Status = [node] {
         NodeStatus s;
-        s.node = node;
-        s.caller = "JANE CALLER";
-        s.doing = "main menu";
-        s.secondsLeft = 3540;
+        s.Node = node;
+        s.Caller = "JANE CALLER";
+        s.Doing = "main menu";
+        s.SecondsLeft = 3540;
         return s;
       };
     }
     return server;
   }
   void Write(const char* text, int row = 0) {
-    for (int i = 0; text[i]; ++i) video.at(i, row).ch = static_cast<uint8_t>(text[i]);
-    video.Touch();
+    for (int i = 0; text[i]; ++i) Video_.at(i, row).Ch = static_cast<uint8_t>(text[i]);
+    Video_.Touch();
   }
 };
 
@@ -137,7 +137,7 @@ TEST_F(NodeServerTest, AKilledNodesSocketIsReplacedALiveNodesIsNot) {
   Peer toFirst(first->path());
   Serve(*first);
   toFirst.Read();
-  ASSERT_FALSE(toFirst.got.empty());  // still the first node's
+  ASSERT_FALSE(toFirst.Got.empty());  // still the first node's
   first.reset();
   EXPECT_TRUE(Exists(second->path()));
 
@@ -181,28 +181,28 @@ TEST_F(NodeServerTest, AWatcherGetsHelloStatusAndScreenThenEachChange) {
   peer.Read();
   ASSERT_EQ(peer.Types(), (std::vector<uint8_t>{message::kHello, message::kStatus, message::kScreen}));
   auto status = peer.LastStatus();
-  EXPECT_EQ(status->node, 3);
-  EXPECT_EQ(status->caller, "JANE CALLER");
-  EXPECT_EQ(status->doing, "main menu");
-  EXPECT_EQ(status->pid, getpid());
-  EXPECT_EQ(status->watchers, 1);
-  EXPECT_EQ(status->keyboard, KeyboardHolder::None);
+  EXPECT_EQ(status->Node, 3);
+  EXPECT_EQ(status->Caller, "JANE CALLER");
+  EXPECT_EQ(status->Doing, "main menu");
+  EXPECT_EQ(status->Pid, getpid());
+  EXPECT_EQ(status->Watchers, 1);
+  EXPECT_EQ(status->Keyboard, KeyboardHolder::None);
   VideoMemory seen;
   ApplyScreen(*peer.LastScreen(), seen);
-  EXPECT_EQ(seen.Bytes(), video.Bytes());
+  EXPECT_EQ(seen.Bytes(), Video_.Bytes());
 
-  peer.got.clear();
+  peer.Got.clear();
   server->Publish();
   peer.Read();
-  EXPECT_TRUE(peer.got.empty());  // nothing changed, nothing sent
+  EXPECT_TRUE(peer.Got.empty());  // nothing changed, nothing sent
   Write("Your answer: ", 22);
-  video.cursorColumn = 13;
+  Video_.CursorColumn = 13;
   server->Publish();
   peer.Read();
   ASSERT_EQ(peer.Types(), std::vector<uint8_t>{message::kScreen});
   ApplyScreen(*peer.LastScreen(), seen);
   EXPECT_EQ(seen.RowText(22).substr(0, 13), "Your answer: ");
-  EXPECT_EQ(seen.cursorColumn, 13);
+  EXPECT_EQ(seen.CursorColumn, 13);
   server->StatusChanged();
   server->Publish();
   peer.Read();
@@ -221,8 +221,8 @@ TEST_F(NodeServerTest, OnlyTheWatcherHoldingTheKeyboardTypes) {
   Serve(*server);
   a.Read();
   b.Read();
-  EXPECT_EQ(a.LastStatus()->keyboard, KeyboardHolder::You);
-  EXPECT_EQ(b.LastStatus()->keyboard, KeyboardHolder::Other);
+  EXPECT_EQ(a.LastStatus()->Keyboard, KeyboardHolder::You);
+  EXPECT_EQ(b.LastStatus()->Keyboard, KeyboardHolder::Other);
   b.Send(message::kTake);
   b.Send(message::kKeys, "y");
   a.Send(message::kKeys, std::string("ab\0H", 4));
@@ -232,14 +232,14 @@ TEST_F(NodeServerTest, OnlyTheWatcherHoldingTheKeyboardTypes) {
   while (server->KeyWaiting()) keys += static_cast<char>(server->TakeKey());
   EXPECT_EQ(keys, std::string("ab\0Hc", 5));
   b.Read();
-  EXPECT_EQ(b.LastStatus()->keyboard, KeyboardHolder::Other);
+  EXPECT_EQ(b.LastStatus()->Keyboard, KeyboardHolder::Other);
 
-  close(a.fd);  // the holder goes: the keyboard is free again
-  a.fd = -1;
+  close(a.Fd);  // the holder goes: the keyboard is free again
+  a.Fd = -1;
   Serve(*server);
   b.Read();
-  EXPECT_EQ(b.LastStatus()->keyboard, KeyboardHolder::None);
-  EXPECT_EQ(b.LastStatus()->watchers, 1);
+  EXPECT_EQ(b.LastStatus()->Keyboard, KeyboardHolder::None);
+  EXPECT_EQ(b.LastStatus()->Watchers, 1);
   b.Send(message::kTake);
   for (int i = 0; i < 10; ++i) b.Send(message::kKeys, std::string(200, 'k'));
   for (int i = 0; i < 5; ++i) Serve(*server, 10);
@@ -257,13 +257,13 @@ TEST_F(NodeServerTest, AMessageTooLongEndsThatWatcherAlone) {
   Serve(*server);
   EXPECT_EQ(server->watcherCount(), 1u);
   bad.Read();
-  EXPECT_TRUE(bad.closed);
+  EXPECT_TRUE(bad.Closed);
   good.Read();
-  good.got.clear();
+  good.Got.clear();
   Write("still here");
   server->Publish();
   good.Read();
-  EXPECT_FALSE(good.closed);
+  EXPECT_FALSE(good.Closed);
   EXPECT_EQ(good.Types(), std::vector<uint8_t>{message::kScreen});
 }
 
@@ -285,11 +285,11 @@ TEST_F(NodeServerTest, AWatcherThatNeverReadsHoldsNothingUpAndIsDroppedOnceStall
   VideoMemory seen;
   ApplyScreen(*reader.LastScreen(), seen);
   EXPECT_EQ(seen.RowText(0).substr(0, 3), "999");
-  clock.Advance(NodeServer::kStalledMs);
+  Clock_.Advance(NodeServer::kStalledMs);
   server->Publish();
   EXPECT_EQ(server->watcherCount(), 1u);
   reader.Read();
-  EXPECT_EQ(reader.LastStatus()->watchers, 1);
+  EXPECT_EQ(reader.LastStatus()->Watchers, 1);
 }
 
 TEST_F(NodeServerTest, AKilledWatcherIsDroppedWithoutHarm) {
@@ -299,7 +299,7 @@ TEST_F(NodeServerTest, AKilledWatcherIsDroppedWithoutHarm) {
     Peer peer(server->path());
     Serve(*server);
     linger hard{1, 0};  // a reset, as when the process dies mid-screen
-    setsockopt(peer.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    setsockopt(peer.Fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   }
   Write("next screen");
   server->Publish();
@@ -327,12 +327,12 @@ char ConnectAsNobody(NodeServer& server) {
     if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
     Peer peer(server.path());
     std::vector<uint8_t> want{message::kHello, message::kStatus, message::kScreen};
-    for (int i = 0; i < 50 && !peer.closed && peer.Types() != want; ++i) {
-      pollfd p{peer.fd, POLLIN, 0};
+    for (int i = 0; i < 50 && !peer.Closed && peer.Types() != want; ++i) {
+      pollfd p{peer.Fd, POLLIN, 0};
       poll(&p, 1, 100);
       peer.Read();
     }
-    char result = peer.Types() == want ? 'y' : peer.closed && peer.got.empty() ? 'n' : '?';
+    char result = peer.Types() == want ? 'y' : peer.Closed && peer.Got.empty() ? 'n' : '?';
     ssize_t ignored = write(pipeFds[1], &result, 1);
     (void)ignored;
     _exit(0);
@@ -351,7 +351,7 @@ char ConnectAsNobody(NodeServer& server) {
 
 TEST_F(NodeServerTest, AnotherUserIsLetInOnlyThroughTheDirectorysGroup) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to be another user";
-  ASSERT_EQ(chmod(dir.path().c_str(), 0711), 0);
+  ASSERT_EQ(chmod(Dir_.path().c_str(), 0711), 0);
   {
     auto server = Open(3);
     ASSERT_TRUE(server);

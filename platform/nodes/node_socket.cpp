@@ -89,24 +89,24 @@ std::optional<NodeDirectory> OpenNodeDirectory(const std::string& path, bool ser
     return std::nullopt;
   }
   NodeDirectory d;
-  d.fd = fd;
-  d.path = path;
-  d.groupOpen = (st.st_mode & S_IXGRP) != 0;
-  d.group = st.st_gid;
+  d.Fd = fd;
+  d.Path = path;
+  d.GroupOpen = (st.st_mode & S_IXGRP) != 0;
+  d.Group = st.st_gid;
   return d;
 }
 
 void CloseNodeDirectory(NodeDirectory& directory) {
-  if (directory.fd >= 0) close(directory.fd);
-  directory.fd = -1;
+  if (directory.Fd >= 0) close(directory.Fd);
+  directory.Fd = -1;
 }
 
 std::vector<std::string> ListNodeSockets(const NodeDirectory& directory, std::string& error) {
   std::vector<std::string> names;
-  int fd = dup(directory.fd);
+  int fd = dup(directory.Fd);
   DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
   if (!dir) {
-    error = "cannot read " + directory.path + ": " + std::strerror(errno);
+    error = "cannot read " + directory.Path + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
     return names;
   }
@@ -128,9 +128,9 @@ std::vector<std::string> ListNodeSockets(const NodeDirectory& directory, std::st
 }
 
 std::string NodeSocketAddress(const NodeDirectory& directory, const std::string& name) {
-  std::string full = directory.path + "/" + name;
+  std::string full = directory.Path + "/" + name;
   if (full.size() < sizeof(sockaddr_un::sun_path)) return full;
-  return "/proc/self/fd/" + std::to_string(directory.fd) + "/" + name;
+  return "/proc/self/fd/" + std::to_string(directory.Fd) + "/" + name;
 }
 
 int ConnectNodeSocket(const NodeDirectory& directory, const std::string& name, int& err) {
@@ -159,7 +159,7 @@ int ConnectNodeSocket(const NodeDirectory& directory, const std::string& name, i
 
 SocketState ProbeNodeSocket(const NodeDirectory& directory, const std::string& name) {
   struct stat st {};
-  if (fstatat(directory.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (fstatat(directory.Fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return errno == ENOENT ? SocketState::Free : SocketState::Other;
   }
   if (!S_ISSOCK(st.st_mode)) return SocketState::Other;

@@ -25,10 +25,10 @@ std::optional<std::string> SocketNameForNodeId(const std::string& id);
 // belong to this user. Its group may reach the sockets when the sysop gives
 // the directory to a group with search permission for it (chmod 2750).
 struct NodeDirectory {
-  int fd = -1;
-  std::string path;
-  bool groupOpen = false;  // the group may connect: sockets are made 0660
-  gid_t group = 0;
+  int Fd = -1;
+  std::string Path;
+  bool GroupOpen = false;  // the group may connect: sockets are made 0660
+  gid_t Group = 0;
 };
 std::optional<NodeDirectory> OpenNodeDirectory(const std::string& path, bool serve, std::string& error);
 void CloseNodeDirectory(NodeDirectory& directory);

@@ -16,7 +16,7 @@ class WatcherOutput {
   enum class Kind { Once, Status, Screen };
 
   // Sets when the buffer has last moved, for Stalled.
-  explicit WatcherOutput(int64_t nowMs = 0) : progressMs_(nowMs) {}
+  explicit WatcherOutput(int64_t nowMs = 0) : ProgressMs_(nowMs) {}
 
   // A whole message. A status or a screen takes the place of one of its
   // kind that has not begun to leave (a screen keeps the bells of the one it
@@ -26,19 +26,19 @@ class WatcherOutput {
   std::string_view Front() const;
   // n bytes of Front have been written.
   void Consumed(size_t n, int64_t nowMs);
-  bool empty() const { return queue_.empty(); }
+  bool empty() const { return Queue_.empty(); }
   size_t size() const;
   // Bytes have waited and none has left for limitMs.
   bool Stalled(int64_t nowMs, int64_t limitMs) const;
 
  private:
   struct Entry {
-    Kind kind;
-    std::string bytes;
+    WatcherOutput::Kind Kind;
+    std::string Bytes;
   };
-  std::deque<Entry> queue_;
-  size_t offset_ = 0;  // of the front entry, already written
-  int64_t progressMs_;
+  std::deque<Entry> Queue_;
+  size_t Offset_ = 0;  // of the front entry, already written
+  int64_t ProgressMs_;
 };
 
 }  // namespace zw::platform

@@ -12,7 +12,7 @@ using Kind = WatcherOutput::Kind;
 std::string Screen(char fill, int bells = 0) {
   VideoMemory video;
   for (int r = 0; r < VideoMemory::kRows; ++r) {
-    for (int c = 0; c < VideoMemory::kColumns; ++c) video.at(c, r).ch = static_cast<uint8_t>(fill);
+    for (int c = 0; c < VideoMemory::kColumns; ++c) video.at(c, r).Ch = static_cast<uint8_t>(fill);
   }
   return EncodeScreen(video, bells);
 }
@@ -49,12 +49,12 @@ TEST(WatcherOutput, AScreenHalfWrittenIsFinishedBeforeTheNewestOne) {
 
 TEST(WatcherOutput, TheNewestStatusReplacesOneWaitingAndKeepsItsPlace) {
   NodeStatus s;
-  s.doing = "menu";
+  s.Doing = "menu";
   WatcherOutput out;
   out.Put(Kind::Once, EncodeHello(), 0);
   out.Put(Kind::Status, EncodeStatus(s), 0);
   out.Put(Kind::Screen, Screen('a'), 0);
-  s.doing = "chooser";
+  s.Doing = "chooser";
   out.Put(Kind::Status, EncodeStatus(s), 0);
   EXPECT_EQ(Drain(out), EncodeHello() + EncodeStatus(s) + Screen('a'));
 }

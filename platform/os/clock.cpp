@@ -10,14 +10,14 @@ DateTime SystemClock::Now() {
   tm local{};
   localtime_r(&ts.tv_sec, &local);
   DateTime t;
-  t.year = local.tm_year + 1900;
-  t.month = local.tm_mon + 1;
-  t.day = local.tm_mday;
-  t.dayOfWeek = local.tm_wday;
-  t.hour = local.tm_hour;
-  t.minute = local.tm_min;
-  t.second = local.tm_sec;
-  t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  t.Year = local.tm_year + 1900;
+  t.Month = local.tm_mon + 1;
+  t.Day = local.tm_mday;
+  t.DayOfWeek = local.tm_wday;
+  t.Hour = local.tm_hour;
+  t.Minute = local.tm_min;
+  t.Second = local.tm_sec;
+  t.Hundredths = static_cast<int>(ts.tv_nsec / 10000000);
   return t;
 }
 
@@ -44,39 +44,39 @@ int DayOfWeek(int year, int month, int day) {
 FakeClock::FakeClock(DateTime start) { Set(start); }
 
 void FakeClock::Set(const DateTime& t) {
-  base_ = t;
-  base_.dayOfWeek = DayOfWeek(t.year, t.month, t.day);
-  baseMs_ = nowMs_;
+  Base_ = t;
+  Base_.DayOfWeek = DayOfWeek(t.Year, t.Month, t.Day);
+  BaseMs_ = NowMs_;
 }
 
 void FakeClock::Advance(int64_t ms) {
-  nowMs_ += ms;
-  slept_ += ms;
+  NowMs_ += ms;
+  Slept_ += ms;
 }
 
 DateTime FakeClock::Now() {
   static const int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  DateTime t = base_;
-  int64_t totalMs = ((static_cast<int64_t>(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.hundredths * 10 +
-                    (nowMs_ - baseMs_);
+  DateTime t = Base_;
+  int64_t totalMs = ((static_cast<int64_t>(t.Hour) * 60 + t.Minute) * 60 + t.Second) * 1000 + t.Hundredths * 10 +
+                    (NowMs_ - BaseMs_);
   int64_t days = totalMs / 86400000;
   totalMs %= 86400000;
-  t.hour = static_cast<int>(totalMs / 3600000);
-  t.minute = static_cast<int>(totalMs / 60000 % 60);
-  t.second = static_cast<int>(totalMs / 1000 % 60);
-  t.hundredths = static_cast<int>(totalMs / 10 % 100);
+  t.Hour = static_cast<int>(totalMs / 3600000);
+  t.Minute = static_cast<int>(totalMs / 60000 % 60);
+  t.Second = static_cast<int>(totalMs / 1000 % 60);
+  t.Hundredths = static_cast<int>(totalMs / 10 % 100);
   for (; days > 0; --days) {
-    bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
-    int length = monthDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0);
-    if (++t.day > length) {
-      t.day = 1;
-      if (++t.month > 12) {
-        t.month = 1;
-        ++t.year;
+    bool leap = (t.Year % 4 == 0 && t.Year % 100 != 0) || t.Year % 400 == 0;
+    int length = monthDays[t.Month - 1] + (t.Month == 2 && leap ? 1 : 0);
+    if (++t.Day > length) {
+      t.Day = 1;
+      if (++t.Month > 12) {
+        t.Month = 1;
+        ++t.Year;
       }
     }
   }
-  t.dayOfWeek = DayOfWeek(t.year, t.month, t.day);
+  t.DayOfWeek = DayOfWeek(t.Year, t.Month, t.Day);
   return t;
 }
 

@@ -6,9 +6,9 @@
 namespace zw::platform {
 
 struct DateTime {
-  int year = 1990, month = 1, day = 1;
-  int dayOfWeek = 1;  // 0 Sunday .. 6 Saturday
-  int hour = 0, minute = 0, second = 0, hundredths = 0;
+  int Year = 1990, Month = 1, Day = 1;
+  int DayOfWeek = 1;  // 0 Sunday .. 6 Saturday
+  int Hour = 0, Minute = 0, Second = 0, Hundredths = 0;
 };
 
 class Clock {
@@ -32,17 +32,17 @@ class FakeClock : public Clock {
  public:
   explicit FakeClock(DateTime start = {});
   DateTime Now() override;
-  int64_t MonotonicMs() override { return nowMs_; }
+  int64_t MonotonicMs() override { return NowMs_; }
   void Sleep(int ms) override { Advance(ms); }
   void Advance(int64_t ms);
   void Set(const DateTime& t);
-  int64_t slept() const { return slept_; }
+  int64_t slept() const { return Slept_; }
 
  private:
-  DateTime base_;
-  int64_t baseMs_ = 0;  // nowMs_ when base_ was set
-  int64_t nowMs_ = 0;
-  int64_t slept_ = 0;
+  DateTime Base_;
+  int64_t BaseMs_ = 0;  // nowMs_ when base_ was set
+  int64_t NowMs_ = 0;
+  int64_t Slept_ = 0;
 };
 
 int DayOfWeek(int year, int month, int day);

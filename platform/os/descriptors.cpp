@@ -54,20 +54,20 @@ bool SocketPair::Open() {
   Close();
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
-  doorEnd_ = fds[0];
-  childEnd_ = fds[1];
+  DoorEnd_ = fds[0];
+  ChildEnd_ = fds[1];
   return true;
 }
 
 void SocketPair::CloseChildEnd() {
-  if (childEnd_ >= 0) close(childEnd_);
-  childEnd_ = -1;
+  if (ChildEnd_ >= 0) close(ChildEnd_);
+  ChildEnd_ = -1;
 }
 
 void SocketPair::Close() {
   CloseChildEnd();
-  if (doorEnd_ >= 0) close(doorEnd_);
-  doorEnd_ = -1;
+  if (DoorEnd_ >= 0) close(DoorEnd_);
+  DoorEnd_ = -1;
 }
 
 }  // namespace zw::platform

@@ -15,7 +15,7 @@ bool SameOpenFile(int a, int b);
 // Which standard streams lead to the caller's line (its input and output
 // descriptors): the sysop's terminal and the log must leave those alone.
 struct StreamsOnLine {
-  bool input = false, output = false, error = false;
+  bool Input = false, Output = false, Error = false;
 };
 StreamsOnLine StandardStreamsOn(int lineIn, int lineOut);
 // The same for the line /H names (0: standard input and output; -1: none).
@@ -38,15 +38,15 @@ class SocketPair {
   SocketPair& operator=(const SocketPair&) = delete;
   ~SocketPair() { Close(); }
   bool Open();
-  bool isOpen() const { return doorEnd_ >= 0; }
-  int doorEnd() const { return doorEnd_; }
-  int childEnd() const { return childEnd_; }
+  bool isOpen() const { return DoorEnd_ >= 0; }
+  int doorEnd() const { return DoorEnd_; }
+  int childEnd() const { return ChildEnd_; }
   // Once the child holds its own copy.
   void CloseChildEnd();
   void Close();
 
  private:
-  int doorEnd_ = -1, childEnd_ = -1;
+  int DoorEnd_ = -1, ChildEnd_ = -1;
 };
 
 }  // namespace zw::platform

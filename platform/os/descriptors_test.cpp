@@ -19,37 +19,37 @@ std::string ReadAll(int fd) {
 
 // One standard stream replaced by a socket for the life of the object.
 struct OnSocket {
-  int stream, saved, other = -1, fds[2] = {-1, -1};
-  explicit OnSocket(int which) : stream(which), saved(dup(which)) {
-    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    EXPECT_EQ(dup2(fds[0], stream), stream);
+  int Stream, Saved, Other = -1, Fds[2] = {-1, -1};
+  explicit OnSocket(int which) : Stream(which), Saved(dup(which)) {
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, Fds), 0);
+    EXPECT_EQ(dup2(Fds[0], Stream), Stream);
   }
   ~OnSocket() {
-    dup2(saved, stream);
-    for (int fd : {saved, fds[0], fds[1]}) close(fd);
+    dup2(Saved, Stream);
+    for (int fd : {Saved, Fds[0], Fds[1]}) close(fd);
   }
 };
 
 TEST(Descriptors, WhichStandardStreamsAreTheLine) {
-  EXPECT_FALSE(StandardStreamsOnHandle(-1).input || StandardStreamsOnHandle(-1).output ||
-               StandardStreamsOnHandle(-1).error);
+  EXPECT_FALSE(StandardStreamsOnHandle(-1).Input || StandardStreamsOnHandle(-1).Output ||
+               StandardStreamsOnHandle(-1).Error);
   {
     // The line handed over on another descriptor that leads to the same socket.
     OnSocket err(kStandardError);
-    int line = dup(err.fds[0]);
+    int line = dup(err.Fds[0]);
     StreamsOnLine on = StandardStreamsOnHandle(line);
     close(line);
-    EXPECT_TRUE(on.error);
-    EXPECT_FALSE(on.input);
-    EXPECT_FALSE(on.output);
+    EXPECT_TRUE(on.Error);
+    EXPECT_FALSE(on.Input);
+    EXPECT_FALSE(on.Output);
   }
   {
     OnSocket in(kStandardInput), out(kStandardOutput);
     StreamsOnLine zero = StandardStreamsOnHandle(0);  // /H0: standard input and output
-    EXPECT_TRUE(zero.input);
-    EXPECT_TRUE(zero.output);
-    StreamsOnLine other = StandardStreamsOn(in.fds[1], in.fds[1]);  // the far end is another socket
-    EXPECT_FALSE(other.input || other.output);
+    EXPECT_TRUE(zero.Input);
+    EXPECT_TRUE(zero.Output);
+    StreamsOnLine other = StandardStreamsOn(in.Fds[1], in.Fds[1]);  // the far end is another socket
+    EXPECT_FALSE(other.Input || other.Output);
   }
 }
 

@@ -19,13 +19,13 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(std::string_view path) 
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     DirectoryEntry entry;
-    entry.name = e->d_name;
+    entry.Name = e->d_name;
     struct stat st {};
     if (fstatat(fd, e->d_name, &st, 0) == 0) {
-      entry.directory = S_ISDIR(st.st_mode);
-      entry.size = static_cast<uint64_t>(st.st_size);
+      entry.Directory = S_ISDIR(st.st_mode);
+      entry.Size = static_cast<uint64_t>(st.st_size);
     } else {
-      entry.directory = e->d_type == DT_DIR;  // a dangling link stays a plain entry
+      entry.Directory = e->d_type == DT_DIR;  // a dangling link stays a plain entry
     }
     entries.push_back(std::move(entry));
   }

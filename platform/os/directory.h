@@ -10,9 +10,9 @@
 namespace zw::platform {
 
 struct DirectoryEntry {
-  std::string name;
-  bool directory = false;  // a symbolic link counts as what it points to
-  uint64_t size = 0;
+  std::string Name;
+  bool Directory = false;  // a symbolic link counts as what it points to
+  uint64_t Size = 0;
 };
 
 // Every entry but "." and "..", in directory order; nothing when the

@@ -18,24 +18,24 @@ namespace {
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 struct SplitPath {
-  bool absolute = false;
-  std::vector<std::string> parts;
+  bool Absolute = false;
+  std::vector<std::string> Parts;
 };
 
 std::optional<SplitPath> Split(std::string_view dosPath) {
   SplitPath split;
   if (dosPath.size() >= 2 && dosPath[1] == ':') return std::nullopt;  // a drive letter
-  split.absolute = !dosPath.empty() && IsSeparator(dosPath[0]);
+  split.Absolute = !dosPath.empty() && IsSeparator(dosPath[0]);
   std::string part;
   for (char c : dosPath) {
     if (IsSeparator(c)) {
-      if (!part.empty()) split.parts.push_back(std::move(part));
+      if (!part.empty()) split.Parts.push_back(std::move(part));
       part.clear();
     } else {
       part += c;
     }
   }
-  if (!part.empty()) split.parts.push_back(std::move(part));
+  if (!part.empty()) split.Parts.push_back(std::move(part));
   return split;
 }
 
@@ -69,9 +69,9 @@ std::optional<std::string> FindEntry(const std::string& dir, const std::string& 
 }
 
 std::optional<std::string> ResolveDirectory(const SplitPath& split, size_t count) {
-  std::string path = split.absolute ? "/" : "";
+  std::string path = split.Absolute ? "/" : "";
   for (size_t i = 0; i < count; ++i) {
-    auto entry = FindEntry(path, split.parts[i]);
+    auto entry = FindEntry(path, split.Parts[i]);
     if (!entry) return std::nullopt;
     path = Join(path, *entry);
   }
@@ -82,16 +82,16 @@ std::optional<std::string> ResolveDirectory(const SplitPath& split, size_t count
 
 std::optional<std::string> ResolveExisting(std::string_view dosPath) {
   auto split = Split(dosPath);
-  if (!split || split->parts.empty()) return std::nullopt;
-  return ResolveDirectory(*split, split->parts.size());
+  if (!split || split->Parts.empty()) return std::nullopt;
+  return ResolveDirectory(*split, split->Parts.size());
 }
 
 std::optional<std::string> ResolveForCreate(std::string_view dosPath) {
   auto split = Split(dosPath);
-  if (!split || split->parts.empty()) return std::nullopt;
-  auto dir = ResolveDirectory(*split, split->parts.size() - 1);
+  if (!split || split->Parts.empty()) return std::nullopt;
+  auto dir = ResolveDirectory(*split, split->Parts.size() - 1);
   if (!dir) return std::nullopt;
-  const std::string& name = split->parts.back();
+  const std::string& name = split->Parts.back();
   auto existing = FindEntry(*dir, name);
   return Join(*dir, existing ? *existing : name);
 }
@@ -109,11 +109,11 @@ std::string WhyNotReadable(std::string_view dosPath) {
   std::string given(dosPath);
   auto split = Split(dosPath);
   if (!split) return "a drive letter (" + given.substr(0, 2) + ") names nothing here";
-  if (split->parts.empty()) return "no file name given";
-  std::string path = split->absolute ? "/" : CurrentDirectory();
-  for (size_t i = 0; i < split->parts.size(); ++i) {
-    const std::string& part = split->parts[i];
-    bool last = i + 1 == split->parts.size();
+  if (split->Parts.empty()) return "no file name given";
+  std::string path = split->Absolute ? "/" : CurrentDirectory();
+  for (size_t i = 0; i < split->Parts.size(); ++i) {
+    const std::string& part = split->Parts[i];
+    bool last = i + 1 == split->Parts.size();
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path + " is not a directory";
     auto entry = FindEntry(path, part);
@@ -142,15 +142,15 @@ std::optional<FileStamp> StampOf(std::string_view dosPath) {
   struct stat st {};
   if (!path || stat(path->c_str(), &st) != 0) return std::nullopt;
   FileStamp stamp;
-  stamp.device = static_cast<uint64_t>(st.st_dev);
-  stamp.inode = static_cast<uint64_t>(st.st_ino);
-  stamp.size = static_cast<uint64_t>(st.st_size);
-  stamp.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  stamp.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+  stamp.Device = static_cast<uint64_t>(st.st_dev);
+  stamp.Inode = static_cast<uint64_t>(st.st_ino);
+  stamp.Size = static_cast<uint64_t>(st.st_size);
+  stamp.ModifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.ChangedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   constexpr int64_t kSettledNs = 1000000000;
-  stamp.settled = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - stamp.changedNs > kSettledNs;
+  stamp.Settled = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec - stamp.ChangedNs > kSettledNs;
   return stamp;
 }
 
@@ -218,10 +218,10 @@ bool DosWildcardMatch(std::string_view pattern, std::string_view name) {
 std::vector<std::string> FindFiles(std::string_view dosPattern) {
   std::vector<std::string> names;
   auto split = Split(dosPattern);
-  if (!split || split->parts.empty()) return names;
-  auto dir = ResolveDirectory(*split, split->parts.size() - 1);
+  if (!split || split->Parts.empty()) return names;
+  auto dir = ResolveDirectory(*split, split->Parts.size() - 1);
   if (!dir) return names;
-  const std::string& pattern = split->parts.back();
+  const std::string& pattern = split->Parts.back();
   DIR* d = opendir(dir->empty() ? "." : dir->c_str());
   if (!d) return names;
   while (dirent* e = readdir(d)) {
@@ -238,55 +238,55 @@ bool TextFile::Open(std::string_view dosPath) {
   Close();
   auto path = ResolveExisting(dosPath);
   if (!path) return false;
-  fd_ = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return false;
+  Fd_ = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd_ < 0) return false;
   struct stat st {};
-  if (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(Fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
     Close();
     return false;
   }
-  buffer_.resize(16384);
-  pos_ = end_ = 0;
-  eof_ = failed_ = false;
+  Buffer_.resize(16384);
+  Pos_ = End_ = 0;
+  Eof_ = Failed_ = false;
   return true;
 }
 
 void TextFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (Fd_ >= 0) ::close(Fd_);
+  Fd_ = -1;
 }
 
 bool TextFile::Fill() {
-  if (eof_ || fd_ < 0) return false;
+  if (Eof_ || Fd_ < 0) return false;
   for (;;) {
-    ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+    ssize_t n = ::read(Fd_, Buffer_.data(), Buffer_.size());
     if (n > 0) {
-      pos_ = 0;
-      end_ = static_cast<size_t>(n);
+      Pos_ = 0;
+      End_ = static_cast<size_t>(n);
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed_ = true;
-    eof_ = true;
+    if (n < 0) Failed_ = true;
+    Eof_ = true;
     return false;
   }
 }
 
-bool TextFile::AtEnd() { return pos_ >= end_ && !Fill(); }
+bool TextFile::AtEnd() { return Pos_ >= End_ && !Fill(); }
 
 bool TextFile::ReadLine(std::string& line, size_t maxLength) {
   line.clear();
   if (AtEnd()) return false;
   bool cut = false;
   for (;;) {
-    if (pos_ >= end_ && !Fill()) break;
-    char* start = buffer_.data() + pos_;
-    char* lf = static_cast<char*>(memchr(start, '\n', end_ - pos_));
-    size_t take = lf ? static_cast<size_t>(lf - start) : end_ - pos_;
+    if (Pos_ >= End_ && !Fill()) break;
+    char* start = Buffer_.data() + Pos_;
+    char* lf = static_cast<char*>(memchr(start, '\n', End_ - Pos_));
+    size_t take = lf ? static_cast<size_t>(lf - start) : End_ - Pos_;
     if (!cut) line.append(start, take);
-    pos_ += take;
+    Pos_ += take;
     if (lf) {
-      ++pos_;
+      ++Pos_;
       break;
     }
     if (line.size() > maxLength + 1) {  // keep one for a CR that may end the line
@@ -448,19 +448,19 @@ NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents) 
   return exists ? NewFileResult::Exists : NewFileResult::Failed;
 }
 
-NewFileBatch::NewFileBatch(std::string_view dosDirectory) : directory_(ResolveExisting(dosDirectory)) {}
+NewFileBatch::NewFileBatch(std::string_view dosDirectory) : Directory_(ResolveExisting(dosDirectory)) {}
 
 NewFileBatch::~NewFileBatch() {
-  for (Staged& s : staged_) {
-    if (s.fd >= 0) ::close(s.fd);
-    if (!s.placed) ::unlink(s.temp.c_str());
+  for (Staged& s : Staged_) {
+    if (s.Fd >= 0) ::close(s.Fd);
+    if (!s.Placed) ::unlink(s.Temp.c_str());
   }
 }
 
 bool NewFileBatch::Add(std::string_view contents) {
-  if (!directory_ || flushed_) return false;
-  std::string temp = Join(*directory_,
-                          ".zw-new-" + std::to_string(getpid()) + "-" + std::to_string(staged_.size()) + ".tmp");
+  if (!Directory_ || Flushed_) return false;
+  std::string temp = Join(*Directory_,
+                          ".zw-new-" + std::to_string(getpid()) + "-" + std::to_string(Staged_.size()) + ".tmp");
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   if (!WriteAll(fd, contents.data(), contents.size())) {
@@ -471,33 +471,33 @@ bool NewFileBatch::Add(std::string_view contents) {
   // Its writing starts now, so the flush finds the lot on its way and
   // commits it together.
   ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  staged_.push_back({std::move(temp), fd, false});
+  Staged_.push_back({std::move(temp), fd, false});
   return true;
 }
 
 bool NewFileBatch::Flush() {
   bool ok = true;
-  for (Staged& s : staged_) {
-    ok = SyncFile(s.fd) && ok;
-    ok = (::close(s.fd) == 0) && ok;
-    s.fd = -1;
+  for (Staged& s : Staged_) {
+    ok = SyncFile(s.Fd) && ok;
+    ok = (::close(s.Fd) == 0) && ok;
+    s.Fd = -1;
   }
-  flushed_ = ok;
+  Flushed_ = ok;
   return ok;
 }
 
 NewFileResult NewFileBatch::Place(size_t index, std::string_view name) {
-  if (!flushed_ || index >= staged_.size() || staged_[index].placed) return NewFileResult::Failed;
-  std::string target = Join(*directory_, std::string(name));
-  if (RenameExclusive(staged_[index].temp, target)) {
-    staged_[index].placed = true;
+  if (!Flushed_ || index >= Staged_.size() || Staged_[index].Placed) return NewFileResult::Failed;
+  std::string target = Join(*Directory_, std::string(name));
+  if (RenameExclusive(Staged_[index].Temp, target)) {
+    Staged_[index].Placed = true;
     return NewFileResult::Written;
   }
   return Exists(target) ? NewFileResult::Exists : NewFileResult::Failed;
 }
 
 void NewFileBatch::SyncNames() {
-  if (directory_) SyncDirectory(*directory_);
+  if (Directory_) SyncDirectory(*Directory_);
 }
 
 RecordFile::~RecordFile() { Close(); }
@@ -506,10 +506,10 @@ RecordFile::OpenResult RecordFile::Open(std::string_view dosPath, bool writable)
   Close();
   auto path = ResolveExisting(dosPath);
   if (!path) return OpenResult::Missing;
-  fd_ = ::open(path->c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-  if (fd_ < 0) return errno == ENOENT ? OpenResult::Missing : OpenResult::Failed;
+  Fd_ = ::open(path->c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (Fd_ < 0) return errno == ENOENT ? OpenResult::Missing : OpenResult::Failed;
   struct stat st {};
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fstat(Fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     Close();
     return OpenResult::Failed;
   }
@@ -520,10 +520,10 @@ bool RecordFile::OpenOrCreate(std::string_view dosPath) {
   Close();
   auto path = ResolveForCreate(dosPath);
   if (!path) return false;
-  fd_ = ::open(path->c_str(), O_RDWR | O_CLOEXEC);
-  if (fd_ >= 0 || errno != ENOENT) return fd_ >= 0;
-  fd_ = ::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) return false;
+  Fd_ = ::open(path->c_str(), O_RDWR | O_CLOEXEC);
+  if (Fd_ >= 0 || errno != ENOENT) return Fd_ >= 0;
+  Fd_ = ::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (Fd_ < 0) return false;
   SyncDirectory(DirectoryOf(*path));
   return true;
 }
@@ -531,7 +531,7 @@ bool RecordFile::OpenOrCreate(std::string_view dosPath) {
 bool RecordFile::ReadAt(uint64_t offset, void* data, size_t size) {
   char* p = static_cast<char*>(data);
   while (size > 0) {
-    ssize_t n = ::pread(fd_, p, size, static_cast<off_t>(offset));
+    ssize_t n = ::pread(Fd_, p, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -545,33 +545,33 @@ bool RecordFile::ReadAt(uint64_t offset, void* data, size_t size) {
 // after a save never takes back what a caller was told was saved.
 bool RecordFile::WriteAt(uint64_t offset, const void* data, size_t size) {
   for (;;) {
-    ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(offset));
+    ssize_t n = ::pwrite(Fd_, data, size, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    return n == static_cast<ssize_t>(size) && SyncData(fd_);
+    return n == static_cast<ssize_t>(size) && SyncData(Fd_);
   }
 }
 
 bool RecordFile::Append(const void* data, size_t size) {
   // O_APPEND for this one write, so two nodes appending at once never overlap.
-  int flags = fcntl(fd_, F_GETFL);
-  if (flags < 0 || fcntl(fd_, F_SETFL, flags | O_APPEND) != 0) return false;
+  int flags = fcntl(Fd_, F_GETFL);
+  if (flags < 0 || fcntl(Fd_, F_SETFL, flags | O_APPEND) != 0) return false;
   ssize_t n;
   do {
-    n = ::write(fd_, data, size);
+    n = ::write(Fd_, data, size);
   } while (n < 0 && errno == EINTR);
-  fcntl(fd_, F_SETFL, flags);
-  return n == static_cast<ssize_t>(size) && SyncData(fd_);
+  fcntl(Fd_, F_SETFL, flags);
+  return n == static_cast<ssize_t>(size) && SyncData(Fd_);
 }
 
 uint64_t RecordFile::Size() {
   struct stat st {};
-  if (fstat(fd_, &st) != 0) return 0;
+  if (fstat(Fd_, &st) != 0) return 0;
   return static_cast<uint64_t>(st.st_size);
 }
 
 void RecordFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (Fd_ >= 0) ::close(Fd_);
+  Fd_ = -1;
 }
 
 }  // namespace zw::platform

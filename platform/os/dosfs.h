@@ -29,15 +29,15 @@ bool FileExists(std::string_view dosPath);
 // What tells one state of a file from the next: which file it is, its size
 // and the times of its last change. Equal stamps: nothing was written between.
 struct FileStamp {
-  uint64_t device = 0, inode = 0, size = 0;
-  int64_t modifiedNs = 0, changedNs = 0;
+  uint64_t Device = 0, Inode = 0, Size = 0;
+  int64_t ModifiedNs = 0, ChangedNs = 0;
   // The last change was a while before the look: a write right after it
   // would show in the times. A change in the same tick as the look might
   // not, so such a stamp proves nothing.
-  bool settled = false;
+  bool Settled = false;
   bool operator==(const FileStamp& o) const {
-    return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs &&
-           changedNs == o.changedNs;
+    return Device == o.Device && Inode == o.Inode && Size == o.Size && ModifiedNs == o.ModifiedNs &&
+           ChangedNs == o.ChangedNs;
   }
 };
 // Nothing when there is no such file.
@@ -64,15 +64,15 @@ class TextFile {
   // False at the end of the file, with line empty.
   bool ReadLine(std::string& line, size_t maxLength = 255);
   bool AtEnd();
-  bool failed() const { return failed_; }  // a read error happened
+  bool failed() const { return Failed_; }  // a read error happened
   void Close();
 
  private:
   bool Fill();
-  int fd_ = -1;
-  std::vector<char> buffer_;
-  size_t pos_ = 0, end_ = 0;
-  bool eof_ = false, failed_ = false;
+  int Fd_ = -1;
+  std::vector<char> Buffer_;
+  size_t Pos_ = 0, End_ = 0;
+  bool Eof_ = false, Failed_ = false;
 };
 
 // The whole file, or nothing when it cannot be read.
@@ -109,13 +109,13 @@ class NewFileBatch {
 
  private:
   struct Staged {
-    std::string temp;
-    int fd = -1;
-    bool placed = false;
+    std::string Temp;
+    int Fd = -1;
+    bool Placed = false;
   };
-  std::optional<std::string> directory_;
-  std::vector<Staged> staged_;
-  bool flushed_ = false;
+  std::optional<std::string> Directory_;
+  std::vector<Staged> Staged_;
+  bool Flushed_ = false;
 };
 // Renames without ever replacing: fails when the new name exists in any case.
 bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath);
@@ -138,11 +138,11 @@ class RecordFile {
   bool Append(const void* data, size_t size);
   uint64_t Size();
   void Close();
-  bool isOpen() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
+  bool isOpen() const { return Fd_ >= 0; }
+  int fd() const { return Fd_; }
 
  private:
-  int fd_ = -1;
+  int Fd_ = -1;
 };
 
 }  // namespace zw::platform

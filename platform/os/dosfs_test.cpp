@@ -18,13 +18,13 @@ class DosFsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/zw-dosfs-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
+    Dir_ = mkdtemp(pattern);
+    Old_ = fs::current_path();
+    fs::current_path(Dir_);
   }
   void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
+    fs::current_path(Old_);
+    fs::remove_all(Dir_);
   }
   void Write(const std::string& name, const std::string& data) { std::ofstream(name, std::ios::binary) << data; }
   std::string Read(const std::string& name) {
@@ -37,15 +37,15 @@ class DosFsTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::string dir_;
-  fs::path old_;
+  std::string Dir_;
+  fs::path Old_;
 };
 
 TEST_F(DosFsTest, NamesAreFoundWithoutRegardToCase) {
   fs::create_directories("home/bbs/node1");
   Write("home/bbs/node1/door.sys", "x");
   EXPECT_EQ(ResolveExisting("HOME\\BBS\\NODE1\\DOOR.SYS"), "home/bbs/node1/door.sys");
-  EXPECT_EQ(ResolveExisting(dir_ + "/HOME/BBS/NODE1/Door.Sys"), dir_ + "/home/bbs/node1/door.sys");
+  EXPECT_EQ(ResolveExisting(Dir_ + "/HOME/BBS/NODE1/Door.Sys"), Dir_ + "/home/bbs/node1/door.sys");
   EXPECT_FALSE(ResolveExisting("C:\\HOME\\BBS\\NODE1\\DOOR.SYS"));
   EXPECT_FALSE(ResolveExisting("HOME/BBS/NODE2/DOOR.SYS"));
 }
@@ -54,28 +54,28 @@ TEST_F(DosFsTest, WhyAPathNamesNothingToRead) {
   fs::create_directories("home/bbs");
   Write("home/bbs/plain", "x");
   struct Case {
-    std::string path;
-    std::string why;  // with @ for the directory
+    std::string Path;
+    std::string Why;  // with @ for the directory
   } cases[] = {
       {"DOOR.SYS", "no file DOOR.SYS (in any case) in @"},
       {"HOME\\BBS\\NODE1\\DOOR.SYS", "no directory NODE1 (in any case) in @/home/bbs"},
-      {dir_ + "/HOME/BBX/DOOR.SYS", "no directory BBX (in any case) in @/home"},
+      {Dir_ + "/HOME/BBX/DOOR.SYS", "no directory BBX (in any case) in @/home"},
       {"home/BBS/PLAIN/DOOR.SYS", "@/home/bbs/plain is not a directory"},
       {"Home/Bbs", "@/home/bbs is a directory"},
       {"C:\\BBS\\DOOR.SYS", "a drive letter (C:) names nothing here"},
       {"", "no file name given"},
   };
   for (const Case& c : cases) {
-    std::string why = c.why;
-    for (size_t at; (at = why.find('@')) != std::string::npos;) why.replace(at, 1, dir_);
-    EXPECT_EQ(WhyNotReadable(c.path), why) << c.path;
+    std::string why = c.Why;
+    for (size_t at; (at = why.find('@')) != std::string::npos;) why.replace(at, 1, Dir_);
+    EXPECT_EQ(WhyNotReadable(c.Path), why) << c.Path;
   }
-  EXPECT_EQ(ShownPath("HOME/BBS/Plain"), dir_ + "/home/bbs/plain");
+  EXPECT_EQ(ShownPath("HOME/BBS/Plain"), Dir_ + "/home/bbs/plain");
   EXPECT_EQ(ShownPath("nothing"), "nothing");
   if (geteuid() != 0) {  // root reads every file
     Write("home/bbs/secret", "x");
     chmod("home/bbs/secret", 0);
-    EXPECT_EQ(WhyNotReadable("home/bbs/SECRET"), dir_ + "/home/bbs/secret: Permission denied");
+    EXPECT_EQ(WhyNotReadable("home/bbs/SECRET"), Dir_ + "/home/bbs/secret: Permission denied");
   }
 }
 
@@ -101,9 +101,9 @@ TEST_F(DosFsTest, WildcardSearchListsOnlyDosNames) {
 
 TEST(DosWildcard, MatchesLikeDos) {
   struct Case {
-    const char* pattern;
-    const char* name;
-    bool match;
+    const char* Pattern;
+    const char* Name;
+    bool Match;
   } cases[] = {
       {"*.*", "A.B", true},       {"*.*", "NOEXT", true},
       {"ZW*.*", "zwx.abc", true}, {"ZWPUZZLE.*", "SVPUZZLE.A", false},
@@ -112,7 +112,7 @@ TEST(DosWildcard, MatchesLikeDos) {
       {"A*", "ABCDEFGH", true},   {"*.*", "ABCDEFGHI", false},
       {"*.*", ".hidden", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(DosWildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+  for (const Case& c : cases) EXPECT_EQ(DosWildcardMatch(c.Pattern, c.Name), c.Match) << c.Pattern << " " << c.Name;
 }
 
 TEST_F(DosFsTest, TextLinesEndAtLfWithAnOptionalCrAndLongLinesAreCut) {

@@ -33,9 +33,9 @@ void RunFatalSignalCleanups() {
 }
 
 void ExitChain::Run() {
-  while (!handlers_.empty()) {
-    Handler handler = std::move(handlers_.back());
-    handlers_.pop_back();
+  while (!Handlers_.empty()) {
+    Handler handler = std::move(Handlers_.back());
+    Handlers_.pop_back();
     try {
       handler();
     } catch (const ProgramExit&) {

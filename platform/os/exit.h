@@ -8,7 +8,7 @@
 namespace zw::platform {
 
 struct ProgramExit {
-  int code;
+  int Code;
 };
 
 [[noreturn]] void EndProgram(int code);
@@ -23,13 +23,13 @@ class ExitChain {
  public:
   using Handler = std::function<void()>;
   // In front of the handlers already installed; they run after it.
-  void Install(Handler handler) { handlers_.push_back(std::move(handler)); }
+  void Install(Handler handler) { Handlers_.push_back(std::move(handler)); }
   // Runs every handler once; an ending raised inside one ends only that one.
   void Run();
-  bool empty() const { return handlers_.empty(); }
+  bool empty() const { return Handlers_.empty(); }
 
  private:
-  std::vector<Handler> handlers_;
+  std::vector<Handler> Handlers_;
 };
 
 }  // namespace zw::platform

@@ -42,41 +42,41 @@ int PollDelayMs(int attempt) { return std::min(1 << std::min(attempt, 4), 10); }
 }  // namespace
 
 NodeLock::NodeLock(Clock& clock, std::string lockPath, Side side)
-    : clock_(clock), path_(std::move(lockPath)), side_(side) {}
+    : Clock_(clock), Path_(std::move(lockPath)), Side_(side) {}
 
 NodeLock::~NodeLock() {
-  if (fd_ >= 0) ::close(fd_);
+  if (Fd_ >= 0) ::close(Fd_);
 }
 
-bool NodeLock::TryLock() { return SetLock(fd_, side_ == Side::Door ? F_WRLCK : F_RDLCK) == 0; }
+bool NodeLock::TryLock() { return SetLock(Fd_, Side_ == Side::Door ? F_WRLCK : F_RDLCK) == 0; }
 
 NodeLock::Result NodeLock::Acquire(int waitMs) {
-  if (depth_ > 0) {
-    ++depth_;
+  if (Depth_ > 0) {
+    ++Depth_;
     return Result::Held;
   }
   // O_NONBLOCK: something other than a file under that name never blocks the open.
-  const bool door = side_ == Side::Door;
+  const bool door = Side_ == Side::Door;
   int flags = (door ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  fd_ = ::open(path_.c_str(), flags, 0666);
-  if (fd_ < 0) return !door && errno == ENOENT ? Result::NoLockFile : Result::Failed;
+  Fd_ = ::open(Path_.c_str(), flags, 0666);
+  if (Fd_ < 0) return !door && errno == ENOENT ? Result::NoLockFile : Result::Failed;
   struct stat st {};
-  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
-    fd_ = -1;
+  if (fstat(Fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(Fd_);
+    Fd_ = -1;
     return Result::Failed;
   }
-  const int64_t deadline = clock_.MonotonicMs() + std::max(waitMs, 0);
+  const int64_t deadline = Clock_.MonotonicMs() + std::max(waitMs, 0);
   for (int attempt = 0; !TryLock(); ++attempt) {
     const bool held = errno == EAGAIN || errno == EACCES || errno == EINTR;
-    if (!held || clock_.MonotonicMs() >= deadline) {
-      ::close(fd_);
-      fd_ = -1;
+    if (!held || Clock_.MonotonicMs() >= deadline) {
+      ::close(Fd_);
+      Fd_ = -1;
       return held ? Result::Busy : Result::Failed;
     }
-    clock_.Sleep(PollDelayMs(attempt));
+    Clock_.Sleep(PollDelayMs(attempt));
   }
-  depth_ = 1;
+  Depth_ = 1;
   // For tests of a node that dies holding the lock: it stops here, and the
   // test kills it.
   if (std::getenv("ZW_TEST_STOP_IN_LOCK")) raise(SIGSTOP);
@@ -84,10 +84,10 @@ NodeLock::Result NodeLock::Acquire(int waitMs) {
 }
 
 void NodeLock::Release() {
-  if (depth_ == 0 || --depth_ > 0) return;
+  if (Depth_ == 0 || --Depth_ > 0) return;
   // Closing the lock file drops the lock.
-  ::close(fd_);
-  fd_ = -1;
+  ::close(Fd_);
+  Fd_ = -1;
 }
 
 }  // namespace zw::platform

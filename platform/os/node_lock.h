@@ -37,32 +37,32 @@ class NodeLock {
   // that takes the lock can call others that take it too.
   Result Acquire(int waitMs);
   void Release();
-  bool held() const { return depth_ > 0; }
+  bool held() const { return Depth_ > 0; }
 
  private:
   bool TryLock();
-  Clock& clock_;
-  std::string path_;
-  Side side_;
-  int fd_ = -1;
-  int depth_ = 0;
+  Clock& Clock_;
+  std::string Path_;
+  Side Side_;
+  int Fd_ = -1;
+  int Depth_ = 0;
 };
 
 // Holds the lock for a scope.
 class NodeLockHold {
  public:
-  NodeLockHold(NodeLock& lock, int waitMs) : lock_(lock), result_(lock.Acquire(waitMs)) {}
+  NodeLockHold(NodeLock& lock, int waitMs) : Lock_(lock), Result_(lock.Acquire(waitMs)) {}
   ~NodeLockHold() {
-    if (held()) lock_.Release();
+    if (held()) Lock_.Release();
   }
   NodeLockHold(const NodeLockHold&) = delete;
   NodeLockHold& operator=(const NodeLockHold&) = delete;
-  bool held() const { return result_ == NodeLock::Result::Held; }
-  NodeLock::Result result() const { return result_; }
+  bool held() const { return Result_ == NodeLock::Result::Held; }
+  NodeLock::Result result() const { return Result_; }
 
  private:
-  NodeLock& lock_;
-  NodeLock::Result result_;
+  NodeLock& Lock_;
+  NodeLock::Result Result_;
 };
 
 }  // namespace zw::platform

@@ -19,12 +19,12 @@ class NodeLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/zw-lock-XXXXXX";
-    dir_ = mkdtemp(pattern);
-    path_ = dir_ + "/" + kNodeLockName;
+    Dir_ = mkdtemp(pattern);
+    Path_ = Dir_ + "/" + kNodeLockName;
   }
   void TearDown() override {
-    for (pid_t pid : holders_) Kill(pid);
-    fs::remove_all(dir_);
+    for (pid_t pid : Holders_) Kill(pid);
+    fs::remove_all(Dir_);
   }
   // Another node: a process that takes the lock and keeps it until killed.
   pid_t OtherNodeHolds() {
@@ -34,7 +34,7 @@ class NodeLockTest : public ::testing::Test {
     if (pid == 0) {
       close(ready[0]);
       SystemClock clock;
-      NodeLock lock(clock, path_);
+      NodeLock lock(clock, Path_);
       char ok = lock.Acquire(kWaitMs) == NodeLock::Result::Held ? 'y' : 'n';
       if (write(ready[1], &ok, 1) != 1) _exit(1);
       for (;;) pause();
@@ -44,7 +44,7 @@ class NodeLockTest : public ::testing::Test {
     EXPECT_EQ(read(ready[0], &ok, 1), 1);
     close(ready[0]);
     EXPECT_EQ(ok, 'y');
-    holders_.push_back(pid);
+    Holders_.push_back(pid);
     return pid;
   }
   // Whether another node could take the lock right now.
@@ -52,7 +52,7 @@ class NodeLockTest : public ::testing::Test {
     pid_t pid = fork();
     if (pid == 0) {
       FakeClock clock;
-      NodeLock lock(clock, path_);
+      NodeLock lock(clock, Path_);
       _exit(lock.Acquire(0) == NodeLock::Result::Held ? 0 : 1);
     }
     int status = 0;
@@ -63,14 +63,14 @@ class NodeLockTest : public ::testing::Test {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
-  std::string dir_, path_;
-  std::vector<pid_t> holders_;
+  std::string Dir_, Path_;
+  std::vector<pid_t> Holders_;
 };
 
 TEST_F(NodeLockTest, ANodeWaitsAtMostItsTimeWhileAnotherHoldsTheLock) {
   OtherNodeHolds();
   FakeClock clock;
-  NodeLock lock(clock, path_);
+  NodeLock lock(clock, Path_);
   EXPECT_EQ(lock.Acquire(kWaitMs), NodeLock::Result::Busy);
   EXPECT_FALSE(lock.held());
   EXPECT_GE(clock.slept(), kWaitMs);
@@ -81,7 +81,7 @@ TEST_F(NodeLockTest, TheLockOfANodeKilledWhileHoldingItIsFreeAtOnce) {
   pid_t other = OtherNodeHolds();
   Kill(other);
   FakeClock clock;
-  NodeLock lock(clock, path_);
+  NodeLock lock(clock, Path_);
   EXPECT_EQ(lock.Acquire(kWaitMs), NodeLock::Result::Held);
   EXPECT_EQ(clock.slept(), 0);
   EXPECT_FALSE(OtherNodeCouldTake());
@@ -91,7 +91,7 @@ TEST_F(NodeLockTest, TheLockOfANodeKilledWhileHoldingItIsFreeAtOnce) {
 
 TEST_F(NodeLockTest, NestedHoldsReleaseTheLockWithTheOutermost) {
   FakeClock clock;
-  NodeLock lock(clock, path_);
+  NodeLock lock(clock, Path_);
   {
     NodeLockHold outer(lock, kWaitMs);
     ASSERT_TRUE(outer.held());
@@ -108,13 +108,13 @@ TEST_F(NodeLockTest, NestedHoldsReleaseTheLockWithTheOutermost) {
 
 TEST_F(NodeLockTest, TheMakerLocksOnlyWhereADoorLeftItsLockFile) {
   FakeClock clock;
-  NodeLock maker(clock, path_, NodeLock::Side::Maker);
+  NodeLock maker(clock, Path_, NodeLock::Side::Maker);
   EXPECT_EQ(maker.Acquire(kWaitMs), NodeLock::Result::NoLockFile);
-  EXPECT_FALSE(fs::exists(path_));
-  NodeLock door(clock, path_);
+  EXPECT_FALSE(fs::exists(Path_));
+  NodeLock door(clock, Path_);
   ASSERT_EQ(door.Acquire(kWaitMs), NodeLock::Result::Held);
   door.Release();
-  EXPECT_TRUE(fs::is_regular_file(path_));
+  EXPECT_TRUE(fs::is_regular_file(Path_));
   EXPECT_EQ(maker.Acquire(kWaitMs), NodeLock::Result::Held);
   EXPECT_FALSE(OtherNodeCouldTake());
   maker.Release();
@@ -125,21 +125,21 @@ TEST_F(NodeLockTest, TheMakerLocksOnlyWhereADoorLeftItsLockFile) {
 TEST_F(NodeLockTest, ALockFileThatIsNoFileFailsAtOnce) {
   FakeClock clock;
   struct Case {
-    const char* what;
-    std::string path;
-    void (*make)(const std::string& path);
+    const char* What;
+    std::string Path;
+    void (*Make)(const std::string& path);
   };
   const Case cases[] = {
-      {"a directory", path_, [](const std::string& p) { fs::create_directory(p); }},
-      {"a FIFO", path_, [](const std::string& p) { mkfifo(p.c_str(), 0666); }},
-      {"no directory to make it in", dir_ + "/missing/" + kNodeLockName, [](const std::string&) {}},
+      {"a directory", Path_, [](const std::string& p) { fs::create_directory(p); }},
+      {"a FIFO", Path_, [](const std::string& p) { mkfifo(p.c_str(), 0666); }},
+      {"no directory to make it in", Dir_ + "/missing/" + kNodeLockName, [](const std::string&) {}},
   };
   for (const Case& c : cases) {
-    fs::remove_all(path_);
-    c.make(c.path);
-    NodeLock lock(clock, c.path);
-    EXPECT_EQ(lock.Acquire(kWaitMs), NodeLock::Result::Failed) << c.what;
-    EXPECT_EQ(clock.slept(), 0) << c.what;
+    fs::remove_all(Path_);
+    c.Make(c.Path);
+    NodeLock lock(clock, c.Path);
+    EXPECT_EQ(lock.Acquire(kWaitMs), NodeLock::Result::Failed) << c.What;
+    EXPECT_EQ(clock.slept(), 0) << c.What;
   }
 }
 

@@ -25,7 +25,7 @@ namespace {
 // the watchdog reads it too, in a process forked from one that may have
 // other threads.
 struct ProcessParent {
-  int pid = 0, parent = 0;
+  int Pid = 0, Parent = 0;
 };
 constexpr size_t kMaxProcesses = 16384;
 
@@ -64,11 +64,11 @@ int ReadParent(int procDir, const char* name) {
 }
 
 struct LinuxDirent64 {
-  uint64_t ino;
-  int64_t off;
-  unsigned short reclen;
-  unsigned char type;
-  char name[1];
+  uint64_t Ino;
+  int64_t Off;
+  unsigned short Reclen;
+  unsigned char Type;
+  char Name[1];
 };
 
 size_t ReadProcessTable(ProcessParent* table, size_t capacity) {
@@ -81,10 +81,10 @@ size_t ReadProcessTable(ProcessParent* table, size_t capacity) {
     if (n <= 0) break;
     for (long at = 0; at < n;) {
       const auto* entry = reinterpret_cast<const LinuxDirent64*>(buffer + at);
-      at += entry->reclen;
-      int pid = ParsePid(entry->name);
+      at += entry->Reclen;
+      int pid = ParsePid(entry->Name);
       if (pid <= 0) continue;
-      int parent = ReadParent(dir, entry->name);
+      int parent = ReadParent(dir, entry->Name);
       if (parent >= 0 && count < capacity) table[count++] = ProcessParent{pid, parent};
     }
   }
@@ -100,7 +100,7 @@ size_t Descendants(int pid, int* found, size_t capacity) {
   int current = pid;
   for (size_t next = 0;; current = found[next++]) {
     for (size_t i = 0; i < processes && count < capacity; ++i) {
-      if (table[i].parent == current) found[count++] = table[i].pid;
+      if (table[i].Parent == current) found[count++] = table[i].Pid;
     }
     if (next >= count) break;
   }
@@ -161,9 +161,9 @@ void CopyOut(int from, int to) {
 [[noreturn]] void ExecProgram(const ChildSpec& spec, char* const* argv, int watchdog, int errorPipe) {
   if (errorPipe >= 0) dup2(errorPipe, 2);
   for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGCHLD}) SetSignal(sig, SIG_DFL);
-  if (spec.maxFileBytes > 0) {
+  if (spec.MaxFileBytes > 0) {
     SetSignal(SIGXFSZ, SIG_DFL);
-    rlimit limit{static_cast<rlim_t>(spec.maxFileBytes), static_cast<rlim_t>(spec.maxFileBytes)};
+    rlimit limit{static_cast<rlim_t>(spec.MaxFileBytes), static_cast<rlim_t>(spec.MaxFileBytes)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
   sigset_t none;
@@ -172,7 +172,7 @@ void CopyOut(int from, int to) {
   // Should the watchdog itself be killed, the program goes with it.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != watchdog) _exit(127);
-  if (!spec.directory.empty() && chdir(spec.directory.c_str()) != 0) _exit(126);
+  if (!spec.Directory.empty() && chdir(spec.Directory.c_str()) != 0) _exit(126);
   execv(argv[0], argv);
   _exit(127);
 }
@@ -198,9 +198,9 @@ void CopyOut(int from, int to) {
 // own stop signals are sent to the program, never to it.
 [[noreturn]] void RunWatchdog(const ChildSpec& spec, char* const* argv, int door, bool relayError) {
   int null = open("/dev/null", O_RDWR);
-  int in = spec.input >= 0 ? spec.input : null;
-  int out = spec.output >= 0 ? spec.output : null;
-  int err = spec.error >= 0 ? spec.error : null;
+  int in = spec.Input >= 0 ? spec.Input : null;
+  int out = spec.Output >= 0 ? spec.Output : null;
+  int err = spec.Error >= 0 ? spec.Error : null;
   // Move the three out of the way first, so dup2 never clobbers one of them.
   int tin = fcntl(in, F_DUPFD, 10), tout = fcntl(out, F_DUPFD, 10), terr = fcntl(err, F_DUPFD, 10);
   dup2(tin, 0);
@@ -282,13 +282,13 @@ bool IsRegularFile(int fd) {
 }  // namespace
 
 int StartChild(const ChildSpec& spec) {
-  if (spec.argv.empty()) return -1;
+  if (spec.Argv.empty()) return -1;
   std::vector<char*> argv;
-  for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : spec.Argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   // Writes to a log that has grown past the file-size limit would fail: the
   // watchdog, which has no limit, passes the program's messages on.
-  bool relayError = spec.maxFileBytes > 0 && IsRegularFile(spec.error);
+  bool relayError = spec.MaxFileBytes > 0 && IsRegularFile(spec.Error);
   int door = static_cast<int>(getpid());
   // The watchdog starts with them blocked, so the door's own handlers never run in it.
   sigset_t all, before;
@@ -373,7 +373,7 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 
 TransferDirectory::TransferDirectory(const std::string& parent) {
   const std::string base = parent.empty() ? std::string(".") : parent;
-  for (int attempt = 0; attempt < 10 && path_.empty(); ++attempt) {
+  for (int attempt = 0; attempt < 10 && Path_.empty(); ++attempt) {
     std::string pattern = base + "/" + kMakingPrefix + "XXXXXX";
     std::vector<char> made(pattern.begin(), pattern.end());
     made.push_back('\0');
@@ -395,18 +395,18 @@ TransferDirectory::TransferDirectory(const std::string& parent) {
       close(fd);
       continue;
     }
-    lock_ = fd;
-    path_ = std::filesystem::absolute(name).lexically_normal();
+    Lock_ = fd;
+    Path_ = std::filesystem::absolute(name).lexically_normal();
   }
 }
 
 TransferDirectory::~TransferDirectory() { Remove(); }
 
 void TransferDirectory::Remove() {
-  if (!path_.empty()) RemoveTree(path_);
-  path_.clear();
-  if (lock_ >= 0) close(lock_);
-  lock_ = -1;
+  if (!Path_.empty()) RemoveTree(Path_);
+  Path_.clear();
+  if (Lock_ >= 0) close(Lock_);
+  Lock_ = -1;
 }
 
 int RemoveAbandonedTransferDirectories(const std::string& parent) {

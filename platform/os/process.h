@@ -14,13 +14,13 @@
 namespace zw::platform {
 
 struct ChildSpec {
-  std::vector<std::string> argv;           // argv[0] is the program's path
-  std::string directory;                   // where it runs; empty: here
-  int input = -1, output = -1, error = 2;  // -1: /dev/null
+  std::vector<std::string> Argv;           // argv[0] is the program's path
+  std::string Directory;                   // where it runs; empty: here
+  int Input = -1, Output = -1, Error = 2;  // -1: /dev/null
   // No file the program writes may grow past this many bytes (0: no limit).
   // A process that writes past it is killed by the system (SIGXFSZ); what
   // it wrote stays, so the door can tell why the transfer failed.
-  uint64_t maxFileBytes = 0;
+  uint64_t MaxFileBytes = 0;
 };
 
 // The process id to wait for (the watchdog's, which ends with the program
@@ -54,12 +54,12 @@ class TransferDirectory {
   TransferDirectory(const TransferDirectory&) = delete;
   TransferDirectory& operator=(const TransferDirectory&) = delete;
   // Empty when it could not be made.
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return Path_; }
   void Remove();
 
  private:
-  std::string path_;
-  int lock_ = -1;
+  std::string Path_;
+  int Lock_ = -1;
 };
 
 // Removes the transfer directories in parent that no running door holds;

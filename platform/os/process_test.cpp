@@ -33,7 +33,7 @@ bool Gone(int pid) {
 
 int StartShell(const std::string& script) {
   ChildSpec spec;
-  spec.argv = {"/bin/sh", "-c", script};
+  spec.Argv = {"/bin/sh", "-c", script};
   return StartChild(spec);
 }
 
@@ -100,8 +100,8 @@ TEST(StartChild, TheProgramDiesWithTheDoor) {
   pid_t door = fork();
   if (door == 0) {
     ChildSpec spec;
-    spec.argv = {"/bin/sh", "-c", "sleep 60 & echo $$ $! > " + pids + ".new; mv " + pids + ".new " + pids + "; wait"};
-    spec.error = -1;
+    spec.Argv = {"/bin/sh", "-c", "sleep 60 & echo $$ $! > " + pids + ".new; mv " + pids + ".new " + pids + "; wait"};
+    spec.Error = -1;
     StartChild(spec);
     for (;;) pause();
   }
@@ -125,10 +125,10 @@ TEST(StartChild, NoFileGrowsPastTheLimit) {
   int log = open((dir.path() + "/log").c_str(), O_WRONLY | O_APPEND);
   ASSERT_GE(log, 0);
   ChildSpec spec;
-  spec.argv = {"/bin/sh", "-c", "head -c 100000 /dev/zero > big; echo \"after $?\" >&2; exit 4"};
-  spec.directory = dir.path();
-  spec.error = log;
-  spec.maxFileBytes = 1000;
+  spec.Argv = {"/bin/sh", "-c", "head -c 100000 /dev/zero > big; echo \"after $?\" >&2; exit 4"};
+  spec.Directory = dir.path();
+  spec.Error = log;
+  spec.MaxFileBytes = 1000;
   int pid = StartChild(spec);
   close(log);
   ASSERT_GT(pid, 0);

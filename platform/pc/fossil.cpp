@@ -10,7 +10,7 @@ constexpr int kWaitSliceMs = 10;
 }  // namespace
 
 Line* FossilDriver::PortLine(const FossilRegisters& regs) const {
-  return line_ && static_cast<int>(regs.dx) == wiredPort_ ? line_ : nullptr;
+  return Line_ && static_cast<int>(regs.Dx) == WiredPort_ ? Line_ : nullptr;
 }
 
 uint16_t FossilDriver::Status(Line* line) {
@@ -27,47 +27,47 @@ uint16_t FossilDriver::Status(Line* line) {
 
 void FossilDriver::Call(FossilRegisters& regs) {
   uint8_t function = regs.ah();
-  if (function < 16) ++calls_[function];
+  if (function < 16) ++Calls_[function];
   Line* line = PortLine(regs);
   switch (function) {
     case 0x00:
       // The BBS set the line's speed; like a driver with its port locked,
       // this one keeps it (the codes cannot say 57600 or more anyway).
-      lastRateCode_ = regs.al();
-      regs.ax = Status(line);
+      LastRateCode_ = regs.al();
+      regs.Ax = Status(line);
       break;
     case 0x01: {  // transmit with wait
       while (line && line->Carrier() && !(line->CanSend() && line->Cts())) line->Flush(kWaitSliceMs);
       if (line && line->Carrier()) {
         line->Send(regs.al());
-        regs.ax = Status(line);
+        regs.Ax = Status(line);
       } else {
-        regs.ax = static_cast<uint16_t>(Status(line) | (kTimeout << 8));
+        regs.Ax = static_cast<uint16_t>(Status(line) | (kTimeout << 8));
       }
       break;
     }
     case 0x02: {  // receive with wait
       NoKeyboard none;
-      while (line && line->Carrier() && !line->InputWaiting()) WaitForInput(clock_, none, line, kWaitSliceMs);
+      while (line && line->Carrier() && !line->InputWaiting()) WaitForInput(Clock_, none, line, kWaitSliceMs);
       int byte = line ? line->TakeByte() : -1;
-      regs.ax = byte < 0 ? static_cast<uint16_t>(kTimeout << 8) : static_cast<uint16_t>(byte);
+      regs.Ax = byte < 0 ? static_cast<uint16_t>(kTimeout << 8) : static_cast<uint16_t>(byte);
       break;
     }
-    case 0x03: regs.ax = Status(line); break;
+    case 0x03: regs.Ax = Status(line); break;
     case 0x04:
-      if (regs.dx > 3) break;  // not a port of this driver: no answer
-      initialised_ = true;
-      dtr_ = true;
-      regs.ax = kSignature;
-      regs.bx = 0x050B;  // revision 5, functions up to 0Bh
+      if (regs.Dx > 3) break;  // not a port of this driver: no answer
+      Initialised_ = true;
+      Dtr_ = true;
+      regs.Ax = kSignature;
+      regs.Bx = 0x050B;  // revision 5, functions up to 0Bh
       break;
     case 0x05:
-      initialised_ = false;  // DTR is left as it is
+      Initialised_ = false;  // DTR is left as it is
       break;
-    case 0x06: dtr_ = regs.al() != 0; break;
+    case 0x06: Dtr_ = regs.al() != 0; break;
     case 0x07:
-      regs.ax = 0x121C;  // timer tick interrupt 1Ch, 18 ticks a second
-      regs.dx = 55;      // milliseconds a tick
+      regs.Ax = 0x121C;  // timer tick interrupt 1Ch, 18 ticks a second
+      regs.Dx = 55;      // milliseconds a tick
       break;
     case 0x08:  // flush output: waits until all is sent
       while (line && line->Carrier() && !line->Flush(kWaitSliceMs)) {
@@ -82,9 +82,9 @@ void FossilDriver::Call(FossilRegisters& regs) {
     case 0x0B:  // transmit no wait: AX 1 when the byte was taken
       if (line && line->Carrier() && line->CanSend() && line->Cts()) {
         line->Send(regs.al());
-        regs.ax = 1;
+        regs.Ax = 1;
       } else {
-        regs.ax = 0;
+        regs.Ax = 0;
       }
       break;
     default: break;

@@ -10,11 +10,11 @@
 namespace zw::platform {
 
 struct FossilRegisters {
-  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-  uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
-  uint8_t al() const { return static_cast<uint8_t>(ax); }
-  void set_ah(uint8_t v) { ax = static_cast<uint16_t>((ax & 0x00FF) | (v << 8)); }
-  void set_al(uint8_t v) { ax = static_cast<uint16_t>((ax & 0xFF00) | v); }
+  uint16_t Ax = 0, Bx = 0, Cx = 0, Dx = 0;
+  uint8_t ah() const { return static_cast<uint8_t>(Ax >> 8); }
+  uint8_t al() const { return static_cast<uint8_t>(Ax); }
+  void set_ah(uint8_t v) { Ax = static_cast<uint16_t>((Ax & 0x00FF) | (v << 8)); }
+  void set_al(uint8_t v) { Ax = static_cast<uint16_t>((Ax & 0xFF00) | v); }
 };
 
 class FossilDriver {
@@ -25,24 +25,24 @@ class FossilDriver {
   static constexpr uint8_t kDataReady = 0x01, kRoom = 0x20, kAllSent = 0x40, kTimeout = 0x80;
   static constexpr uint8_t kModemAlways = 0x08, kCts = 0x10, kDsr = 0x20, kDcd = 0x80;
 
-  FossilDriver(Clock& clock, Line* line, int wiredPort) : clock_(clock), line_(line), wiredPort_(wiredPort) {}
+  FossilDriver(Clock& clock, Line* line, int wiredPort) : Clock_(clock), Line_(line), WiredPort_(wiredPort) {}
   void Call(FossilRegisters& regs);
 
   // What the driver was last told, for tests.
-  bool initialised() const { return initialised_; }
-  bool dtr() const { return dtr_; }
-  uint8_t lastRateCode() const { return lastRateCode_; }
-  int calls(uint8_t function) const { return function < 16 ? calls_[function] : 0; }
+  bool initialised() const { return Initialised_; }
+  bool dtr() const { return Dtr_; }
+  uint8_t lastRateCode() const { return LastRateCode_; }
+  int calls(uint8_t function) const { return function < 16 ? Calls_[function] : 0; }
 
  private:
   Line* PortLine(const FossilRegisters& regs) const;
   uint16_t Status(Line* line);
-  Clock& clock_;
-  Line* line_;
-  int wiredPort_;  // 0-3, or -1
-  bool initialised_ = false, dtr_ = true;
-  uint8_t lastRateCode_ = 0;
-  int calls_[16] = {};
+  Clock& Clock_;
+  Line* Line_;
+  int WiredPort_;  // 0-3, or -1
+  bool Initialised_ = false, Dtr_ = true;
+  uint8_t LastRateCode_ = 0;
+  int Calls_[16] = {};
 };
 
 }  // namespace zw::platform

@@ -24,16 +24,16 @@ namespace zw::platform {
 
 // An entry of the interrupt vector table: what the processor calls.
 struct InterruptVector {
-  void (*handler)(void* context) = nullptr;
-  void* context = nullptr;
+  void (*Handler)(void* context) = nullptr;
+  void* Context = nullptr;
   bool operator==(const InterruptVector&) const = default;
 };
 
 class PcDevices {
  public:
   struct SerialPort {
-    uint16_t base = 0;
-    uint8_t irq = 0;
+    uint16_t Base = 0;
+    uint8_t Irq = 0;
   };
   // `wiredPort` (1-4) is the port whose UART and FOSSIL port the line backs;
   // `line` may be null (a port with nothing behind it).
@@ -44,11 +44,11 @@ class PcDevices {
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
 
-  InterruptVector GetVector(uint8_t number) const { return vectors_[number]; }
-  void SetVector(uint8_t number, InterruptVector vector) { vectors_[number] = vector; }
+  InterruptVector GetVector(uint8_t number) const { return Vectors_[number]; }
+  void SetVector(uint8_t number, InterruptVector vector) { Vectors_[number] = vector; }
 
   // The interrupt flag (CLI / STI, PUSHF / POPF).
-  bool InterruptsEnabled() const { return interruptsOn_; }
+  bool InterruptsEnabled() const { return InterruptsOn_; }
   bool DisableInterrupts();  // returns whether they were on
   void RestoreInterrupts(bool on);
 
@@ -61,45 +61,45 @@ class PcDevices {
   void FlushLine(int ms);
 
   // Software interrupt 14h.
-  void Int14(FossilRegisters& regs) { fossil_.Call(regs); }
+  void Int14(FossilRegisters& regs) { Fossil_.Call(regs); }
 
-  Line* line() const { return line_; }
+  Line* line() const { return Line_; }
   Uart16550* UartAt(uint16_t base);
-  Pic8259Pair& pic() { return pic_; }
-  FossilDriver& fossil() { return fossil_; }
+  Pic8259Pair& pic() { return Pic_; }
+  FossilDriver& fossil() { return Fossil_; }
 
  private:
   struct WiredUart {
-    std::unique_ptr<Uart16550> uart;
-    uint16_t irqMask = 0;  // the interrupt lines its output drives
+    std::unique_ptr<Uart16550> Uart;
+    uint16_t IrqMask = 0;  // the interrupt lines its output drives
   };
   void UpdateDevices();
   void UpdateLevels();
   void Deliver();
   static void DefaultHandler(void* context);
 
-  Clock& clock_;
-  Line* line_;
-  std::vector<WiredUart> uarts_;
-  Uart16550* wired_ = nullptr;  // the one with the line behind it
-  Pic8259Pair pic_;
-  std::array<InterruptVector, 256> vectors_{};
-  FossilDriver fossil_;
-  bool interruptsOn_ = true;
-  bool delivering_ = false;
+  Clock& Clock_;
+  Line* Line_;
+  std::vector<WiredUart> Uarts_;
+  Uart16550* Wired_ = nullptr;  // the one with the line behind it
+  Pic8259Pair Pic_;
+  std::array<InterruptVector, 256> Vectors_{};
+  FossilDriver Fossil_;
+  bool InterruptsOn_ = true;
+  bool Delivering_ = false;
 };
 
 // Interrupts off for the life of the object, then back as they were.
 class InterruptsOff {
  public:
-  explicit InterruptsOff(PcDevices& pc) : pc_(pc), wasOn_(pc.DisableInterrupts()) {}
-  ~InterruptsOff() { pc_.RestoreInterrupts(wasOn_); }
+  explicit InterruptsOff(PcDevices& pc) : Pc_(pc), WasOn_(pc.DisableInterrupts()) {}
+  ~InterruptsOff() { Pc_.RestoreInterrupts(WasOn_); }
   InterruptsOff(const InterruptsOff&) = delete;
   InterruptsOff& operator=(const InterruptsOff&) = delete;
 
  private:
-  PcDevices& pc_;
-  bool wasOn_;
+  PcDevices& Pc_;
+  bool WasOn_;
 };
 
 }  // namespace zw::platform

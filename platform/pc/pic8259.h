@@ -24,21 +24,21 @@ class Pic8259Pair {
   // The vector of the request to deliver now, if any; it is then in service.
   std::optional<uint8_t> Acknowledge();
 
-  uint8_t masterMask() const { return chip_[0].imr; }
-  uint8_t slaveMask() const { return chip_[1].imr; }
-  uint8_t inService(int chip) const { return chip_[chip].isr; }
+  uint8_t masterMask() const { return Chip_[0].Imr; }
+  uint8_t slaveMask() const { return Chip_[1].Imr; }
+  uint8_t inService(int chip) const { return Chip_[chip].Isr; }
 
  private:
   struct Chip {
-    uint8_t irr = 0, isr = 0, imr = 0xFF, levels = 0;
-    uint8_t vectorBase = 0;
+    uint8_t Irr = 0, Isr = 0, Imr = 0xFF, Levels = 0;
+    uint8_t VectorBase = 0;
   };
   // The highest-priority request of a chip not held back by its mask or by
   // one of equal or higher priority in service.
   static int Deliverable(const Chip& chip);
   static void EndOfInterrupt(Chip& chip, uint8_t command);
   void Latch(Chip& chip, uint8_t levels);
-  Chip chip_[2] = {Chip{0, 0, 0xFF, 0, 0x08}, Chip{0, 0, 0xFF, 0, 0x70}};
+  Chip Chip_[2] = {Chip{0, 0, 0xFF, 0, 0x08}, Chip{0, 0, 0xFF, 0, 0x70}};
 };
 
 }  // namespace zw::platform

@@ -26,8 +26,8 @@ class Uart16550 {
 
   explicit Uart16550(uint16_t base, Line* line = nullptr);
 
-  uint16_t base() const { return base_; }
-  Line* line() const { return line_; }
+  uint16_t base() const { return Base_; }
+  Line* line() const { return Line_; }
 
   uint8_t Read(uint8_t offset);
   void Write(uint8_t offset, uint8_t value);
@@ -36,13 +36,13 @@ class Uart16550 {
   void Update();
   // The interrupt output as the PC wires it: a pending condition that is
   // enabled, gated by OUT2.
-  bool InterruptLine() const { return (mcr_ & 0x08) && PendingId() != 1; }
+  bool InterruptLine() const { return (Mcr_ & 0x08) && PendingId() != 1; }
 
   // Without side effects, for tests.
-  uint16_t divisor() const { return static_cast<uint16_t>(dll_ | (dlm_ << 8)); }
-  uint8_t interruptEnable() const { return ier_; }
-  uint8_t lineControl() const { return lcr_; }
-  uint8_t modemControl() const { return mcr_; }
+  uint16_t divisor() const { return static_cast<uint16_t>(Dll_ | (Dlm_ << 8)); }
+  uint8_t interruptEnable() const { return Ier_; }
+  uint8_t lineControl() const { return Lcr_; }
+  uint8_t modemControl() const { return Mcr_; }
 
  private:
   bool TransmitterEmpty() const;
@@ -51,17 +51,17 @@ class Uart16550 {
   void Refill();
   void NoteTransmitter();
 
-  uint16_t base_;
-  Line* line_;
-  uint8_t rbr_ = 0;
-  bool rbrFull_ = false;
-  uint8_t thr_ = 0;
-  bool thrHeld_ = false;  // a byte written while the line could take none
-  bool threPending_ = false;
-  bool wasEmpty_ = true;
-  uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, scratch_ = 0, dll_ = 0, dlm_ = 0;
-  uint8_t modemDelta_ = 0;
-  bool dcd_ = false, cts_ = false;
+  uint16_t Base_;
+  Line* Line_;
+  uint8_t Rbr_ = 0;
+  bool RbrFull_ = false;
+  uint8_t Thr_ = 0;
+  bool ThrHeld_ = false;  // a byte written while the line could take none
+  bool ThrePending_ = false;
+  bool WasEmpty_ = true;
+  uint8_t Ier_ = 0, Lcr_ = 0, Mcr_ = 0, Scratch_ = 0, Dll_ = 0, Dlm_ = 0;
+  uint8_t ModemDelta_ = 0;
+  bool Dcd_ = false, Cts_ = false;
 };
 
 }  // namespace zw::platform

@@ -8,20 +8,20 @@
 namespace zw::platform {
 
 uint8_t KeyDecoder::TakeKey() {
-  uint8_t key = keys_.front();
-  keys_.pop_front();
+  uint8_t key = Keys_.front();
+  Keys_.pop_front();
   return key;
 }
 
 void KeyDecoder::Extended(uint8_t scanCode) {
-  keys_.push_back(0);
-  keys_.push_back(scanCode);
+  Keys_.push_back(0);
+  Keys_.push_back(scanCode);
 }
 
 void KeyDecoder::Timeout() {
-  if (sequence_ == "\x1b") keys_.push_back(27);
-  sequence_.clear();  // any other unfinished sequence is dropped whole
-  utf8Need_ = 0;
+  if (Sequence_ == "\x1b") Keys_.push_back(27);
+  Sequence_.clear();  // any other unfinished sequence is dropped whole
+  Utf8Need_ = 0;
 }
 
 namespace {
@@ -51,7 +51,7 @@ uint8_t CursorKey(char final) {
 
 void KeyDecoder::FinishSequence() {
   std::string seq;
-  seq.swap(sequence_);
+  seq.swap(Sequence_);
   char final = seq.back();
   if (seq[1] == 'O' || (seq[1] == '[' && seq.size() == 4 && seq[2] == '[')) {
     // SS3 keys, and the Linux console's ESC [ [ A-E for F1-F5
@@ -68,7 +68,7 @@ void KeyDecoder::FinishSequence() {
       case 'Q':
       case 'R':
       case 'S': Extended(static_cast<uint8_t>(scan::kF1 + (final - 'P'))); return;
-      case 'M': keys_.push_back(13); return;  // keypad Enter
+      case 'M': Keys_.push_back(13); return;  // keypad Enter
       default: return;
     }
   }
@@ -94,74 +94,74 @@ void KeyDecoder::FinishSequence() {
 }
 
 void KeyDecoder::Feed(uint8_t byte) {
-  if (!sequence_.empty()) {
-    if (sequence_.size() == 1) {  // after ESC
+  if (!Sequence_.empty()) {
+    if (Sequence_.size() == 1) {  // after ESC
       if (byte == '[' || byte == 'O') {
-        sequence_ += static_cast<char>(byte);
+        Sequence_ += static_cast<char>(byte);
         return;
       }
-      sequence_.clear();
+      Sequence_.clear();
       if (byte == 27) {  // Esc pressed twice
-        keys_.push_back(27);
-        sequence_ = "\x1b";
+        Keys_.push_back(27);
+        Sequence_ = "\x1b";
         return;
       }
       return;  // Alt and a key: an unknown sequence, dropped whole
     }
-    sequence_ += static_cast<char>(byte);
-    bool linuxFunctionKey = sequence_.size() == 3 && sequence_[1] == '[' && byte == '[';
+    Sequence_ += static_cast<char>(byte);
+    bool linuxFunctionKey = Sequence_.size() == 3 && Sequence_[1] == '[' && byte == '[';
     if (linuxFunctionKey) return;
-    bool done = sequence_[1] == 'O' ? true : (byte >= 0x40 && byte <= 0x7E);
-    if (sequence_.size() == 4 && sequence_[2] == '[') done = true;
+    bool done = Sequence_[1] == 'O' ? true : (byte >= 0x40 && byte <= 0x7E);
+    if (Sequence_.size() == 4 && Sequence_[2] == '[') done = true;
     if (done) {
       FinishSequence();
-    } else if (byte < 0x20 || sequence_.size() > 32) {
-      sequence_.clear();
+    } else if (byte < 0x20 || Sequence_.size() > 32) {
+      Sequence_.clear();
     }
     return;
   }
-  if (utf8Need_ > 0) {
+  if (Utf8Need_ > 0) {
     if ((byte & 0xC0) == 0x80) {
-      utf8_ = (utf8_ << 6) | (byte & 0x3F);
+      Utf8_ = (Utf8_ << 6) | (byte & 0x3F);
       // An overlong form (C0 80 for NUL) is no character: a 0 from it would
       // take the next key as a scan code.
-      if (--utf8Need_ == 0 && utf8_ >= 0x80) {
-        if (auto cp = text::UnicodeToCp437(utf8_)) keys_.push_back(*cp);
+      if (--Utf8Need_ == 0 && Utf8_ >= 0x80) {
+        if (auto cp = text::UnicodeToCp437(Utf8_)) Keys_.push_back(*cp);
       }
       return;
     }
-    utf8Need_ = 0;  // a broken character is dropped; the byte starts afresh
+    Utf8Need_ = 0;  // a broken character is dropped; the byte starts afresh
   }
   if (byte == 27) {
-    sequence_ = "\x1b";
+    Sequence_ = "\x1b";
   } else if (byte == 127) {
-    keys_.push_back(8);
+    Keys_.push_back(8);
   } else if (byte < 0x80) {
-    keys_.push_back(byte);
+    Keys_.push_back(byte);
   } else if ((byte & 0xE0) == 0xC0) {
-    utf8_ = byte & 0x1F;
-    utf8Need_ = 1;
+    Utf8_ = byte & 0x1F;
+    Utf8Need_ = 1;
   } else if ((byte & 0xF0) == 0xE0) {
-    utf8_ = byte & 0x0F;
-    utf8Need_ = 2;
+    Utf8_ = byte & 0x0F;
+    Utf8Need_ = 2;
   } else if ((byte & 0xF8) == 0xF0) {
-    utf8_ = byte & 0x07;
-    utf8Need_ = 3;
+    Utf8_ = byte & 0x07;
+    Utf8Need_ = 3;
   }
 }
 
 void ScriptedKeyboard::Idle() {
-  if (keys_.empty() && !later_.empty()) {
-    Type(later_.front());
-    later_.pop_front();
+  if (Keys_.empty() && !Later_.empty()) {
+    Type(Later_.front());
+    Later_.pop_front();
   }
 }
 
 uint8_t ScriptedKeyboard::ReadKey() {
   Idle();
-  if (keys_.empty()) throw std::logic_error("the script has no more keys");
-  uint8_t key = static_cast<uint8_t>(keys_.front());
-  keys_.pop_front();
+  if (Keys_.empty()) throw std::logic_error("the script has no more keys");
+  uint8_t key = static_cast<uint8_t>(Keys_.front());
+  Keys_.pop_front();
   return key;
 }
 

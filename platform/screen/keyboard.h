@@ -33,37 +33,37 @@ class KeyDecoder {
   void Feed(uint8_t byte);
   // No byte came within the escape time: a lone ESC is the Esc key.
   void Timeout();
-  bool partial() const { return !sequence_.empty() || utf8Need_ > 0; }
-  bool HasKey() const { return !keys_.empty(); }
+  bool partial() const { return !Sequence_.empty() || Utf8Need_ > 0; }
+  bool HasKey() const { return !Keys_.empty(); }
   uint8_t TakeKey();
 
  private:
   void FinishSequence();
   void Extended(uint8_t scanCode);
-  std::deque<uint8_t> keys_;
-  std::string sequence_;  // an escape sequence being collected, ESC included
-  char32_t utf8_ = 0;
-  int utf8Need_ = 0;
+  std::deque<uint8_t> Keys_;
+  std::string Sequence_;  // an escape sequence being collected, ESC included
+  char32_t Utf8_ = 0;
+  int Utf8Need_ = 0;
 };
 
 // Keys from a script, for tests; none left means none pressed.
 class ScriptedKeyboard : public Keyboard {
  public:
-  bool KeyPressed() override { return !keys_.empty(); }
+  bool KeyPressed() override { return !Keys_.empty(); }
   uint8_t ReadKey() override;
-  void Type(std::string_view keys) { keys_.insert(keys_.end(), keys.begin(), keys.end()); }
+  void Type(std::string_view keys) { Keys_.insert(Keys_.end(), keys.begin(), keys.end()); }
   // Keys pressed only once the program waits for input, one chunk per wait.
-  void TypeWhenIdle(std::string keys) { later_.push_back(std::move(keys)); }
+  void TypeWhenIdle(std::string keys) { Later_.push_back(std::move(keys)); }
   void Idle() override;
   void Extended(uint8_t scanCode) {
-    keys_.push_back(0);
-    keys_.push_back(static_cast<char>(scanCode));
+    Keys_.push_back(0);
+    Keys_.push_back(static_cast<char>(scanCode));
   }
-  size_t left() const { return keys_.size() + later_.size(); }
+  size_t left() const { return Keys_.size() + Later_.size(); }
 
  private:
-  std::deque<char> keys_;
-  std::deque<std::string> later_;
+  std::deque<char> Keys_;
+  std::deque<std::string> Later_;
 };
 
 // No keyboard at all (headless).

@@ -18,7 +18,7 @@ std::string Ext(uint8_t scan) { return std::string(1, '\0') + static_cast<char>(
 
 TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
   struct Case {
-    std::string bytes, keys;
+    std::string Bytes, Keys;
   } cases[] = {
       {"\x1b[A", Ext(72)},
       {"\x1b[B", Ext(80)},
@@ -67,7 +67,7 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"\x1bOZ", ""},
       {"\x1b[M", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << testing::PrintToString(c.bytes);
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.Bytes), c.Keys) << testing::PrintToString(c.Bytes);
 }
 
 TEST(KeyDecoder, ALoneEscapeWaitsForTheEscapeTime) {

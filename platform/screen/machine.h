@@ -13,27 +13,27 @@
 namespace zw::platform {
 
 struct Machine {
-  Clock& clock;
-  VideoMemory& video;
-  Keyboard& keyboard;
-  ExitChain& exits;
-  Terminal* terminal = nullptr;  // the sysop's terminal, when there is one
+  platform::Clock& Clock;
+  VideoMemory& Video;
+  platform::Keyboard& Keyboard;
+  ExitChain& Exits;
+  platform::Terminal* Terminal = nullptr;  // the sysop's terminal, when there is one
   // Where a headless program reports why it ends (standard error); may be empty.
-  std::function<void(std::string_view)> log;
+  std::function<void(std::string_view)> Log;
   // Takes the sysop's terminal for the screen; called once the program knows it will run.
-  std::function<void()> startScreen;
+  std::function<void()> StartScreen;
 
   // Without a terminal (tests), these say whether a screen and keyboard are there.
-  bool screenPresent = false;
-  bool keyboardPresent = false;
+  bool ScreenPresent = false;
+  bool KeyboardPresent = false;
   // The node may publish itself on a socket for the sysop's watchers (main
   // lets it; a test that builds its machine says so when it wants one).
-  bool nodeSockets = false;
+  bool NodeSockets = false;
 
-  bool hasScreen() const { return terminal ? terminal->hasScreen() : screenPresent; }
-  bool hasKeyboard() const { return terminal ? terminal->hasKeyboard() : keyboardPresent; }
+  bool hasScreen() const { return Terminal ? Terminal->hasScreen() : ScreenPresent; }
+  bool hasKeyboard() const { return Terminal ? Terminal->hasKeyboard() : KeyboardPresent; }
   void FlushScreen() {
-    if (terminal) terminal->Flush();
+    if (Terminal) Terminal->Flush();
   }
 };
 

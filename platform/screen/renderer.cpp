@@ -26,59 +26,59 @@ std::string SgrForAttribute(uint8_t attr) {
 }
 
 void Renderer::SetSize(int columns, int rows) {
-  columns_ = std::max(1, columns);
-  rows_ = std::max(1, rows);
-  valid_ = false;
+  Columns_ = std::max(1, columns);
+  Rows_ = std::max(1, rows);
+  Valid_ = false;
 }
 
 std::string Renderer::Frame(VideoMemory& video) {
   std::string out;
-  int visibleColumns = std::min(columns_, VideoMemory::kColumns);
-  int visibleRows = std::min(rows_, VideoMemory::kRows);
-  if (!valid_) {
+  int visibleColumns = std::min(Columns_, VideoMemory::kColumns);
+  int visibleRows = std::min(Rows_, VideoMemory::kRows);
+  if (!Valid_) {
     out += "\x1b[?7l\x1b[0m\x1b[H\x1b[2J";  // no autowrap: the last cell must not scroll
-    shownCursorColumn_ = -1;
+    ShownCursorColumn_ = -1;
   }
   int atColumn = -1, atRow = -1, attr = -1;
   for (int row = 0; row < visibleRows; ++row) {
     for (int column = 0; column < visibleColumns; ++column) {
       const Cell& cell = video.at(column, row);
-      Cell& shown = shown_[row * VideoMemory::kColumns + column];
-      if (valid_ && shown == cell) continue;
+      Cell& shown = Shown_[row * VideoMemory::kColumns + column];
+      if (Valid_ && shown == cell) continue;
       if (atRow != row || atColumn != column) MoveTo(out, column, row);
-      if (attr != cell.attr) {
-        out += SgrForAttribute(cell.attr);
-        attr = cell.attr;
+      if (attr != cell.Attr) {
+        out += SgrForAttribute(cell.Attr);
+        attr = cell.Attr;
       }
-      out += text::Cp437Utf8(cell.ch);
+      out += text::Cp437Utf8(cell.Ch);
       shown = cell;
       atColumn = column + 1;
       atRow = row;
     }
   }
-  for (; video.pendingBells > 0; --video.pendingBells) out += '\a';
-  int cursorColumn = std::min(video.cursorColumn, visibleColumns - 1);
-  int cursorRow = std::min(video.cursorRow, visibleRows - 1);
-  if (!out.empty() || cursorColumn != shownCursorColumn_ || cursorRow != shownCursorRow_) {
+  for (; video.PendingBells > 0; --video.PendingBells) out += '\a';
+  int cursorColumn = std::min(video.CursorColumn, visibleColumns - 1);
+  int cursorRow = std::min(video.CursorRow, visibleRows - 1);
+  if (!out.empty() || cursorColumn != ShownCursorColumn_ || cursorRow != ShownCursorRow_) {
     MoveTo(out, cursorColumn, cursorRow);
-    shownCursorColumn_ = cursorColumn;
-    shownCursorRow_ = cursorRow;
+    ShownCursorColumn_ = cursorColumn;
+    ShownCursorRow_ = cursorRow;
   }
-  if (!valid_ || video.cursorVisible != shownCursorVisible_) {
-    out += video.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
-    shownCursorVisible_ = video.cursorVisible;
+  if (!Valid_ || video.CursorVisible != ShownCursorVisible_) {
+    out += video.CursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+    ShownCursorVisible_ = video.CursorVisible;
   }
-  valid_ = true;
+  Valid_ = true;
   return out;
 }
 
 std::string Renderer::Farewell(const VideoMemory& video) const {
-  int lastRow = video.cursorRow;
+  int lastRow = video.CursorRow;
   for (int row = VideoMemory::kRows - 1; row > lastRow; --row) {
     bool blank = true;
     for (int column = 0; column < VideoMemory::kColumns && blank; ++column) {
       const Cell& c = video.at(column, row);
-      blank = (c.ch == ' ' || c.ch == 0) && (c.attr & 0x70) == 0;
+      blank = (c.Ch == ' ' || c.Ch == 0) && (c.Attr & 0x70) == 0;
     }
     if (!blank) {
       lastRow = row;
@@ -86,9 +86,9 @@ std::string Renderer::Farewell(const VideoMemory& video) const {
     }
   }
   std::string out = "\x1b[0m\x1b[?7h\x1b[?25h";
-  int row = std::min(lastRow + 1, std::min(rows_, VideoMemory::kRows) - 1);
-  if (lastRow + 1 >= std::min(rows_, VideoMemory::kRows)) {
-    out += "\x1b[" + std::to_string(std::min(rows_, VideoMemory::kRows)) + ";1H\r\n";
+  int row = std::min(lastRow + 1, std::min(Rows_, VideoMemory::kRows) - 1);
+  if (lastRow + 1 >= std::min(Rows_, VideoMemory::kRows)) {
+    out += "\x1b[" + std::to_string(std::min(Rows_, VideoMemory::kRows)) + ";1H\r\n";
   } else {
     out += "\x1b[" + std::to_string(row + 1) + ";1H";
   }

@@ -13,17 +13,17 @@ class Renderer {
   // The terminal's size; cells outside it are not drawn.
   void SetSize(int columns, int rows);
   // Forget what the terminal shows: the next frame repaints everything.
-  void Invalidate() { valid_ = false; }
+  void Invalidate() { Valid_ = false; }
   std::string Frame(VideoMemory& video);  // also takes the pending bells
   // Resets colours and modes and leaves the cursor below the drawn screen.
   std::string Farewell(const VideoMemory& video) const;
 
  private:
-  std::array<Cell, VideoMemory::kColumns * VideoMemory::kRows> shown_{};
-  bool valid_ = false;
-  int columns_ = VideoMemory::kColumns, rows_ = VideoMemory::kRows;
-  int shownCursorColumn_ = -1, shownCursorRow_ = -1;
-  bool shownCursorVisible_ = true;
+  std::array<Cell, VideoMemory::kColumns * VideoMemory::kRows> Shown_{};
+  bool Valid_ = false;
+  int Columns_ = VideoMemory::kColumns, Rows_ = VideoMemory::kRows;
+  int ShownCursorColumn_ = -1, ShownCursorRow_ = -1;
+  bool ShownCursorVisible_ = true;
 };
 
 std::string SgrForAttribute(uint8_t attr);

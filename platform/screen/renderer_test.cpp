@@ -12,8 +12,8 @@ TEST(Renderer, SendsOnlyChangedCellsAndPlacesTheCursorLast) {
   EXPECT_NE(first.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(r.Frame(video), "");  // nothing changed
   video.at(10, 2) = Cell{0xDB, 0x1E};
-  video.cursorColumn = 0;
-  video.cursorRow = 0;
+  video.CursorColumn = 0;
+  video.CursorRow = 0;
   EXPECT_EQ(r.Frame(video), "\x1b[3;11H\x1b[0;93;44m\xe2\x96\x88\x1b[1;1H");
 }
 
@@ -22,9 +22,9 @@ TEST(Renderer, ASmallerTerminalShowsTheTopLeftPart) {
   Renderer r;
   r.SetSize(40, 10);
   r.Frame(video);
-  video.at(50, 2).ch = 'x';
-  video.at(5, 20).ch = 'y';
-  video.at(5, 2).ch = 'z';
+  video.at(50, 2).Ch = 'x';
+  video.at(5, 20).Ch = 'y';
+  video.at(5, 2).Ch = 'z';
   std::string out = r.Frame(video);
   EXPECT_EQ(out.find('x'), std::string::npos);
   EXPECT_EQ(out.find('y'), std::string::npos);
@@ -36,12 +36,12 @@ TEST(Renderer, BlinkAndBellAndControlGlyphs) {
   Renderer r;
   r.Frame(video);
   video.at(0, 0) = Cell{0x01, 0x84};
-  video.pendingBells = 2;
+  video.PendingBells = 2;
   std::string out = r.Frame(video);
   EXPECT_NE(out.find("\x1b[0;31;40;5m\xe2\x98\xba"), std::string::npos);
   EXPECT_NE(out.find("\a\a"), std::string::npos);
   EXPECT_EQ(out.find('\x01'), std::string::npos);
-  EXPECT_EQ(video.pendingBells, 0);
+  EXPECT_EQ(video.PendingBells, 0);
 }
 
 }  // namespace

@@ -22,24 +22,24 @@ namespace {
 
 // What a signal handler needs to give the terminal back; only plain data.
 struct SavedTerminal {
-  int keyboardFd = -1;
-  termios modes{};
-  int keyboardFlags = 0;
-  bool rawSet = false;
-  int screenFd = -1;
+  int KeyboardFd = -1;
+  termios Modes{};
+  int KeyboardFlags = 0;
+  bool RawSet = false;
+  int ScreenFd = -1;
 };
 SavedTerminal g_saved;
 volatile sig_atomic_t g_resized = 0;
 const char kRestoreSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
 
 void RestoreFromSignal() {
-  if (g_saved.screenFd >= 0) {
-    ssize_t ignored = write(g_saved.screenFd, kRestoreSequence, sizeof kRestoreSequence - 1);
+  if (g_saved.ScreenFd >= 0) {
+    ssize_t ignored = write(g_saved.ScreenFd, kRestoreSequence, sizeof kRestoreSequence - 1);
     (void)ignored;
   }
-  if (g_saved.rawSet) {
-    tcsetattr(g_saved.keyboardFd, TCSANOW, &g_saved.modes);
-    fcntl(g_saved.keyboardFd, F_SETFL, g_saved.keyboardFlags);
+  if (g_saved.RawSet) {
+    tcsetattr(g_saved.KeyboardFd, TCSANOW, &g_saved.Modes);
+    fcntl(g_saved.KeyboardFd, F_SETFL, g_saved.KeyboardFlags);
   }
 }
 
@@ -82,20 +82,20 @@ Terminal::~Terminal() { Restore(); }
 void Terminal::Attach(bool stdinIsLine, bool stdoutIsLine) {
   InstallSignals();
   if (!stdoutIsLine && isatty(STDOUT_FILENO)) {
-    screenFd_ = STDOUT_FILENO;
-    g_saved.screenFd = screenFd_;
+    ScreenFd_ = STDOUT_FILENO;
+    g_saved.ScreenFd = ScreenFd_;
     CheckResize();
     g_resized = 0;
     winsize ws{};
-    if (ioctl(screenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) SetSize(ws.ws_col, ws.ws_row);
+    if (ioctl(ScreenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) SetSize(ws.ws_col, ws.ws_row);
   }
   if (!stdinIsLine && isatty(STDIN_FILENO)) {
-    keyboardFd_ = STDIN_FILENO;
+    KeyboardFd_ = STDIN_FILENO;
     termios modes{};
-    if (tcgetattr(keyboardFd_, &modes) == 0) {
-      g_saved.keyboardFd = keyboardFd_;
-      g_saved.modes = modes;
-      g_saved.keyboardFlags = fcntl(keyboardFd_, F_GETFL);
+    if (tcgetattr(KeyboardFd_, &modes) == 0) {
+      g_saved.KeyboardFd = KeyboardFd_;
+      g_saved.Modes = modes;
+      g_saved.KeyboardFlags = fcntl(KeyboardFd_, F_GETFL);
       termios raw = modes;
       raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
       raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -103,103 +103,103 @@ void Terminal::Attach(bool stdinIsLine, bool stdoutIsLine) {
       raw.c_cflag |= CS8;
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
-      if (tcsetattr(keyboardFd_, TCSANOW, &raw) == 0) {
-        rawSet_ = true;
-        g_saved.rawSet = true;
+      if (tcsetattr(KeyboardFd_, TCSANOW, &raw) == 0) {
+        RawSet_ = true;
+        g_saved.RawSet = true;
       }
-      fcntl(keyboardFd_, F_SETFL, g_saved.keyboardFlags | O_NONBLOCK);
+      fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags | O_NONBLOCK);
     }
   }
 }
 
 void Terminal::Restore() {
-  if (screenFd_ >= 0) {
+  if (ScreenFd_ >= 0) {
     Flush();
-    if (footerOnScreen_) unwritten_ += "\x1b[" + std::to_string(VideoMemory::kRows + 1) + ";1H\x1b[0m\x1b[K";
-    unwritten_ += renderer_.Farewell(video_);
+    if (FooterOnScreen_) Unwritten_ += "\x1b[" + std::to_string(VideoMemory::kRows + 1) + ";1H\x1b[0m\x1b[K";
+    Unwritten_ += Renderer_.Farewell(Video_);
     // The last screen gets a moment to leave, no more.
-    for (int tries = 0; tries < 20 && !unwritten_.empty() && WriteSome(screenFd_, unwritten_); ++tries) {
-      if (!unwritten_.empty()) {
-        pollfd p{screenFd_, POLLOUT, 0};
+    for (int tries = 0; tries < 20 && !Unwritten_.empty() && WriteSome(ScreenFd_, Unwritten_); ++tries) {
+      if (!Unwritten_.empty()) {
+        pollfd p{ScreenFd_, POLLOUT, 0};
         poll(&p, 1, 50);
       }
     }
-    unwritten_.clear();
+    Unwritten_.clear();
   }
-  if (keyboardFd_ >= 0 && rawSet_) {
-    tcsetattr(keyboardFd_, TCSANOW, &g_saved.modes);
-    fcntl(keyboardFd_, F_SETFL, g_saved.keyboardFlags);
+  if (KeyboardFd_ >= 0 && RawSet_) {
+    tcsetattr(KeyboardFd_, TCSANOW, &g_saved.Modes);
+    fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags);
   }
-  rawSet_ = false;
-  g_saved.rawSet = false;
-  g_saved.screenFd = -1;
-  screenFd_ = keyboardFd_ = -1;
+  RawSet_ = false;
+  g_saved.RawSet = false;
+  g_saved.ScreenFd = -1;
+  ScreenFd_ = KeyboardFd_ = -1;
 }
 
 void Terminal::ReleaseDescriptor(int fd) {
-  if (fd == screenFd_) {
-    screenFd_ = -1;
-    g_saved.screenFd = -1;
+  if (fd == ScreenFd_) {
+    ScreenFd_ = -1;
+    g_saved.ScreenFd = -1;
   }
-  if (fd == keyboardFd_) {
-    if (rawSet_) {
-      tcsetattr(keyboardFd_, TCSANOW, &g_saved.modes);
-      fcntl(keyboardFd_, F_SETFL, g_saved.keyboardFlags);
+  if (fd == KeyboardFd_) {
+    if (RawSet_) {
+      tcsetattr(KeyboardFd_, TCSANOW, &g_saved.Modes);
+      fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags);
     }
-    rawSet_ = false;
-    g_saved.rawSet = false;
-    keyboardFd_ = -1;
+    RawSet_ = false;
+    g_saved.RawSet = false;
+    KeyboardFd_ = -1;
   }
 }
 
 void Terminal::CheckResize() {
-  if (!g_resized || screenFd_ < 0) return;
+  if (!g_resized || ScreenFd_ < 0) return;
   g_resized = 0;
   winsize ws{};
-  if (ioctl(screenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) SetSize(ws.ws_col, ws.ws_row);
+  if (ioctl(ScreenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) SetSize(ws.ws_col, ws.ws_row);
   Invalidate();
-  flushedChanges_ = ~0ull;
+  FlushedChanges_ = ~0ull;
 }
 
 void Terminal::SetSize(int columns, int rows) {
-  columns_ = columns;
-  rows_ = rows;
-  renderer_.SetSize(columns, rows);
+  Columns_ = columns;
+  Rows_ = rows;
+  Renderer_.SetSize(columns, rows);
   Invalidate();
 }
 
 void Terminal::SetFooter(std::string text) {
-  if (text == footer_) return;
-  footer_ = std::move(text);
-  footerDirty_ = true;
+  if (text == Footer_) return;
+  Footer_ = std::move(text);
+  FooterDirty_ = true;
 }
 
 std::string Terminal::FooterSequence() {
-  if (!footerDirty_) return {};
-  footerDirty_ = false;
-  if (rows_ <= VideoMemory::kRows || (footer_.empty() && !footerOnScreen_)) return {};
+  if (!FooterDirty_) return {};
+  FooterDirty_ = false;
+  if (Rows_ <= VideoMemory::kRows || (Footer_.empty() && !FooterOnScreen_)) return {};
   // Cursor and colours saved and given back: the screen stays as the renderer left it.
   std::string out =
       "\x1b"
       "7\x1b[" +
       std::to_string(VideoMemory::kRows + 1) + ";1H";
-  if (footer_.empty()) {
+  if (Footer_.empty()) {
     out += "\x1b[0m\x1b[K";
   } else {
     out += SgrForAttribute(0x70);
-    int width = std::min(columns_, VideoMemory::kColumns);
+    int width = std::min(Columns_, VideoMemory::kColumns);
     for (int i = 0; i < width; ++i) {
-      out += text::Cp437Utf8(i < static_cast<int>(footer_.size()) ? static_cast<uint8_t>(footer_[i]) : ' ');
+      out += text::Cp437Utf8(i < static_cast<int>(Footer_.size()) ? static_cast<uint8_t>(Footer_[i]) : ' ');
     }
   }
-  footerOnScreen_ = !footer_.empty();
+  FooterOnScreen_ = !Footer_.empty();
   return out +
          "\x1b[0m\x1b"
          "8";
 }
 
 void Terminal::Prepare(std::vector<pollfd>& fds) {
-  if (screenFd_ >= 0 && !unwritten_.empty()) fds.push_back(pollfd{screenFd_, POLLOUT, 0});
+  if (ScreenFd_ >= 0 && !Unwritten_.empty()) fds.push_back(pollfd{ScreenFd_, POLLOUT, 0});
 }
 
 void Terminal::Handle(const pollfd* fds, size_t count) {
@@ -207,97 +207,97 @@ void Terminal::Handle(const pollfd* fds, size_t count) {
 }
 
 void Terminal::Flush() {
-  if (screenFd_ < 0) return;
+  if (ScreenFd_ < 0) return;
   CheckResize();
-  if (!unwritten_.empty()) {
-    if (!WriteSome(screenFd_, unwritten_)) {
-      screenFd_ = -1;  // the terminal went away; carry on headless
-      g_saved.screenFd = -1;
+  if (!Unwritten_.empty()) {
+    if (!WriteSome(ScreenFd_, Unwritten_)) {
+      ScreenFd_ = -1;  // the terminal went away; carry on headless
+      g_saved.ScreenFd = -1;
       return;
     }
-    if (!unwritten_.empty()) return;  // still busy: the next flush draws what changed meanwhile
+    if (!Unwritten_.empty()) return;  // still busy: the next flush draws what changed meanwhile
   }
-  if (flushedChanges_ == video_.changes && video_.pendingBells == 0 && !footerDirty_) return;
-  flushedChanges_ = video_.changes;
-  unwritten_ = renderer_.Frame(video_);
-  unwritten_ += FooterSequence();
-  if (!WriteSome(screenFd_, unwritten_)) {
-    screenFd_ = -1;  // the terminal went away; carry on headless
-    g_saved.screenFd = -1;
+  if (FlushedChanges_ == Video_.Changes && Video_.PendingBells == 0 && !FooterDirty_) return;
+  FlushedChanges_ = Video_.Changes;
+  Unwritten_ = Renderer_.Frame(Video_);
+  Unwritten_ += FooterSequence();
+  if (!WriteSome(ScreenFd_, Unwritten_)) {
+    ScreenFd_ = -1;  // the terminal went away; carry on headless
+    g_saved.ScreenFd = -1;
     return;
   }
 }
 
 void Terminal::Suspend() {
   Flush();
-  if (keyboardFd_ >= 0 && rawSet_) {
-    tcsetattr(keyboardFd_, TCSANOW, &g_saved.modes);
-    fcntl(keyboardFd_, F_SETFL, g_saved.keyboardFlags);
+  if (KeyboardFd_ >= 0 && RawSet_) {
+    tcsetattr(KeyboardFd_, TCSANOW, &g_saved.Modes);
+    fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags);
   }
 }
 
 void Terminal::Resume() {
-  if (keyboardFd_ >= 0 && rawSet_) {
+  if (KeyboardFd_ >= 0 && RawSet_) {
     termios raw{};
-    tcgetattr(keyboardFd_, &raw);
+    tcgetattr(KeyboardFd_, &raw);
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(keyboardFd_, TCSANOW, &raw);
-    fcntl(keyboardFd_, F_SETFL, g_saved.keyboardFlags | O_NONBLOCK);
+    tcsetattr(KeyboardFd_, TCSANOW, &raw);
+    fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags | O_NONBLOCK);
   }
   Invalidate();
-  flushedChanges_ = ~0ull;
+  FlushedChanges_ = ~0ull;
 }
 
 void Terminal::ReadAvailable(int waitMs) {
-  if (keyboardFd_ < 0) return;
+  if (KeyboardFd_ < 0) return;
   for (;;) {
     unsigned char buf[256];
-    ssize_t n = read(keyboardFd_, buf, sizeof buf);
+    ssize_t n = read(KeyboardFd_, buf, sizeof buf);
     if (n > 0) {
-      for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i]);
+      for (ssize_t i = 0; i < n; ++i) Decoder_.Feed(buf[i]);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n == 0 || (n < 0 && errno != EAGAIN)) {  // the keyboard is gone
-      ReleaseDescriptor(keyboardFd_);
+      ReleaseDescriptor(KeyboardFd_);
       return;
     }
-    if (!decoder_.partial()) return;
+    if (!Decoder_.partial()) return;
     // Half a key sequence: wait a moment for the rest before taking ESC alone.
-    pollfd p{keyboardFd_, POLLIN, 0};
+    pollfd p{KeyboardFd_, POLLIN, 0};
     int r = poll(&p, 1, waitMs > 0 ? waitMs : kEscapeTimeMs);
     if (r <= 0) {
-      decoder_.Timeout();
+      Decoder_.Timeout();
       return;
     }
   }
 }
 
 bool Terminal::KeyPressed() {
-  if (decoder_.HasKey()) return true;
-  if (keyboardFd_ < 0) return false;
+  if (Decoder_.HasKey()) return true;
+  if (KeyboardFd_ < 0) return false;
   // Polling loops ask many times a millisecond; the keyboard is read at most once in each.
   int64_t now = CoarseMs();
-  if (now == lastPollMs_) return false;
-  lastPollMs_ = now;
+  if (now == LastPollMs_) return false;
+  LastPollMs_ = now;
   ReadAvailable(0);
-  return decoder_.HasKey();
+  return Decoder_.HasKey();
 }
 
 uint8_t Terminal::ReadKey() {
   Flush();
-  while (!decoder_.HasKey()) {
-    if (keyboardFd_ < 0 || HangupRequested()) EndProgram(0);
-    pollfd p[2] = {{keyboardFd_, POLLIN, 0}, {screenFd_, POLLOUT, 0}};
-    int r = poll(p, unwritten_.empty() || screenFd_ < 0 ? 1 : 2, -1);
+  while (!Decoder_.HasKey()) {
+    if (KeyboardFd_ < 0 || HangupRequested()) EndProgram(0);
+    pollfd p[2] = {{KeyboardFd_, POLLIN, 0}, {ScreenFd_, POLLOUT, 0}};
+    int r = poll(p, Unwritten_.empty() || ScreenFd_ < 0 ? 1 : 2, -1);
     CheckResize();
     Flush();
     if (r > 0 && (p[0].revents & POLLIN)) ReadAvailable(0);
   }
-  return decoder_.TakeKey();
+  return Decoder_.TakeKey();
 }
 
 }  // namespace zw::platform

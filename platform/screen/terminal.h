@@ -13,7 +13,7 @@ namespace zw::platform {
 
 class Terminal : public Keyboard, public PollSource {
  public:
-  explicit Terminal(VideoMemory& video) : video_(video) {}
+  explicit Terminal(VideoMemory& video) : Video_(video) {}
   ~Terminal() override;
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
@@ -27,8 +27,8 @@ class Terminal : public Keyboard, public PollSource {
   // Gives back one side that has turned out to be the caller's line.
   void ReleaseDescriptor(int fd);
 
-  bool hasScreen() const { return screenFd_ >= 0; }
-  bool hasKeyboard() const { return keyboardFd_ >= 0; }
+  bool hasScreen() const { return ScreenFd_ >= 0; }
+  bool hasKeyboard() const { return KeyboardFd_ >= 0; }
 
   // Sends what changed on the screen since the last flush. Never waits: a
   // terminal that stops reading must not hold up the call, so what it has
@@ -36,22 +36,22 @@ class Terminal : public Keyboard, public PollSource {
   void Flush();
   // Repaints everything on the next flush (after a child program).
   void Invalidate() {
-    renderer_.Invalidate();  // the repaint clears the footer's row too
-    footerOnScreen_ = false;
-    footerDirty_ = !footer_.empty();
+    Renderer_.Invalidate();  // the repaint clears the footer's row too
+    FooterOnScreen_ = false;
+    FooterDirty_ = !Footer_.empty();
   }
   // A line of code page 437 text on the row under the 80 by 25 screen, on a
   // terminal that has that row; empty: none.
   void SetFooter(std::string text);
-  int rows() const { return rows_; }
+  int rows() const { return Rows_; }
   // Stops and starts using the terminal around a child program.
   void Suspend();
   void Resume();
 
   bool KeyPressed() override;
   uint8_t ReadKey() override;
-  int Fd() const override { return keyboardFd_; }
-  void InputReady() override { lastPollMs_ = -1; }
+  int Fd() const override { return KeyboardFd_; }
+  void InputReady() override { LastPollMs_ = -1; }
 
   // A screen that could not take everything gets the rest as soon as it can.
   void Prepare(std::vector<pollfd>& fds) override;
@@ -62,17 +62,17 @@ class Terminal : public Keyboard, public PollSource {
   void CheckResize();
   void SetSize(int columns, int rows);
   std::string FooterSequence();
-  VideoMemory& video_;
-  Renderer renderer_;
-  KeyDecoder decoder_;
-  int screenFd_ = -1, keyboardFd_ = -1;
-  bool rawSet_ = false;
-  uint64_t flushedChanges_ = ~0ull;
-  int64_t lastPollMs_ = -1;
-  std::string unwritten_;  // drawn but not yet taken by the terminal
-  int columns_ = VideoMemory::kColumns, rows_ = VideoMemory::kRows;
-  std::string footer_;
-  bool footerDirty_ = false, footerOnScreen_ = false;
+  VideoMemory& Video_;
+  Renderer Renderer_;
+  KeyDecoder Decoder_;
+  int ScreenFd_ = -1, KeyboardFd_ = -1;
+  bool RawSet_ = false;
+  uint64_t FlushedChanges_ = ~0ull;
+  int64_t LastPollMs_ = -1;
+  std::string Unwritten_;  // drawn but not yet taken by the terminal
+  int Columns_ = VideoMemory::kColumns, Rows_ = VideoMemory::kRows;
+  std::string Footer_;
+  bool FooterDirty_ = false, FooterOnScreen_ = false;
 };
 
 }  // namespace zw::platform

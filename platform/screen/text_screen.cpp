@@ -5,42 +5,42 @@
 namespace zw::platform {
 
 void TextScreen::SyncCursor() {
-  video_.cursorColumn = left_ + column_;
-  video_.cursorRow = top_ + row_;
-  video_.Touch();
+  Video_.CursorColumn = Left_ + Column_;
+  Video_.CursorRow = Top_ + Row_;
+  Video_.Touch();
 }
 
 void TextScreen::LineFeed() {
-  if (top_ + row_ < bottom_) {
-    ++row_;
+  if (Top_ + Row_ < Bottom_) {
+    ++Row_;
     return;
   }
-  for (int r = top_; r < bottom_; ++r) {
-    for (int c = left_; c <= right_; ++c) video_.at(c, r) = video_.at(c, r + 1);
+  for (int r = Top_; r < Bottom_; ++r) {
+    for (int c = Left_; c <= Right_; ++c) Video_.at(c, r) = Video_.at(c, r + 1);
   }
-  for (int c = left_; c <= right_; ++c) video_.at(c, bottom_) = Cell{' ', attr_};
+  for (int c = Left_; c <= Right_; ++c) Video_.at(c, Bottom_) = Cell{' ', Attr_};
 }
 
 void TextScreen::WriteChar(uint8_t ch) {
   switch (ch) {
     case 7:
-      ++video_.pendingBells;
-      ++video_.bellsRung;
+      ++Video_.PendingBells;
+      ++Video_.BellsRung;
       break;
     case 8:
-      if (pendingWrap_) {
-        pendingWrap_ = false;
-      } else if (column_ > 0) {
-        --column_;
+      if (PendingWrap_) {
+        PendingWrap_ = false;
+      } else if (Column_ > 0) {
+        --Column_;
       }
       break;
     case 10:
-      pendingWrap_ = false;
+      PendingWrap_ = false;
       LineFeed();
       break;
     case 13:
-      pendingWrap_ = false;
-      column_ = 0;
+      PendingWrap_ = false;
+      Column_ = 0;
       break;
     default: WriteGlyph(ch); return;
   }
@@ -48,16 +48,16 @@ void TextScreen::WriteChar(uint8_t ch) {
 }
 
 void TextScreen::WriteGlyph(uint8_t ch) {
-  if (pendingWrap_) {
-    pendingWrap_ = false;
-    column_ = 0;
+  if (PendingWrap_) {
+    PendingWrap_ = false;
+    Column_ = 0;
     LineFeed();
   }
-  video_.at(left_ + column_, top_ + row_) = Cell{ch, attr_};
-  if (left_ + column_ < right_) {
-    ++column_;
+  Video_.at(Left_ + Column_, Top_ + Row_) = Cell{ch, Attr_};
+  if (Left_ + Column_ < Right_) {
+    ++Column_;
   } else {
-    pendingWrap_ = true;
+    PendingWrap_ = true;
   }
   SyncCursor();
 }
@@ -73,8 +73,8 @@ void TextScreen::WriteLine(std::string_view text) {
 }
 
 void TextScreen::RubOut() {
-  if (column_ == 0 && !pendingWrap_ && row_ > 0) {
-    const int last = right_ - left_ + 1, above = row_;  // from 1
+  if (Column_ == 0 && !PendingWrap_ && Row_ > 0) {
+    const int last = Right_ - Left_ + 1, above = Row_;  // from 1
     MoveCursor(last, above);
     WriteGlyph(' ');
     MoveCursor(last, above);
@@ -84,31 +84,31 @@ void TextScreen::RubOut() {
 }
 
 void TextScreen::ClearWindow() {
-  for (int r = top_; r <= bottom_; ++r) {
-    for (int c = left_; c <= right_; ++c) video_.at(c, r) = Cell{' ', attr_};
+  for (int r = Top_; r <= Bottom_; ++r) {
+    for (int c = Left_; c <= Right_; ++c) Video_.at(c, r) = Cell{' ', Attr_};
   }
-  column_ = row_ = 0;
-  pendingWrap_ = false;
+  Column_ = Row_ = 0;
+  PendingWrap_ = false;
   SyncCursor();
 }
 
 void TextScreen::ClearToEol() {
-  if (pendingWrap_) return;  // the cursor stands past the last column
-  for (int c = left_ + column_; c <= right_; ++c) video_.at(c, top_ + row_) = Cell{' ', attr_};
-  video_.Touch();
+  if (PendingWrap_) return;  // the cursor stands past the last column
+  for (int c = Left_ + Column_; c <= Right_; ++c) Video_.at(c, Top_ + Row_) = Cell{' ', Attr_};
+  Video_.Touch();
 }
 
 void TextScreen::MoveCursor(int column, int row) {
-  if (column < 1 || row < 1 || left_ + column - 1 > right_ || top_ + row - 1 > bottom_) return;
-  column_ = column - 1;
-  row_ = row - 1;
-  pendingWrap_ = false;
+  if (column < 1 || row < 1 || Left_ + column - 1 > Right_ || Top_ + row - 1 > Bottom_) return;
+  Column_ = column - 1;
+  Row_ = row - 1;
+  PendingWrap_ = false;
   SyncCursor();
 }
 
 void TextScreen::RestoreCursor(const Cursor& cursor) {
-  MoveCursor(cursor.column, cursor.row);
-  if (column_ == cursor.column - 1 && row_ == cursor.row - 1) pendingWrap_ = cursor.pendingWrap;
+  MoveCursor(cursor.Column, cursor.Row);
+  if (Column_ == cursor.Column - 1 && Row_ == cursor.Row - 1) PendingWrap_ = cursor.PendingWrap;
 }
 
 void TextScreen::SetWindow(int left, int top, int right, int bottom) {
@@ -116,36 +116,36 @@ void TextScreen::SetWindow(int left, int top, int right, int bottom) {
   right = std::clamp(right, left, VideoMemory::kColumns);
   top = std::clamp(top, 1, VideoMemory::kRows);
   bottom = std::clamp(bottom, top, VideoMemory::kRows);
-  left_ = left - 1;
-  top_ = top - 1;
-  right_ = right - 1;
-  bottom_ = bottom - 1;
-  column_ = row_ = 0;
-  pendingWrap_ = false;
+  Left_ = left - 1;
+  Top_ = top - 1;
+  Right_ = right - 1;
+  Bottom_ = bottom - 1;
+  Column_ = Row_ = 0;
+  PendingWrap_ = false;
   SyncCursor();
 }
 
 void TextScreen::SetTextColour(int colour) {
   colour &= 31;
-  attr_ = static_cast<uint8_t>((attr_ & 0x70) | (colour & 15) | (colour >= 16 ? 0x80 : 0));
+  Attr_ = static_cast<uint8_t>((Attr_ & 0x70) | (colour & 15) | (colour >= 16 ? 0x80 : 0));
 }
 
-void TextScreen::SetTextBackground(int colour) { attr_ = static_cast<uint8_t>((attr_ & 0x8F) | ((colour & 7) << 4)); }
+void TextScreen::SetTextBackground(int colour) { Attr_ = static_cast<uint8_t>((Attr_ & 0x8F) | ((colour & 7) << 4)); }
 
 void TextScreen::SetTextMode(int) {
   SetWindow(1, 1, VideoMemory::kColumns, VideoMemory::kRows);
-  attr_ = 7;
+  Attr_ = 7;
   ClearWindow();
 }
 
 void TextScreen::HideCursor() {
-  video_.cursorVisible = false;
-  video_.Touch();
+  Video_.CursorVisible = false;
+  Video_.Touch();
 }
 
 void TextScreen::ShowCursor() {
-  video_.cursorVisible = true;
-  video_.Touch();
+  Video_.CursorVisible = true;
+  Video_.Touch();
 }
 
 }  // namespace zw::platform

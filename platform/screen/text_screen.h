@@ -12,7 +12,7 @@ class TextScreen {
  public:
   static constexpr int kColourTextMode = 3;  // 80 by 25 colour, the only mode there is
 
-  explicit TextScreen(VideoMemory& video) : video_(video) {}
+  explicit TextScreen(VideoMemory& video) : Video_(video) {}
 
   // Draws at the cursor with the text attribute. BEL sounds the bell, BS
   // moves one column left, LF one row down (scrolling the window at its
@@ -32,43 +32,43 @@ class TextScreen {
   void ClearToEol();
   // Relative to the window, from 1; a position outside it is ignored.
   void MoveCursor(int column, int row);
-  int CursorColumn() const { return column_ + 1; }
-  int CursorRow() const { return row_ + 1; }
+  int CursorColumn() const { return Column_ + 1; }
+  int CursorRow() const { return Row_ + 1; }
   // The cursor together with a wrap still to come after the last column, so
   // that drawing elsewhere (the status line) and coming back loses nothing.
   struct Cursor {
-    int column = 1, row = 1;
-    bool pendingWrap = false;
+    int Column = 1, Row = 1;
+    bool PendingWrap = false;
   };
-  Cursor SaveCursor() const { return {column_ + 1, row_ + 1, pendingWrap_}; }
+  Cursor SaveCursor() const { return {Column_ + 1, Row_ + 1, PendingWrap_}; }
   void RestoreCursor(const Cursor& cursor);
   // Screen coordinates from 1; the cursor goes to the window's top left.
   void SetWindow(int left, int top, int right, int bottom);
-  int windowLeft() const { return left_ + 1; }
-  int windowTop() const { return top_ + 1; }
-  int windowRight() const { return right_ + 1; }
-  int windowBottom() const { return bottom_ + 1; }
+  int windowLeft() const { return Left_ + 1; }
+  int windowTop() const { return Top_ + 1; }
+  int windowRight() const { return Right_ + 1; }
+  int windowBottom() const { return Bottom_ + 1; }
   // 0-31; 16 and up set the blink bit with the colour mod 16.
   void SetTextColour(int colour);
   void SetTextBackground(int colour);  // 0-7
-  uint8_t attribute() const { return attr_; }
-  void set_attribute(uint8_t attr) { attr_ = attr; }
+  uint8_t attribute() const { return Attr_; }
+  void set_attribute(uint8_t attr) { Attr_ = attr; }
   int TextMode() const { return kColourTextMode; }
   void SetTextMode(int mode);
   void HideCursor();
   void ShowCursor();
 
-  VideoMemory& video() { return video_; }
-  const VideoMemory& video() const { return video_; }
+  VideoMemory& video() { return Video_; }
+  const VideoMemory& video() const { return Video_; }
 
  private:
   void LineFeed();
   void SyncCursor();
-  VideoMemory& video_;
-  int left_ = 0, top_ = 0, right_ = VideoMemory::kColumns - 1, bottom_ = VideoMemory::kRows - 1;
-  int column_ = 0, row_ = 0;  // relative to the window, from 0
-  bool pendingWrap_ = false;  // the last column was written; the next glyph starts a new row
-  uint8_t attr_ = 7;
+  VideoMemory& Video_;
+  int Left_ = 0, Top_ = 0, Right_ = VideoMemory::kColumns - 1, Bottom_ = VideoMemory::kRows - 1;
+  int Column_ = 0, Row_ = 0;  // relative to the window, from 0
+  bool PendingWrap_ = false;  // the last column was written; the next glyph starts a new row
+  uint8_t Attr_ = 7;
 };
 
 }  // namespace zw::platform

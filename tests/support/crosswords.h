@@ -23,24 +23,24 @@ inline formats::Crossword MakeCrossword(const std::vector<std::string>& rows,
                                         const std::vector<std::string>& clues = {}, const std::string& title = "Test",
                                         const std::string& author = "Tester") {
   formats::Crossword cw;
-  cw.title = title;
-  cw.author = author;
-  cw.height = static_cast<int>(rows.size());
-  cw.width = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+  cw.Title = title;
+  cw.Author = author;
+  cw.Height = static_cast<int>(rows.size());
+  cw.Width = rows.empty() ? 0 : static_cast<int>(rows[0].size());
   for (const std::string& row : rows) {
     for (char c : row) {
       formats::Square square;
-      square.kind = c == '.' ? formats::Square::Block : c == '_' ? formats::Square::Void : formats::Square::Letter;
-      if (square.kind == formats::Square::Letter) square.solution = std::string(1, c);
-      cw.squares.push_back(square);
+      square.Kind = c == '.' ? formats::Square::Block : c == '_' ? formats::Square::Void : formats::Square::Letter;
+      if (square.Kind == formats::Square::Letter) square.Solution = std::string(1, c);
+      cw.Squares.push_back(square);
     }
   }
   size_t i = 0;
   for (const formats::Slot& s : formats::NumberSlots(cw)) {
     std::string text = i < clues.size() ? clues[i]
-                                        : "Clue " + std::to_string(s.number) + " " +
-                                              std::string(formats::DirectionName(s.direction));
-    cw.clues.push_back({s.direction, s.number, s.column, s.row, text, s.length});
+                                        : "Clue " + std::to_string(s.Number) + " " +
+                                              std::string(formats::DirectionName(s.Direction));
+    cw.Clues.push_back({s.Direction, s.Number, s.Column, s.Row, text, s.Length});
     ++i;
   }
   return cw;

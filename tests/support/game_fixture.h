@@ -21,15 +21,15 @@ class ScriptLine : public platform::MemoryLine {
   };
   bool InputWaiting() override {
     if (MemoryLine::InputWaiting()) {
-      idle_ = 0;
+      Idle_ = 0;
       return true;
     }
-    if (++idle_ > 100000) throw OutOfKeys();
+    if (++Idle_ > 100000) throw OutOfKeys();
     return false;
   }
 
  private:
-  long idle_ = 0;
+  long Idle_ = 0;
 };
 
 inline void WriteFile(const std::string& name, const std::string& bytes) {
@@ -42,20 +42,20 @@ inline std::string ReadFile(const std::string& name) {
 }
 
 struct GameFixture : TestDoor {
-  TempDir dir;  // the current directory while the fixture lives
-  ScriptLine* keys = nullptr;
-  game::Game game{door};
+  TempDir Dir;  // the current directory while the fixture lives
+  ScriptLine* Keys = nullptr;
+  game::Game Game{Door};
 
   GameFixture() {
     auto script = std::make_unique<ScriptLine>();
-    keys = script.get();
-    line = script.get();
-    door.line = std::move(script);
-    door.channel.backend = std::make_unique<LineBackend>(*keys);
-    game.CallerName = door.session.FirstName + " " + door.session.LastName;
+    Keys = script.get();
+    Line = script.get();
+    Door.Line = std::move(script);
+    Door.Channel.Backend = std::make_unique<LineBackend>(*Keys);
+    Game.CallerName = Door.Session.FirstName + " " + Door.Session.LastName;
   }
-  void Type(const std::string& text) { keys->Type(text); }
-  bool AllKeysTaken() { return !keys->MemoryLine::InputWaiting(); }
+  void Type(const std::string& text) { Keys->Type(text); }
+  bool AllKeysTaken() { return !Keys->MemoryLine::InputWaiting(); }
 };
 
 }  // namespace zw::testing

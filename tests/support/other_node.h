@@ -19,8 +19,8 @@ class OtherNodeHoldsLock {
   explicit OtherNodeHoldsLock(const std::string& lockPath = platform::kNodeLockName) {
     int ready[2];
     if (pipe(ready) != 0) throw std::runtime_error("pipe");
-    pid_ = fork();
-    if (pid_ == 0) {
+    Pid_ = fork();
+    if (Pid_ == 0) {
       close(ready[0]);
       platform::SystemClock clock;
       platform::NodeLock lock(clock, lockPath);
@@ -42,14 +42,14 @@ class OtherNodeHoldsLock {
   OtherNodeHoldsLock& operator=(const OtherNodeHoldsLock&) = delete;
   // SIGKILL: the kernel lets the lock go with the process.
   void Kill() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+    if (Pid_ <= 0) return;
+    kill(Pid_, SIGKILL);
+    waitpid(Pid_, nullptr, 0);
+    Pid_ = -1;
   }
 
  private:
-  pid_t pid_ = -1;
+  pid_t Pid_ = -1;
 };
 
 }  // namespace zw::testing

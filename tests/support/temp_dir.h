@@ -11,14 +11,14 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return Path_; }
   void Write(const std::string& name, const std::string& data) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
 
  private:
-  std::string path_;
-  std::filesystem::path previous_;
+  std::string Path_;
+  std::filesystem::path Previous_;
 };
 
 }  // namespace zw::testing

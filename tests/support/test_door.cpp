@@ -4,11 +4,11 @@ namespace zw::testing {
 
 TestDoor::TestDoor(bool remote) {
   auto memory = std::make_unique<platform::MemoryLine>();
-  line = memory.get();
-  door.line = std::move(memory);
-  door.channel.backend = std::make_unique<LineBackend>(*line);
-  door.channel.ChannelOpen = remote;
-  auto& s = door.session;
+  Line = memory.get();
+  Door.Line = std::move(memory);
+  Door.Channel.Backend = std::make_unique<LineBackend>(*Line);
+  Door.Channel.ChannelOpen = remote;
+  auto& s = Door.Session;
   s.LocalOnly = !remote;
   s.ComPort = remote ? 1 : 0;
   s.LocalColour = true;
@@ -22,17 +22,17 @@ TestDoor::TestDoor(bool remote) {
   s.FirstName = "JOHN";
   s.LastName = "DOE";
   s.ProgramName = "Orvo's ZarnWord";
-  door.console.CurrentForeground = 7;
-  door.console.CurrentBackground = 0;
-  door.screen.SetWindow(1, 1, 80, 24);
-  door.openLine = [](door::Door&) { return true; };
+  Door.Console.CurrentForeground = 7;
+  Door.Console.CurrentBackground = 0;
+  Door.Screen.SetWindow(1, 1, 80, 24);
+  Door.OpenLine = [](door::Door&) { return true; };
 }
 
 bool TestMachine::Shows(const std::string& text) const { return RowOf(text) != 0; }
 
 int TestMachine::RowOf(const std::string& text) const {
   for (int row = 0; row < platform::VideoMemory::kRows; ++row) {
-    if (video.RowText(row).find(text) != std::string::npos) return row + 1;
+    if (Video.RowText(row).find(text) != std::string::npos) return row + 1;
   }
   return 0;
 }

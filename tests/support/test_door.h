@@ -19,35 +19,35 @@ namespace zw::testing {
 // A channel back end straight onto a line, without any PC device between.
 class LineBackend : public door::ChannelBackend {
  public:
-  explicit LineBackend(platform::Line& line) : line_(line) {}
+  explicit LineBackend(platform::Line& line) : Line_(line) {}
   bool OpenChannel(int) override { return true; }
   void SetSpeed(int32_t) override {}
-  void SendByte(uint8_t byte) override { line_.Send(byte); }
+  void SendByte(uint8_t byte) override { Line_.Send(byte); }
   uint8_t ReceiveByte() override {
-    int b = line_.TakeByte();
+    int b = Line_.TakeByte();
     return b < 0 ? 0 : static_cast<uint8_t>(b);
   }
-  bool ByteWaiting() override { return line_.InputWaiting(); }
-  bool CarrierDetected() override { return line_.Carrier(); }
+  bool ByteWaiting() override { return Line_.InputWaiting(); }
+  bool CarrierDetected() override { return Line_.Carrier(); }
   void DrainOutput() override {}
   void PurgeOutput() override {}
   void CloseChannel() override {}
 
  private:
-  platform::Line& line_;
+  platform::Line& Line_;
 };
 
 struct TestMachine {
-  platform::FakeClock clock{platform::DateTime{2026, 12, 22, 2, 12, 0, 0, 0}};
-  platform::VideoMemory video;
-  platform::ScriptedKeyboard keyboard;
-  platform::ExitChain exits;
-  platform::Machine machine{clock, video, keyboard, exits, nullptr, {}, {}, false, false};
+  platform::FakeClock Clock{platform::DateTime{2026, 12, 22, 2, 12, 0, 0, 0}};
+  platform::VideoMemory Video;
+  platform::ScriptedKeyboard Keyboard;
+  platform::ExitChain Exits;
+  platform::Machine Machine{Clock, Video, Keyboard, Exits, nullptr, {}, {}, false, false};
   TestMachine() {
-    machine.screenPresent = true;
-    machine.keyboardPresent = true;
+    Machine.ScreenPresent = true;
+    Machine.KeyboardPresent = true;
   }
-  std::string Row(int row) const { return video.RowText(row - 1); }
+  std::string Row(int row) const { return Video.RowText(row - 1); }
   // Whether some row of the local screen holds the text.
   bool Shows(const std::string& text) const;
   // The first row (from 1) that holds the text, or 0.
@@ -59,10 +59,10 @@ struct TestMachine {
   std::string Wrapped(int row, int count) const;
 
   // No sysop's screen: what the program reports goes to its log, kept here.
-  std::vector<std::string> logged;
+  std::vector<std::string> Logged;
   void Headless() {
-    machine.screenPresent = false;
-    machine.log = [this](std::string_view text) { logged.emplace_back(text); };
+    Machine.ScreenPresent = false;
+    Machine.Log = [this](std::string_view text) { Logged.emplace_back(text); };
   }
 };
 
@@ -70,21 +70,21 @@ struct TestMachine {
 // its time limit holds; then `elapsedMs` pass.
 inline void StartTimedCall(door::Door& door, platform::FakeClock& clock, int16_t minutes, int64_t elapsedMs = 0) {
   auto now = clock.Now();
-  door.session.Start = door::StartTime{static_cast<int16_t>(now.hour), static_cast<int16_t>(now.minute),
-                                       static_cast<int16_t>(now.second)};
-  door.session.TimeLimit = minutes;
-  door.session.StatusLineOn = true;
+  door.Session.Start = door::StartTime{static_cast<int16_t>(now.Hour), static_cast<int16_t>(now.Minute),
+                                       static_cast<int16_t>(now.Second)};
+  door.Session.TimeLimit = minutes;
+  door.Session.StatusLineOn = true;
   clock.Advance(elapsedMs);
 }
 
 // A door whose caller is on the memory line, as StartDoor would leave it.
 struct TestDoor : TestMachine {
-  door::Door door{machine};
-  platform::MemoryLine* line = nullptr;
+  door::Door Door{Machine};
+  platform::MemoryLine* Line = nullptr;
 
   explicit TestDoor(bool remote = true);
   // What the caller has received since the last call.
-  std::string Sent() { return line->TakeOutput(); }
+  std::string Sent() { return Line->TakeOutput(); }
 };
 
 std::string SourcePath(const std::string& relative);
