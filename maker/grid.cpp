@@ -1,9 +1,14 @@
 // Drawing the puzzle on the main screen and the grid editor.
+#include <deque>
 #include <string>
 
+#include "formats/charset.h"
+#include "maker/build.h"
 #include "maker/console.h"
 #include "maker/maker.h"
+#include "maker/window.h"
 #include "maker/words.h"
+#include "platform/os/dosfs.h"
 #include "text/case.h"
 #include "text/number.h"
 
@@ -25,6 +30,51 @@ void ShowCell(Maker& maker, int column, int row, int foreground) {
     maker.Screen.WriteGlyph(cell);
     maker.Screen.WriteGlyph(' ');
   }
+}
+
+constexpr uint8_t kCtrlZ = 26;
+// As many changes as anyone takes back by hand; a copy of a puzzle each.
+constexpr size_t kMostUndo = 500;
+
+// What a change in the grid editor took away, so Ctrl-Z can put it back.
+struct Before {
+  puzzle::Puzzle Puzzle;
+  int Column = 1, Row = 1;
+};
+
+std::string NameList(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
+  return out;
+}
+
+// F2: the words of a word file the grid does not hold yet, laid out around
+// its letters. False when nothing changed.
+bool LayOutWordFile(Maker& maker) {
+  PickResult picked = PickFile(maker, "*.*");
+  if (picked.Status != PickResult::kChosen) return false;
+  puzzle::Puzzle& p = *maker.Puzzle;
+  std::optional<std::string> bytes = platform::ReadFileBytes(picked.Path, 1u << 20);
+  if (!bytes) {
+    ShowMessageBox(maker, 10, 10, "Cannot read " + picked.Path);
+    return false;
+  }
+  WordFile file = ParseWordFile(*bytes, std::max(p.Columns, p.Rows));
+  if (!file.Refusals.empty()) {
+    std::string more = file.Refusals.size() > 1 ? " (and " + std::to_string(file.Refusals.size() - 1) + " more)" : "";
+    ShowMessageBox(maker, 1, 10, formats::ToDoorText(file.Refusals.front() + more));
+    return false;
+  }
+  LaidAround laid = LayOutAround(p, file.Words, 1);
+  DrawPuzzle(maker);
+  std::string summary = "Laid out " + std::to_string(laid.Placed.size()) + " of " +
+                        std::to_string(file.Words.size() - laid.AlreadyThere.size()) + " words, " +
+                        std::to_string(laid.Crossings) + " crossings";
+  if (!laid.AlreadyThere.empty()) summary += ", " + std::to_string(laid.AlreadyThere.size()) + " there already";
+  if (!laid.Placed.empty()) summary += "; Ctrl-Z undoes";
+  if (!laid.LeftOut.empty()) summary += "; left out: " + NameList(laid.LeftOut);
+  ShowMessageBox(maker, 1, 10, summary);
+  return !laid.Placed.empty() || !laid.AlreadyThere.empty();
 }
 
 std::string RuleLine(int columns, char left, char tee, char right) {
@@ -66,11 +116,30 @@ void EditGrid(Maker& maker) {
     column = 1;
     if (++row > p.Rows) row = 1;
   };
+  std::deque<Before> undo;  // this visit's changes, the last at the back
+  auto remember = [&undo](Before before) {
+    undo.push_back(std::move(before));
+    if (undo.size() > kMostUndo) undo.pop_front();
+  };
   for (;;) {
     ShowCell(maker, column, row, colour::kYellow);
     maker.Screen.MoveCursor(3 * column - 1, row + 3);
     Key key = ReadKey(maker);
     ShowCell(maker, column, row, colour::kLightGrey);
+    if (key.extended() && key.Scan == platform::scan::kF1 + 1) {
+      Before before{p, column, row};
+      if (LayOutWordFile(maker)) remember(std::move(before));
+      continue;
+    }
+    if (key.Code == kCtrlZ) {
+      if (undo.empty()) continue;
+      p = std::move(undo.back().Puzzle);
+      column = undo.back().Column;
+      row = undo.back().Row;
+      undo.pop_back();
+      DrawPuzzle(maker);
+      continue;
+    }
     if (key.extended()) {
       switch (key.Scan) {
         case platform::scan::kRight: column = column < p.Columns ? column + 1 : 1; break;
@@ -83,8 +152,10 @@ void EditGrid(Maker& maker) {
     }
     if (key.Code == kEsc) return;
     if (IsLetter(key.Code)) {
+      remember({p, column, row});
       p.Grid.at(column, row) = text::UpperCase(key.Code);
     } else if (key.Code == ' ') {
+      remember({p, column, row});
       p.Grid.at(column, row) = puzzle::kBlock;
     } else {
       continue;

@@ -2,6 +2,7 @@
 
 #include "maker/maker.h"
 #include "maker/test_support.h"
+#include "maker/words.h"
 
 namespace zw::maker {
 namespace {
@@ -105,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"every arrow stays on a single cell", {"_"}, "<>^vq", "Q"},
         GridCase{"digits, punctuation, Enter and Backspace do nothing", {"__"}, "1.\r\b\t", "__"},
         GridCase{"Esc first changes nothing", {"A#"}, "", "A#"},
-        GridCase{"a block takes a letter again", {"#_"}, "z", "Z_"}));
+        GridCase{"a block takes a letter again", {"#_"}, "z", "Z_"},
+        GridCase{"Ctrl-Z takes letters and blocks back, the last first", {"___"}, "ab c\x1a\x1a", "AB_"},
+        GridCase{"after Ctrl-Z the cursor is where the change was", {"___"}, "abc\x1a\x1az", "AZ_"},
+        GridCase{"Ctrl-Z with nothing to take back does nothing", {"__"}, "\x1a\x1ax", "X_"}));
 
 TEST(EditGridTest, ExtendedKeysAreNeverLetters) {
   TestMaker t;
@@ -135,6 +139,66 @@ TEST(EditGridTest, ShowsTheCursorCellInYellow) {
   EXPECT_EQ(second.at(1, 3).Attr, 7);
   EXPECT_EQ(second.at(4, 3).Attr, 14);  // now cell 2,1
   EXPECT_EQ(t.Attr(5, 4), 7);           // left in grey
+}
+
+// F2 in the grid editor: a word file through the picker (its path typed).
+struct LayOutTest : ::testing::Test {
+  TestMaker T;
+  testing::ScratchDirectory Dir;
+  void SetUp() override {
+    T.Maker.Puzzle = PuzzleOf({"________", "_CAT____", "________", "________", "________", "________"});
+    T.Maker.Puzzle->Title = "Pets";
+    DrawPuzzle(T.Maker);
+  }
+  void LayOut(const std::string& file, const std::string& after = "") {
+    T.Keys.Extended(platform::scan::kF1 + 1);
+    T.Keys.Type(Dir / file + "\r");
+    T.Keys.Type(" " + after + "\x1b");  // the box that says what was done, then the keys after it
+    EditGrid(T.Maker);
+  }
+  // Row 11 while the box that says what was done waited for its key.
+  std::string BoxRow() const { return T.Keys.Screens[T.Keys.Screens.size() - 2].RowText(10); }
+  std::string Letters() const {
+    std::string out;
+    for (int r = 1; r <= 6; ++r) {
+      for (int c = 1; c <= 8; ++c) out += IsLetter(T.Maker.Puzzle->Grid.at(c, r)) ? 'L' : '.';
+    }
+    return out;
+  }
+};
+
+TEST_F(LayOutTest, TheFilesWordsCrossTheGridsWithTheirClues) {
+  Dir.Write("w.txt", "TEA\tA hot drink\nACT\tPlay a part\nCAT\tPurrs\n");
+  LayOut("w.txt");
+  const puzzle::Puzzle& p = *T.Maker.Puzzle;
+  EXPECT_EQ(p.Grid.at(2, 2), 'C');
+  int clued = 0;
+  for (const auto* list : {&p.Across, &p.Down}) {
+    for (const puzzle::PuzzleWord& w : *list) clued += !w.Clue.empty();
+  }
+  EXPECT_EQ(clued, 3);  // CAT, already there, takes its clue too
+  // The box said so, over the redrawn grid.
+  const std::string box = BoxRow();
+  EXPECT_NE(box.find("Laid out 2 of 2 words, 2 crossings, 1 there already; Ctrl-Z undoes"), std::string::npos) << box;
+  EXPECT_EQ(T.Keys.left(), 0u);
+}
+
+TEST_F(LayOutTest, CtrlZTakesTheWholeLayoutBack) {
+  Dir.Write("w.txt", "TEA\tA hot drink\nACT\tPlay a part\n");
+  const std::string before = Letters();
+  LayOut("w.txt", "\x1a");
+  EXPECT_EQ(Letters(), before);
+  for (const auto* list : {&T.Maker.Puzzle->Across, &T.Maker.Puzzle->Down}) EXPECT_TRUE(list->empty());
+  EXPECT_EQ(T.Keys.left(), 0u);
+}
+
+TEST_F(LayOutTest, AFileWithALineThatIsNoWordChangesNothing) {
+  Dir.Write("w.txt", "TEA\tA hot drink\nT3A\tNo\nX\tY\n");
+  const std::string before = Letters();
+  LayOut("w.txt");
+  EXPECT_EQ(Letters(), before);
+  const std::string box = BoxRow();
+  EXPECT_NE(box.find("line 2: \"T3A\" holds 3, which is no letter (and 1 more)"), std::string::npos) << box;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "formats/formats.h"
+#include "maker/build.h"
+#include "maker/command_line.h"
 #include "platform/os/directory.h"
 #include "platform/os/dosfs.h"
 #include "platform/os/node_lock.h"
@@ -17,7 +19,8 @@ constexpr std::string_view kUsage =
     "Usage:\n"
     "  zarnasst [puzzle-file]\n"
     "  zarnasst import [--key NNNN] [--to DOOR-DIRECTORY] FILE...\n"
-    "  zarnasst export FILE --to OUT.puz|OUT.ipuz|OUT.txt\n";
+    "  zarnasst export FILE --to OUT.puz|OUT.ipuz|OUT.txt\n"
+    "  zarnasst build WORDS-FILE [--size WxH] [--seed N] [--tries N | --time MS] [--title T] [--to DIR]\n";
 
 constexpr std::string_view kImportHelp =
     "Usage: zarnasst import [--key NNNN] [--to DOOR-DIRECTORY] FILE...\n"
@@ -36,7 +39,6 @@ constexpr std::string_view kExportHelp =
     "Across Lite .puz, ipuz or the door's own text, chosen by the extension of\n"
     "OUT. An existing OUT is never replaced. Exit code 1 when it is not written.\n";
 
-constexpr int kRefused = 1, kUsageError = 2;
 // As long as a door node waits for another's save.
 constexpr int kDoorLockWaitMs = 5000;
 
@@ -76,66 +78,6 @@ std::string Summary(const puzzle::Puzzle& p) {
          std::to_string(p.Across.count() + p.Down.count()) + " words";
 }
 
-// Options and files of one command line.
-struct CommandLine {
-  std::vector<std::string> Files;
-  std::optional<std::string> Key, To;
-  bool Help = false;
-  std::string Error;
-};
-
-CommandLine ParseCommandLine(const std::vector<std::string>& args, bool takesKey) {
-  CommandLine line;
-  bool optionsEnd = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (optionsEnd || arg.empty() || arg[0] != '-' || arg == "-") {
-      line.Files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      line.Help = true;
-      continue;
-    }
-    std::string name = arg.substr(0, arg.find('='));
-    std::optional<std::string>* slot = name == "--to" ? &line.To : takesKey && name == "--key" ? &line.Key : nullptr;
-    if (!slot) {
-      line.Error = "unknown option " + arg;
-      return line;
-    }
-    if (name.size() < arg.size()) {
-      *slot = arg.substr(name.size() + 1);
-    } else if (i + 1 < args.size()) {
-      *slot = args[++i];
-    } else {
-      line.Error = name + " needs a value";
-      return line;
-    }
-  }
-  return line;
-}
-
-void UsageError(CommandOutput& out, const std::string& command, const std::string& why, std::string_view help) {
-  out.Err = "zarnasst " + command + ": " + why + "\n" + std::string(help);
-  out.Code = kUsageError;
-}
-
-// The file's bytes, or why they cannot be had.
-std::optional<std::string> ReadInput(const std::string& file, std::string& why) {
-  if (platform::IsDirectory(file)) {
-    why = "is a directory";
-    return std::nullopt;
-  }
-  // One byte past the limit, so an oversized file is told apart and refused.
-  auto bytes = platform::ReadFileBytes(file, formats::kMaxFileSize + 1);
-  if (!bytes) why = "cannot be read: " + platform::WhyNotReadable(file);
-  return bytes;
-}
-
 std::string Refusal(std::string_view bytes, const std::string& why) {
   if (formats::DetectFormat(bytes) != formats::Format::Door) return why;
   return "read as a door puzzle, since no other format fits: " + why;
@@ -166,18 +108,18 @@ void AddWarnings(CommandOutput& out, const std::string& file, const std::vector<
 }
 
 void Import(const std::vector<std::string>& args, CommandOutput& out) {
-  CommandLine line = ParseCommandLine(args, true);
+  CommandLine line = ParseCommandLine(args, {"--key", "--to"});
   if (!line.Error.empty()) return UsageError(out, "import", line.Error, kImportHelp);
   if (line.Help) return out.Print(std::string(kImportHelp));
   if (line.Files.empty()) return UsageError(out, "import", "no file to import", kImportHelp);
   formats::ImportOptions options;
-  if (line.Key) {
-    if (line.Key->size() != 4 || line.Key->find_first_not_of("0123456789") != std::string::npos) {
+  if (std::optional<std::string> key = line.Option("--key")) {
+    if (key->size() != 4 || key->find_first_not_of("0123456789") != std::string::npos) {
       return UsageError(out, "import", "--key takes the four digits of a scrambled puzzle", kImportHelp);
     }
-    options.Key = *line.Key;
+    options.Key = *key;
   }
-  std::string directory = line.To ? *line.To : platform::CurrentDirectory().value_or(".");
+  std::string directory = line.Option("--to").value_or(platform::CurrentDirectory().value_or("."));
   if (!platform::IsDirectory(directory)) {
     return UsageError(out, "import", "no door directory " + directory, kImportHelp);
   }
@@ -256,13 +198,13 @@ std::optional<formats::Format> FormatOfName(const std::string& name) {
 }
 
 void Export(const std::vector<std::string>& args, CommandOutput& out) {
-  CommandLine line = ParseCommandLine(args, false);
+  CommandLine line = ParseCommandLine(args, {"--to"});
   if (!line.Error.empty()) return UsageError(out, "export", line.Error, kExportHelp);
   if (line.Help) return out.Print(std::string(kExportHelp));
   if (line.Files.size() != 1) return UsageError(out, "export", "give one puzzle file", kExportHelp);
-  if (!line.To) return UsageError(out, "export", "--to names the file to write", kExportHelp);
+  if (!line.Option("--to")) return UsageError(out, "export", "--to names the file to write", kExportHelp);
   const std::string& file = line.Files[0];
-  const std::string& target = *line.To;
+  const std::string target = *line.Option("--to");
   std::optional<formats::Format> format = FormatOfName(target);
   if (!format) return UsageError(out, "export", target + ": the name must end in .puz, .ipuz or .txt", kExportHelp);
 
@@ -374,7 +316,7 @@ PuzzleStore::Stored PuzzleStore::Place(platform::NewFileBatch& batch, size_t ind
 bool IsSysopCommand(const std::vector<std::string>& args) {
   if (args.empty()) return false;
   const std::string& first = args[0];
-  if (first != "import" && first != "export" && first != "--help" && first != "-h") return false;
+  if (first != "import" && first != "export" && first != "build" && first != "--help" && first != "-h") return false;
   return args.size() > 1 || !platform::FileExists(first);
 }
 
@@ -385,6 +327,8 @@ CommandOutput RunSysopCommand(const std::vector<std::string>& args, const Comman
     Import(args, out);
   } else if (args[0] == "export") {
     Export(args, out);
+  } else if (args[0] == "build") {
+    Build(args, out);
   } else {
     out.Print(std::string(kUsage));
   }

@@ -1,9 +1,11 @@
 // The sysop's commands of zarnasst, run from a shell without the maker's
-// screen: crossword files of other programs into a door directory, and a
-// puzzle out to .puz, ipuz or the door's text.
+// screen: crossword files of other programs into a door directory, a
+// puzzle out to .puz, ipuz or the door's text, and a puzzle laid out from a
+// word list (maker/build.h).
 //
 //   zarnasst import [--key NNNN] [--to DOOR-DIRECTORY] FILE...
 //   zarnasst export FILE --to OUT.puz|OUT.ipuz|OUT.txt
+//   zarnasst build WORDS-FILE [options]
 #pragma once
 #include <functional>
 #include <optional>

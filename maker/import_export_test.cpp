@@ -45,9 +45,11 @@ TEST(SysopCommand, OneArgumentIsAFileToLoadWhenSuchAFileExists) {
       {{"ZWPUZZLE.001"}, false},
       {{"import"}, true},  // no file "import" here: its usage
       {{"export"}, true},
+      {{"build"}, true},
       {{"--help"}, true},
       {{"import", "a.puz"}, true},
       {{"export", "a", "--to", "b.puz"}, true},
+      {{"build", "words.txt"}, true},
       {{"IMPORT", "a.puz"}, false},  // too many parameters, as before
       {{"a.puz", "b.puz"}, false},
   };

@@ -102,12 +102,11 @@ TEST_F(SaveTest, WritesTheFileAndShowsItsProgress) {
   SavePuzzle(T.Maker);
   EXPECT_EQ(T.Keys.left(), 0u);
   EXPECT_EQ(Dir.Read("PETS.PUZ"), "Pets\r\n2\r\n1\r\nMe\r\n" + kRule + " ACROSS\r\n1,1 OX\r\nBovine\r\n \r\n" + kRule +
-                                      " DOWN\r\n1,1 O\r\nRing\r\n \r\n2,1 X\r\n\r\n \r\n" + kRule + " END\r\n");
+                                      " DOWN\r\n1,1 O\r\nRing\r\n \r\n" + kRule + " END\r\n");
   EXPECT_EQ(T.Maker.CurrentFileName, name);
   std::string expected = "Filename to save as []: " + name + "\n";
   if (expected.size() > 81) expected.insert(80, "\n");
-  expected +=
-      "Writing puzzle....\n----- ACROSS -----\n------ DOWN ------\nClue missing for X\n------ END ------\nDone!\n";
+  expected += "Writing puzzle....\n----- ACROSS -----\n------ DOWN ------\n------ END ------\nDone!\n";
   EXPECT_EQ(Screen().substr(0, expected.size()), expected);
 }
 
@@ -179,7 +178,7 @@ TEST_F(SaveTest, AFailedWriteIsReportedAndThePuzzleKept) {
   SavePuzzle(T.Maker);
   EXPECT_EQ(T.Keys.left(), 0u);
   EXPECT_NE(T.RowAtLastKey(11).find("Error opening \""), std::string::npos);
-  EXPECT_EQ(T.RowAtLastKey(6).substr(0, 18), "------ END ------ ");  // shown after the lines
+  EXPECT_EQ(T.RowAtLastKey(5).substr(0, 18), "------ END ------ ");  // shown after the lines
   EXPECT_EQ(Screen().find("Done!"), std::string::npos);
   EXPECT_TRUE(T.Maker.CurrentFileName.empty());
   EXPECT_TRUE(T.Maker.Puzzle);

@@ -30,7 +30,8 @@ struct SaveText {
 
 // Brings the word lists up to date with the grid, as SyncWords does, and
 // writes every run: across in reading order, then down column by column,
-// each with a blank status line.
+// each with a blank status line. A one-letter run without a clue is left
+// out where its letter lies in a longer word the other way.
 SaveText FormatPuzzleFile(puzzle::Puzzle& puzzle);
 
 }  // namespace zw::maker

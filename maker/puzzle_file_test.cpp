@@ -263,19 +263,36 @@ TEST(MakerWriterTest, WritesEveryRunWithExactLines) {
   SaveText out = FormatPuzzleFile(p);
   EXPECT_EQ(out.File, "Title\r\n3\r\n2\r\nAuthor\r\n" + kRule +
                           " ACROSS\r\n"
-                          "1,1 CAT\r\nFeline\r\n \r\n"
-                          "1,2 O\r\n\r\n \r\n"
-                          "3,2 X\r\n\r\n \r\n" +
+                          "1,1 CAT\r\nFeline\r\n \r\n" +
                           kRule +
                           " DOWN\r\n"
                           "1,1 CO\r\nCompany\r\n \r\n"
-                          "2,1 A\r\n\r\n \r\n"
                           "3,1 TX\r\nTexas\r\n \r\n" +
                           kRule + " END\r\n");
-  EXPECT_EQ(out.Messages, (std::vector<std::string>{"----- ACROSS -----", "Clue missing for O", "Clue missing for x",
-                                                    "------ DOWN ------", "Clue missing for A", "------ END ------"}));
+  // The one-letter runs O, x and A, each in a longer word the other way, have no clue: left out.
+  EXPECT_EQ(out.Messages, (std::vector<std::string>{"----- ACROSS -----", "------ DOWN ------", "------ END ------"}));
   ASSERT_NE(p.Down.Find(2, 1), nullptr);  // the save gave the new run a word
   EXPECT_EQ(p.Across.Find(3, 2)->Answer, "X");
+}
+
+TEST(MakerWriterTest, AOneLetterRunIsLeftOutOnlyWithoutAClueAndInsideALongerWord) {
+  puzzle::Puzzle p = PuzzleOf({
+      "CAT#Z",
+      "O####",
+  });
+  SyncWords(p);
+  p.Across.Find(1, 1)->Clue = "Feline";
+  p.Down.Find(1, 1)->Clue = "Company";
+  p.Down.Find(2, 1)->Clue = "First letter";
+  SaveText out = FormatPuzzleFile(p);
+  EXPECT_NE(out.File.find("\r\n2,1 A\r\nFirst letter\r\n"), std::string::npos);  // its clue keeps it
+  EXPECT_EQ(out.File.find("\r\n3,1 T\r\n"), std::string::npos);                  // in CAT, no clue
+  EXPECT_EQ(out.File.find("\r\n1,2 O\r\n"), std::string::npos);                  // in CO, no clue
+  // A lone letter lies in no other word: both its words are written, each missing its clue.
+  EXPECT_NE(out.File.find(" ACROSS\r\n1,1 CAT\r\nFeline\r\n \r\n5,1 Z\r\n\r\n \r\n"), std::string::npos) << out.File;
+  EXPECT_NE(out.File.find("\r\n5,1 Z\r\n\r\n \r\n" + kRule + " END"), std::string::npos) << out.File;
+  EXPECT_EQ(out.Messages, (std::vector<std::string>{"----- ACROSS -----", "Clue missing for Z", "------ DOWN ------",
+                                                    "Clue missing for Z", "------ END ------"}));
 }
 
 TEST(MakerWriterTest, AcrossInReadingOrderDownColumnByColumn) {
@@ -283,6 +300,8 @@ TEST(MakerWriterTest, AcrossInReadingOrderDownColumnByColumn) {
       "_A",
       "BA",
   });
+  SyncWords(p);
+  testing::ClueEveryWord(p);  // so the one-letter runs are written
   std::string file = FormatPuzzleFile(p).File;
   auto at = [&](const char* entry) { return file.find(std::string(entry) + "\r\n"); };
   EXPECT_LT(at("2,1 A"), at("1,2 BA"));

@@ -4,6 +4,19 @@
 #include "maker/words.h"
 
 namespace zw::maker {
+namespace {
+
+// A one-letter run without a clue whose letter a longer word the other way
+// holds says nothing: the door would only refuse the file for its empty
+// clue, and the letter is saved with the longer word.
+bool SaysNothing(const puzzle::Puzzle& p, const puzzle::PuzzleWord& word, Direction direction) {
+  if (word.Answer.size() != 1 || !word.Clue.empty()) return false;
+  const int c = word.Column, r = word.Row;
+  return direction == Direction::Across ? IsLetterAt(p, c, r - 1) || IsLetterAt(p, c, r + 1)
+                                        : IsLetterAt(p, c - 1, r) || IsLetterAt(p, c + 1, r);
+}
+
+}  // namespace
 
 SaveText FormatPuzzleFile(puzzle::Puzzle& puzzle) {
   SaveText out;
@@ -15,6 +28,7 @@ SaveText FormatPuzzleFile(puzzle::Puzzle& puzzle) {
     auto& written = entries[direction == Direction::Across ? 0 : 1];
     ForEachRun(puzzle, direction, [&](int column, int row, const std::string& letters) {
       const puzzle::PuzzleWord* word = list.Find(column, row);
+      if (SaysNothing(puzzle, *word, direction)) return;
       written.push_back(word);
       if (word->Clue.empty()) out.Messages.push_back("Clue missing for " + letters);
     });

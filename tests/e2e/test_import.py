@@ -10,8 +10,8 @@ import re
 import subprocess
 import sys
 
-from zwtest import (FIXTURES, Pty, SOURCE, ZARNASST, check, door_copy, door_sys, parse_puzzle, quit_call,
-                    scratch, set_config, socket_caller)
+from zwtest import (FIXTURES, Pty, SOURCE, ZARNASST, check, door_copy, door_sys, parse_puzzle, play_first_words,
+                    scratch, set_config, zarnasst)
 
 # Each published file: what the import prints after its name.
 PUBLISHED = [
@@ -25,13 +25,6 @@ PUBLISHED = [
     ("unicode.puz", 'ZWPUZZLE.006, Across Lite .puz, "?", 3 by 3, 6 words'),
     ("word-square.ipuz", 'ZWPUZZLE.007, ipuz, "Word Square", 4 by 4, 8 words'),
 ]
-
-
-def zarnasst(*args, cwd=None):
-    """Runs a sysop's command with no terminal at all: (exit code, output, errors)."""
-    run = subprocess.run([ZARNASST] + list(args), cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
-                         timeout=60)
-    return run.returncode, run.stdout.decode(), run.stderr.decode()
 
 
 def read(path):
@@ -70,45 +63,7 @@ def play_imported(source):
     for other in os.listdir(door):
         if other.upper().startswith("ZWPUZZLE.") and other != name:
             os.remove(os.path.join(door, other))
-    _, _, words = parse_puzzle(read(os.path.join(door, name)))
-    answers = {clue: answer for answer, clue, _ in words}
-
-    p, c = socket_caller(door)
-    try:
-        c.wait_for("Version 1.40", timeout=15)
-        c.send(b" ")
-        c.wait_for("Choice:")
-        c.send(b"p")
-        c.wait_for("(Q)uit:")
-        row = next(r for r in range(6, 15) if title in c.row(r))
-        c.send(c.row(row).split(")")[0].strip().encode())
-        c.wait_for("Clue = ")
-        solved = []
-        for key in (b"", b"d"):
-            if key:
-                shown = c.row(23)
-                c.send(key)
-                while c.row(23) == shown:  # the down word's clue replaces the across one
-                    check(c.pump(0.05), "line closed")
-            c.pump(0.2)
-            clue = c.row(23).split("Clue = ", 1)[1].rstrip()
-            check(clue in answers, (clue, answers))
-            c.send(b"e")
-            c.wait_for("Your answer:")
-            c.mark = len(c.raw)
-            c.send(answers[clue].lower().encode() + b"\r")
-            check(c.expect("Correct!", "That is incorrect.") == 0, clue)
-            solved.append(clue)
-        c.send(b"q")
-        c.wait_for("(Q)uit:")
-        _, _, after = parse_puzzle(read(os.path.join(door, name)))
-        check(sorted(clue for _, clue, done in after if done) == sorted(solved), after)
-        check(len(after) == len(words), after)
-        c.send(b"q")
-        c.wait_for("Choice:")
-        quit_call(c, p)
-    finally:
-        p.kill()
+    play_first_words(door, name, title)
 
 
 def export_and_back():

@@ -10,6 +10,7 @@ import re
 import select
 import shutil
 import signal
+import subprocess
 import socket
 import struct
 import tempfile
@@ -585,6 +586,60 @@ def parse_puzzle(data):
         i += 1
     check(i == len(lines), "lines after the END line: %r" % lines[i:])
     return title, author, words
+
+
+def zarnasst(*args, cwd=None):
+    """Runs a sysop's command with no terminal at all: (exit code, output, errors)."""
+    run = subprocess.run([ZARNASST] + list(args), cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
+                         timeout=60)
+    return run.returncode, run.stdout.decode(), run.stderr.decode()
+
+
+def play_first_words(door, name, title):
+    """A caller on a socket line opens the puzzle name (shown as title in the
+    chooser), answers its first across word and its first down word, and
+    leaves; the file then shows those two words solved and no other."""
+    path = os.path.join(door, name)
+    with open(path, "rb") as f:
+        _, _, words = parse_puzzle(f.read())
+    answers = {clue: answer for answer, clue, _ in words}
+    p, c = socket_caller(door)
+    try:
+        c.wait_for("Version 1.40", timeout=15)
+        c.send(b" ")
+        c.wait_for("Choice:")
+        c.send(b"p")
+        c.wait_for("(Q)uit:")
+        row = next(r for r in range(6, 15) if title in c.row(r))
+        c.send(c.row(row).split(")")[0].strip().encode())
+        c.wait_for("Clue = ")
+        solved = []
+        for key in (b"", b"d"):
+            if key:
+                shown = c.row(23)
+                c.send(key)
+                while c.row(23) == shown:  # the down word's clue replaces the across one
+                    check(c.pump(0.05), "line closed")
+            c.pump(0.2)
+            clue = c.row(23).split("Clue = ", 1)[1].rstrip()
+            check(clue in answers, (clue, answers))
+            c.send(b"e")
+            c.wait_for("Your answer:")
+            c.mark = len(c.raw)
+            c.send(answers[clue].lower().encode() + b"\r")
+            check(c.expect("Correct!", "That is incorrect.") == 0, clue)
+            solved.append(clue)
+        c.send(b"q")
+        c.wait_for("(Q)uit:")
+        with open(path, "rb") as f:
+            _, _, after = parse_puzzle(f.read())
+        check(sorted(clue for _, clue, done in after if done) == sorted(solved), after)
+        check(len(after) == len(words), after)
+        c.send(b"q")
+        c.wait_for("Choice:")
+        quit_call(c, p)
+    finally:
+        p.kill()
 
 
 def is_puzzle_name(name):
