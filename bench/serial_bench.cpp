@@ -12,9 +12,10 @@
 
 #include "door/console.h"
 #include "door/door.h"
-#include "door/serial_fossil.h"
-#include "door/serial_uart.h"
+#include "door/line_open.h"
 #include "platform/line/fd_line.h"
+#include "serial/fossil_driver.h"
+#include "serial/uart_driver.h"
 #include "tests/support/test_door.h"
 
 namespace {
@@ -45,12 +46,12 @@ struct SerialDoor : testing::TestMachine {
     std::array<platform::PcDevices::SerialPort, 4> ports{{{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}};
     auto pc = std::make_unique<platform::PcDevices>(Clock, line, ports, 1);
     if (fossil) {
-      Door.Channel.Backend = std::make_unique<door::FossilBackend>(Door, std::move(pc));
+      Door.Channel.Backend = std::make_unique<serial::FossilBackend>(door::DriverContextOf(Door), std::move(pc));
     } else {
-      Door.Channel.Backend = std::make_unique<door::UartBackend>(Door, std::move(pc));
+      Door.Channel.Backend = std::make_unique<serial::UartBackend>(door::DriverContextOf(Door), std::move(pc));
     }
-    door::OpenChannel(Door, 1);
-    door::SetSpeed(Door, 38400);
+    serial::OpenChannel(Door.Channel, 1);
+    serial::SetSpeed(Door.Channel, 38400);
   }
   ~SerialDoor() {
     if (Socket) Socket->Release();
@@ -61,7 +62,7 @@ struct SerialDoor : testing::TestMachine {
       benchmark::DoNotOptimize(Memory.TakeOutput());
       return;
     }
-    door::FlushChannel(Door);
+    serial::FlushChannel(Door.Channel);
     char buf[65536];
     while (recv(Caller, buf, sizeof buf, MSG_DONTWAIT) > 0) {
     }
@@ -85,7 +86,7 @@ void ReceiveRing(benchmark::State& state) {
   for (auto _ : state) {
     d.Memory.Type(input);
     uint8_t key = 0;
-    while (door::CarrierDetected(d.Door) && door::ReadRemoteKey(d.Door, key)) benchmark::DoNotOptimize(key);
+    while (serial::CarrierDetected(d.Door.Channel) && door::ReadRemoteKey(d.Door, key)) benchmark::DoNotOptimize(key);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2048);
 }

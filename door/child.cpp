@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "door/channel.h"
 #include "door/console.h"
 #include "door/door.h"
 #include "door/session_control.h"
@@ -15,6 +14,7 @@
 #include "platform/os/signals.h"
 #include "platform/screen/keyboard.h"
 #include "platform/screen/terminal.h"
+#include "serial/channel.h"
 
 namespace zw::door {
 namespace {
@@ -119,7 +119,7 @@ void CancelOnLine(Door& door) {
     if (line.DiscardInput()) lastByte = clock.MonotonicMs();
     CheckTimeWhileWaiting(door);
   }
-  PurgeInput(door);
+  serial::PurgeInput(door.Channel);
 }
 
 }  // namespace
@@ -149,7 +149,7 @@ ProgramRun RunProgramOnLine(Door& door, const std::vector<std::string>& argv, co
     if (handover.Telnet && handover.Session && pair.Open()) {
       spec.Input = spec.Output = pair.childEnd();
       // What the caller sent before the handover belongs to the program.
-      while (ByteWaiting(door)) pending += static_cast<char>(ReceiveByte(door));
+      while (serial::ByteWaiting(door.Channel)) pending += static_cast<char>(serial::ReceiveByte(door.Channel));
     } else if (!handover.Telnet) {
       spec.Input = handover.Input;
       spec.Output = handover.Output;

@@ -1,12 +1,12 @@
 #include "door/console.h"
 
-#include "door/channel.h"
 #include "door/detect.h"
 #include "door/door.h"
 #include "door/local_screen.h"
 #include "door/session_control.h"
 #include "door/wait.h"
 #include "door/watch.h"
+#include "serial/channel.h"
 #include "text/line_editor.h"
 
 namespace zw::door {
@@ -71,8 +71,8 @@ void ResetConsoleInput(Door& door) {
 }
 
 void SendRemote(Door& door, std::string_view text) {
-  if (!CarrierDetected(door)) CarrierLost(door);
-  for (char c : text) SendByte(door, static_cast<uint8_t>(c));
+  if (!serial::CarrierDetected(door.Channel)) CarrierLost(door);
+  for (char c : text) serial::SendByte(door.Channel, static_cast<uint8_t>(c));
 }
 
 void SetLocalForeground(Door& door, int colour) {
@@ -199,8 +199,8 @@ void MoveCursor(Door& door, int column, int row) {
 }
 
 bool ReadRemoteKey(Door& door, uint8_t& ch) {
-  if (ByteWaiting(door)) {
-    ch = ReceiveByte(door);
+  if (serial::ByteWaiting(door.Channel)) {
+    ch = serial::ReceiveByte(door.Channel);
     return true;
   }
   return false;
@@ -225,7 +225,7 @@ uint8_t GetRawKey(Door& door) {
   CheckIdle(door);
   while (key == 0) {
     if (!door.Session.LocalOnly) {
-      if (!CarrierDetected(door)) CarrierLost(door);
+      if (!serial::CarrierDetected(door.Channel)) CarrierLost(door);
       ReadRemoteKey(door, key);
     } else if (HangupRequestedLocally(door)) {
       platform::EndProgram(0);
@@ -251,7 +251,9 @@ uint8_t GetRawKey(Door& door) {
   return key;
 }
 
-bool KeyWaiting(Door& door) { return (!door.Session.LocalOnly && ByteWaiting(door)) || LocalKeyPressed(door); }
+bool KeyWaiting(Door& door) {
+  return (!door.Session.LocalOnly && serial::ByteWaiting(door.Channel)) || LocalKeyPressed(door);
+}
 
 namespace {
 // Waits up to ms after `since` for another key; true when one is there.

@@ -133,7 +133,7 @@ bool DetectRip(Door& door) {
   try {
     do {
       ++passes;
-      if (!CarrierDetected(door)) CarrierLost(door);
+      if (!serial::CarrierDetected(door.Channel)) CarrierLost(door);
       uint8_t ch = 0;
       if (ReadRemoteKey(door, ch)) {
         if (probe) {

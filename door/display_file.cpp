@@ -53,7 +53,7 @@ void ShowTextFile(Door& door, std::string_view name) {
     if (KeyWaiting(door)) control = WaitKey(door);
     if (control == 19) control = WaitKey(door);  // paused until the next key
     if (control == 11 || control == 3) {
-      if (!door.Session.LocalOnly) PurgeOutput(door);
+      if (!door.Session.LocalOnly) serial::PurgeOutput(door.Channel);
       PrintLine(door, "");
       con.DisplayFileMode = savedMode;
       return;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "door/channel.h"
 #include "door/console.h"
 #include "door/detect.h"
 #include "door/line_open.h"
@@ -19,6 +18,7 @@
 #include "platform/line/line.h"
 #include "platform/screen/machine.h"
 #include "platform/screen/text_screen.h"
+#include "serial/channel.h"
 
 namespace zw::door {
 
@@ -35,7 +35,7 @@ struct Door {
   StatusState Status;
   AnsiState Ansi;
   ScreenSnapshot Snapshot;
-  SerialChannel Channel;
+  serial::SerialChannel Channel;
   DetectState Detect;
   WatchState Watch;
   std::unique_ptr<MultitaskerProbes> Probes = std::make_unique<MultitaskerProbes>();

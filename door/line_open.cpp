@@ -2,11 +2,12 @@
 
 #include "door/door.h"
 #include "door/door_error.h"
-#include "door/serial_fossil.h"
-#include "door/serial_uart.h"
+#include "door/session_control.h"
 #include "platform/line/fd_line.h"
 #include "platform/os/descriptors.h"
 #include "platform/screen/terminal.h"
+#include "serial/fossil_driver.h"
+#include "serial/uart_driver.h"
 
 namespace zw::door {
 namespace {
@@ -28,6 +29,18 @@ void GiveUpTerminalSides(Door& door, int inFd, int outFd) {
 }
 
 }  // namespace
+
+serial::DriverContext DriverContextOf(Door& door) {
+  serial::DriverContext context;
+  context.PortBase = door.Session.PortBase;
+  context.PortIrq = door.Session.PortIrq;
+  context.InBufferSize = door.Channel.InBufferSize;
+  context.OutBufferSize = door.Channel.OutBufferSize;
+  context.FossilPreset = door.Session.FossilPreset;
+  context.WhileWaiting = [&door] { CheckTimeWhileWaiting(door); };
+  context.WithinGrace = [&door](int ms) { return WaitWithinGrace(door, ms); };
+  return context;
+}
 
 bool OpenCallerLine(Door& door) {
   auto& s = door.Session;
@@ -81,23 +94,23 @@ bool OpenCallerLine(Door& door) {
   std::array<platform::PcDevices::SerialPort, 4> ports;
   for (size_t i = 0; i < 4; ++i) ports[i] = {s.PortBase[i], s.PortIrq[i]};
   auto pc = std::make_unique<platform::PcDevices>(door.Machine.Clock, door.Line.get(), ports, s.ComPort);
-  if (door.Channel.Driver == SerialDriver::Fossil) {
-    door.Channel.Backend = std::make_unique<FossilBackend>(door, std::move(pc));
+  if (door.Channel.Driver == serial::SerialDriver::Fossil) {
+    door.Channel.Backend = std::make_unique<serial::FossilBackend>(DriverContextOf(door), std::move(pc));
   } else {
-    door.Channel.Backend = std::make_unique<UartBackend>(door, std::move(pc));
+    door.Channel.Backend = std::make_unique<serial::UartBackend>(DriverContextOf(door), std::move(pc));
   }
   return true;
 }
 
 bool OpenCallChannel(Door& door) {
   auto& s = door.Session;
-  door.Channel.Driver = s.UseFossil ? SerialDriver::Fossil : SerialDriver::Uart;
+  door.Channel.Driver = s.UseFossil ? serial::SerialDriver::Fossil : serial::SerialDriver::Uart;
   if (!door.OpenLine || !door.OpenLine(door)) return false;
   // CHARSET UTF8 from the first byte; AUTO decides later, as RIP is asked for.
   s.Utf8Terminal = s.CharsetSetting == Charset::Utf8;
   if (door.Line) door.Line->SetUtf8(s.Utf8Terminal);
-  OpenChannel(door, s.ComPort);
-  SetSpeed(door, s.LockedBaud != 0 ? s.LockedBaud : s.BaudRate);
+  serial::OpenChannel(door.Channel, s.ComPort);
+  serial::SetSpeed(door.Channel, s.LockedBaud != 0 ? s.LockedBaud : s.BaudRate);
   door.Channel.ChannelOpen = true;
   return true;
 }

@@ -2,16 +2,22 @@
 // or the serial device of the call's port, with the channel's back end
 // over it.
 #pragma once
+#include "serial/channel.h"
 
 namespace zw::door {
 
 struct Door;
 
+// What the channel's drivers take of the door: the port table and the
+// FOSSIL preset of the session, the channel's ring sizes, and the time
+// limit holding in every wait for the line.
+serial::DriverContext DriverContextOf(Door& door);
+
 // Opens the line the session names and the back end that Driver selects;
 // false when there is none to be had (it has then said why through DoorError).
 bool OpenCallerLine(Door& door);
 // Start-up's opening of a call that is not local: the back end the session
-// asks for, the line through Door::openLine, the channel at the locked
+// asks for, the line through Door::OpenLine, the channel at the locked
 // speed or the call's own. False when there was no line.
 bool OpenCallChannel(Door& door);
 

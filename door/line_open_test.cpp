@@ -8,10 +8,13 @@
 #include "door/console.h"
 #include "door/door.h"
 #include "door/line_open.h"
-#include "door/serial_fossil.h"
-#include "door/serial_uart.h"
+#include "door/session_control.h"
 #include "door/wait.h"
 #include "platform/line/fd_line.h"
+#include "platform/os/exit.h"
+#include "serial/fossil_driver.h"
+#include "serial/uart_driver.h"
+#include "tests/support/held_line.h"
 #include "tests/support/test_door.h"
 
 namespace zw::door {
@@ -21,8 +24,8 @@ struct LineDoor : testing::TestMachine {
   door::Door Door{Machine};
   LineDoor() {
     auto& s = Door.Session;
-    s.PortBase = kDefaultPortBase;
-    s.PortIrq = kDefaultPortIrq;
+    s.PortBase = serial::kDefaultPortBase;
+    s.PortIrq = serial::kDefaultPortIrq;
     s.Telnet = true;
     s.BaudRate = 38400;
   }
@@ -47,25 +50,25 @@ uint8_t KeyFromCaller(Door& door) {
   for (int i = 0; i < 2000; ++i) {
     IdleWait(door, 5);
     uint8_t key = 0;
-    if (CarrierDetected(door) && ReadRemoteKey(door, key)) return key;
+    if (serial::CarrierDetected(door.Channel) && ReadRemoteKey(door, key)) return key;
   }
   return 0;
 }
 
 TEST(OpenCallerLineTest, AHandedOverSocketBacksPortOne) {
-  for (SerialDriver driver : {SerialDriver::Uart, SerialDriver::Fossil}) {
+  for (serial::SerialDriver driver : {serial::SerialDriver::Uart, serial::SerialDriver::Fossil}) {
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     LineDoor d;
     d.Door.Session.LineHandle = fds[0];
-    d.Door.Session.UseFossil = driver == SerialDriver::Fossil;
+    d.Door.Session.UseFossil = driver == serial::SerialDriver::Fossil;
     ASSERT_TRUE(d.Open());
     EXPECT_EQ(d.Door.Session.ComPort, 1) << "a drop file that names no port";
     EXPECT_TRUE(d.Door.Channel.FossilReady);
-    if (driver == SerialDriver::Uart) {
-      EXPECT_NE(dynamic_cast<UartBackend*>(d.Door.Channel.Backend.get()), nullptr);
+    if (driver == serial::SerialDriver::Uart) {
+      EXPECT_NE(dynamic_cast<serial::UartBackend*>(d.Door.Channel.Backend.get()), nullptr);
     } else {
-      EXPECT_NE(dynamic_cast<FossilBackend*>(d.Door.Channel.Backend.get()), nullptr);
+      EXPECT_NE(dynamic_cast<serial::FossilBackend*>(d.Door.Channel.Backend.get()), nullptr);
     }
     auto* line = dynamic_cast<platform::FdLine*>(d.Door.Line.get());
     ASSERT_NE(line, nullptr);
@@ -81,7 +84,7 @@ TEST(OpenCallerLineTest, AHandedOverSocketBacksPortOne) {
     bool gone = false;
     for (int i = 0; i < 200 && !gone; ++i) {
       IdleWait(d.Door, 5);
-      gone = !CarrierDetected(d.Door);
+      gone = !serial::CarrierDetected(d.Door.Channel);
     }
     EXPECT_TRUE(gone) << "the caller hung up";
     d.Door.Line->Release();
@@ -182,6 +185,58 @@ TEST(OpenCallerLineTest, TheDescriptorsSourceFollowsAHandleThatIsNotOpen) {
     EXPECT_FALSE(d.Open());
     EXPECT_EQ(d.Trimmed(2), kind == BbsKind::Door32 ? "  the descriptor came from line 2 of DOOR32.SYS"
                                                     : "  the descriptor came from /H");
+  }
+}
+
+// The drivers as OpenCallerLine builds them, over a line that takes
+// nothing, as a caller who stops reading.
+struct StalledDoor : testing::TestMachine {
+  door::Door Door{Machine};
+  testing::HeldLine Line{Clock};
+  serial::UartBackend* Uart = nullptr;
+
+  explicit StalledDoor(bool fossil) {
+    Line.set_can_send(false);
+    auto& s = Door.Session;
+    s.PortBase = serial::kDefaultPortBase;
+    s.PortIrq = serial::kDefaultPortIrq;
+    s.ComPort = 1;
+    std::array<platform::PcDevices::SerialPort, 4> ports;
+    for (size_t i = 0; i < 4; ++i) ports[i] = {s.PortBase[i], s.PortIrq[i]};
+    auto pc = std::make_unique<platform::PcDevices>(Clock, &Line, ports, 1);
+    if (fossil) {
+      Door.Channel.Backend = std::make_unique<serial::FossilBackend>(DriverContextOf(Door), std::move(pc));
+    } else {
+      auto uart = std::make_unique<serial::UartBackend>(DriverContextOf(Door), std::move(pc));
+      Uart = uart.get();
+      Door.Channel.Backend = std::move(uart);
+    }
+    serial::OpenChannel(Door.Channel, 1);
+    serial::SetSpeed(Door.Channel, 2400);
+  }
+};
+
+// At the time limit every wait for the line ends the call, through either
+// driver, the ending's own empty line given a moment to leave.
+TEST(OpenCallerLineTest, TheTimeLimitEndsEveryWaitForTheLine) {
+  for (bool fossil : {false, true}) {
+    for (bool drain : {false, true}) {
+      StalledDoor d(fossil);
+      testing::StartTimedCall(d.Door, d.Clock, 1, 59000);
+      if (drain && d.Uart) d.Uart->QueueByte(1, 'q');
+      d.Line.Held = drain && fossil;  // the FOSSIL's drain waits for the line itself
+      int64_t before = d.Clock.MonotonicMs();
+      try {
+        drain ? serial::DrainOutput(d.Door.Channel) : SendRemote(d.Door, "text");
+        FAIL() << "returned, fossil " << fossil << ", drain " << drain;
+      } catch (const platform::ProgramExit& e) {
+        EXPECT_EQ(e.Code, 0);
+      }
+      int64_t waited = d.Clock.MonotonicMs() - before;
+      EXPECT_GE(waited, 1000) << fossil << drain;
+      EXPECT_LE(waited, 1000 + kEndingGraceMs + 100) << fossil << drain;
+      EXPECT_TRUE(d.Shows("0:0")) << "the status line's last word";
+    }
   }
 }
 

@@ -181,11 +181,11 @@ void DrawLocalScreenOffNotice(Door& door) {
 void RunExitHandler(Door& door) {
   if (!door.Session.LocalOnly) {
     try {
-      if (door.Channel.ChannelOpen) DrainOutput(door);
+      if (door.Channel.ChannelOpen) serial::DrainOutput(door.Channel);
     } catch (const platform::ProgramExit&) {
       // the carrier went while draining: nothing more can be sent
     }
-    if (!door.Session.FossilPreset) CloseChannel(door);
+    if (!door.Session.FossilPreset) serial::CloseChannel(door.Channel);
   }
   if (door.Line) {
     // A call that ran out of time gives its last bytes only what is left of

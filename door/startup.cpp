@@ -25,8 +25,8 @@ void SetDefaultSettings(DoorSession& s) {
   s.StatusBackground = 1;
   s.ComPort = 0;
   s.ForceRip = false;
-  s.PortBase = kDefaultPortBase;
-  s.PortIrq = kDefaultPortIrq;
+  s.PortBase = serial::kDefaultPortBase;
+  s.PortIrq = serial::kDefaultPortIrq;
   s.SysopFirstName = "TOLV";
   s.SysopLastName = "MERKA";
   s.BbsType = BbsKind::Local;

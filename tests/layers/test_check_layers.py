@@ -9,7 +9,8 @@ CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "
 
 OS = "an operating-system header (or a library not listed in scripts/check-layers) outside platform/"
 # (file, the include, why it is refused or None)
-DOOR = "door may include only door, platform/line, platform/nodes, platform/os, platform/pc, platform/screen, text"
+DOOR = ("door may include only door, platform/line, platform/nodes, platform/os, platform/pc, platform/screen, serial, "
+        "text")
 UNNAMED = "a folder the layer order in scripts/check-layers does not name"
 # (file, the include, why it is refused or None)
 CASES = [
@@ -34,6 +35,12 @@ CASES = [
      "platform/nodes may include only platform/nodes, platform/os, platform/screen, text"),
     ("platform/nodes/c.cpp", '#include "door/watch.h"',
      "platform/nodes may include only platform/nodes, platform/os, platform/screen, text"),
+    ("platform/pc/c.cpp", '#include "serial/channel.h"',
+     "platform/pc may include only platform/line, platform/os, platform/pc, platform/screen, text"),
+    ("serial/a.cpp", '#include "platform/pc/pc_devices.h"', None),
+    ("serial/b.cpp", '#include "door/door.h"',
+     "serial may include only platform/line, platform/os, platform/pc, platform/screen, serial, text"),
+    ("serial/c.cpp", "#include <termios.h>", OS),
     ("platform/a.cpp", "#include <string>", None),  # platform/ itself holds no layer
     ("text/a.cpp", '#include "platform/os/dosfs.h"', "text may include only text"),
     ("text/b.cpp", "#include <unistd.h>", "an operating-system header (or a library not listed in scripts/check-layers) outside platform/"),
@@ -58,7 +65,7 @@ CASES = [
     ("maker/test_support.h", "#include <stdlib.h>", None),
     ("game/a.cpp", '#include "platform/os/dosfs.h"', None),
     ("game/b.cpp", '#include "maker/maker.h"', "game may include only door, formats, game, platform/line, platform/nodes, "
-     "platform/os, platform/pc, platform/screen, puzzle, text"),
+     "platform/os, platform/pc, platform/screen, puzzle, serial, text"),
     ("game/c.cpp", "#include <string_view>", None),
     ("maker/a.cpp", '#include "door/console.h"',
      "maker may include only formats, maker, platform/os, platform/screen, puzzle, text"),

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "door/channel.h"
 #include "door/door.h"
 #include "platform/line/line.h"
 #include "platform/os/clock.h"
@@ -13,11 +12,12 @@
 #include "platform/screen/keyboard.h"
 #include "platform/screen/machine.h"
 #include "platform/screen/video.h"
+#include "serial/channel.h"
 
 namespace zw::testing {
 
 // A channel back end straight onto a line, without any PC device between.
-class LineBackend : public door::ChannelBackend {
+class LineBackend : public serial::ChannelBackend {
  public:
   explicit LineBackend(platform::Line& line) : Line_(line) {}
   bool OpenChannel(int) override { return true; }

@@ -1,12 +1,10 @@
-#include "door/serial_uart.h"
+#include "serial/uart_driver.h"
 
 #include <algorithm>
 
-#include "door/door.h"
-#include "door/session_control.h"
 #include "platform/os/exit.h"
 
-namespace zw::door {
+namespace zw::serial {
 namespace {
 
 using platform::InterruptsOff;
@@ -37,10 +35,11 @@ uint16_t UartDivisor(int32_t speed) {
   return static_cast<uint16_t>((115200 + speed / 2) / speed);
 }
 
-UartBackend::UartBackend(Door& door, std::unique_ptr<platform::PcDevices> pc) : Door_(door), Pc_(std::move(pc)) {
+UartBackend::UartBackend(DriverContext context, std::unique_ptr<platform::PcDevices> pc)
+    : Context_(std::move(context)), Pc_(std::move(pc)) {
   for (size_t i = 0; i < 4; ++i) {
-    Ports_[i].Base = door.Session.PortBase[i];
-    Ports_[i].Irq = door.Session.PortIrq[i];
+    Ports_[i].Base = Context_.PortBase[i];
+    Ports_[i].Irq = Context_.PortIrq[i];
   }
 }
 
@@ -132,7 +131,7 @@ void UartBackend::QueueByte(int port, uint8_t byte) {
   auto& pc = *Pc_;
   while (p->Status & kOutputFull) {
     if (!(pc.In(static_cast<uint16_t>(p->Base + kModemStatus)) & kDcd)) platform::EndProgram(0);
-    CheckTimeWhileWaiting(Door_);
+    Waiting();
     pc.Pause(1);
   }
   InterruptsOff off(pc);
@@ -271,13 +270,14 @@ void UartBackend::HandleInterrupt() {
 
 bool UartBackend::OpenChannel(int port) {
   for (int n = 1; n <= 4; ++n) ClosePort(n);
-  return OpenPort(port, Door_.Channel.InBufferSize, Door_.Channel.OutBufferSize);
+  Port_ = port;
+  return OpenPort(port, Context_.InBufferSize, Context_.OutBufferSize);
 }
 
-void UartBackend::SetSpeed(int32_t speed) { LineSettings(Door_.Channel.ChannelPort, speed, 8, 'N', 1); }
+void UartBackend::SetSpeed(int32_t speed) { LineSettings(Port_, speed, 8, 'N', 1); }
 
 void UartBackend::SendByte(uint8_t byte) {
-  int port = Door_.Channel.ChannelPort;
+  int port = Port_;
   UartPort* p = OpenPortAt(port);
   if (!p) return;
   auto& pc = *Pc_;
@@ -287,54 +287,54 @@ void UartBackend::SendByte(uint8_t byte) {
     if ((msr & kCts) && (lsr & kTransmitterEmpty)) break;
     if (!(msr & kDcd)) platform::EndProgram(0);
     // A caller who stops reading would otherwise hold the node for ever.
-    CheckTimeWhileWaiting(Door_);
+    Waiting();
     pc.Pause(1);
   }
   QueueByte(port, byte);
 }
 
-uint8_t UartBackend::ReceiveByte() { return TakeByte(Door_.Channel.ChannelPort); }
+uint8_t UartBackend::ReceiveByte() { return TakeByte(Port_); }
 
 bool UartBackend::ByteWaiting() {
-  UartPort* p = OpenPortAt(Door_.Channel.ChannelPort);
+  UartPort* p = OpenPortAt(Port_);
   return p && !(p->Status & kInputEmpty);
 }
 
 bool UartBackend::CarrierDetected() {
-  UartPort* p = OpenPortAt(Door_.Channel.ChannelPort);
+  UartPort* p = OpenPortAt(Port_);
   return p && (Pc_->In(static_cast<uint16_t>(p->Base + kModemStatus)) & kDcd);
 }
 
 void UartBackend::DrainOutput() {
-  UartPort* p = OpenPortAt(Door_.Channel.ChannelPort);
+  UartPort* p = OpenPortAt(Port_);
   if (!p) return;
   auto& pc = *Pc_;
   for (;;) {
     bool empty = p->Status & kOutputEmpty;
     if (empty && !(pc.In(static_cast<uint16_t>(p->Base + kInterruptEnable)) & kTransmitInterrupt)) break;
     if (!(pc.In(static_cast<uint16_t>(p->Base + kModemStatus)) & kDcd)) platform::EndProgram(0);
-    CheckTimeWhileWaiting(Door_);
+    Waiting();
     pc.Pause(1);
   }
-  pc.FlushLine(WaitWithinGrace(Door_, kDrainLineMs));
+  pc.FlushLine(Context_.WithinGrace ? Context_.WithinGrace(kDrainLineMs) : kDrainLineMs);
 }
 
-void UartBackend::PurgeOutput() { PurgeOutputRing(Door_.Channel.ChannelPort); }
+void UartBackend::PurgeOutput() { PurgeOutputRing(Port_); }
 
 bool UartBackend::PurgeInput() {
   bool dropped = ByteWaiting();
   // What the line holds has not reached the ring yet: it goes first, byte by
   // byte through the UART would take long.
   if (platform::Line* line = Pc_->line()) dropped = line->DiscardInput() || dropped;
-  PurgeInput(Door_.Channel.ChannelPort);
+  PurgeInput(Port_);
   return dropped;
 }
 
-void UartBackend::CloseChannel() { ClosePort(Door_.Channel.ChannelPort); }
+void UartBackend::CloseChannel() { ClosePort(Port_); }
 
 void UartBackend::Flush() {
   Pc_->Service();
   Pc_->FlushLine(0);
 }
 
-}  // namespace zw::door
+}  // namespace zw::serial

@@ -3,14 +3,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "door/channel.h"
 #include "platform/pc/pc_devices.h"
+#include "serial/channel.h"
 
-namespace zw::door {
+namespace zw::serial {
 
 class FossilBackend : public ChannelBackend {
  public:
-  FossilBackend(Door& door, std::unique_ptr<platform::PcDevices> pc);
+  FossilBackend(DriverContext context, std::unique_ptr<platform::PcDevices> pc);
 
   bool OpenChannel(int port) override;
   void SetSpeed(int32_t speed) override;
@@ -28,11 +28,15 @@ class FossilBackend : public ChannelBackend {
 
  private:
   platform::FossilRegisters Call(uint8_t function, uint8_t al = 0, uint16_t bx = 0);
-  Door& Door_;
+  void Waiting() {
+    if (Context_.WhileWaiting) Context_.WhileWaiting();
+  }
+  DriverContext Context_;
+  int Port_ = 1;  // the one OpenChannel opened last
   std::unique_ptr<platform::PcDevices> Pc_;
 };
 
 // The code of function 00h for a speed (8 data bits, no parity, 1 stop bit).
 uint8_t FossilSpeedCode(int32_t speed);
 
-}  // namespace zw::door
+}  // namespace zw::serial

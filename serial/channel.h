@@ -3,17 +3,31 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
-namespace zw::door {
-
-struct Door;
+namespace zw::serial {
 
 enum class SerialDriver { Uart, Fossil };
 
 // COM1-COM4 as a PC has them, until keys PORT1-PORT4 say otherwise.
 inline constexpr std::array<uint16_t, 4> kDefaultPortBase = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
 inline constexpr std::array<uint8_t, 4> kDefaultPortIrq = {4, 3, 4, 3};
+
+// What a driver takes from the program that runs it: where the ports are,
+// how large its rings are, whether the BBS has set the FOSSIL up, and the
+// waits' callbacks, through which the time limit ends a wait for the line.
+struct DriverContext {
+  std::array<uint16_t, 4> PortBase = kDefaultPortBase;
+  std::array<uint8_t, 4> PortIrq = kDefaultPortIrq;
+  uint16_t InBufferSize = 2048;
+  uint16_t OutBufferSize = 2048;
+  bool FossilPreset = false;
+  // Called at every turn of a wait for the line; it may end the program.
+  std::function<void()> WhileWaiting;
+  // How long a last wait of `ms` may take (the call's grace); none: `ms`.
+  std::function<int(int ms)> WithinGrace;
+};
 
 class ChannelBackend {
  public:
@@ -45,17 +59,17 @@ struct SerialChannel {
   std::unique_ptr<ChannelBackend> Backend;  // none until the line is opened
 };
 
-bool OpenChannel(Door& door, int port);
-void SetSpeed(Door& door, int32_t speed);
-void SendByte(Door& door, uint8_t byte);
-uint8_t ReceiveByte(Door& door);
-bool ByteWaiting(Door& door);
-bool CarrierDetected(Door& door);
-void DrainOutput(Door& door);
-void PurgeOutput(Door& door);
-void CloseChannel(Door& door);
-void FlushChannel(Door& door);
-void CatchUpChannel(Door& door);
-bool PurgeInput(Door& door);
+bool OpenChannel(SerialChannel& channel, int port);
+void SetSpeed(SerialChannel& channel, int32_t speed);
+void SendByte(SerialChannel& channel, uint8_t byte);
+uint8_t ReceiveByte(SerialChannel& channel);
+bool ByteWaiting(SerialChannel& channel);
+bool CarrierDetected(SerialChannel& channel);
+void DrainOutput(SerialChannel& channel);
+void PurgeOutput(SerialChannel& channel);
+void CloseChannel(SerialChannel& channel);
+void FlushChannel(SerialChannel& channel);
+void CatchUpChannel(SerialChannel& channel);
+bool PurgeInput(SerialChannel& channel);
 
-}  // namespace zw::door
+}  // namespace zw::serial

@@ -1,9 +1,6 @@
-#include "door/serial_fossil.h"
+#include "serial/fossil_driver.h"
 
-#include "door/door.h"
-#include "door/session_control.h"
-
-namespace zw::door {
+namespace zw::serial {
 namespace {
 constexpr uint8_t kSetRate = 0x00, kReceive = 0x02, kStatus = 0x03, kInit = 0x04, kDeinit = 0x05, kFlushOutput = 0x08,
                   kPurgeOutput = 0x09, kPurgeInput = 0x0A, kTransmitNoWait = 0x0B;
@@ -29,19 +26,21 @@ uint8_t FossilSpeedCode(int32_t speed) {
   }
 }
 
-FossilBackend::FossilBackend(Door& door, std::unique_ptr<platform::PcDevices> pc) : Door_(door), Pc_(std::move(pc)) {}
+FossilBackend::FossilBackend(DriverContext context, std::unique_ptr<platform::PcDevices> pc)
+    : Context_(std::move(context)), Pc_(std::move(pc)) {}
 
 platform::FossilRegisters FossilBackend::Call(uint8_t function, uint8_t al, uint16_t bx) {
   platform::FossilRegisters regs;
   regs.Ax = static_cast<uint16_t>((function << 8) | al);
   regs.Bx = bx;
-  regs.Dx = static_cast<uint16_t>(Door_.Channel.ChannelPort - 1);
+  regs.Dx = static_cast<uint16_t>(Port_ - 1);
   Pc_->Int14(regs);
   return regs;
 }
 
-bool FossilBackend::OpenChannel(int) {
-  if (Door_.Session.FossilPreset) {
+bool FossilBackend::OpenChannel(int port) {
+  Port_ = port;
+  if (Context_.FossilPreset) {
     Call(kPurgeOutput);
     Call(kPurgeInput);
     return true;
@@ -51,7 +50,7 @@ bool FossilBackend::OpenChannel(int) {
 }
 
 void FossilBackend::SetSpeed(int32_t speed) {
-  if (!Door_.Session.FossilPreset) Call(kSetRate, FossilSpeedCode(speed));
+  if (!Context_.FossilPreset) Call(kSetRate, FossilSpeedCode(speed));
 }
 
 // Transmit with wait, the wait done here rather than inside the driver, so
@@ -59,7 +58,7 @@ void FossilBackend::SetSpeed(int32_t speed) {
 void FossilBackend::SendByte(uint8_t byte) {
   while (Call(kTransmitNoWait, byte).Ax == 0) {
     if (!(Call(kStatus).al() & kCarrier)) return;  // as the driver's own wait times out
-    CheckTimeWhileWaiting(Door_);
+    Waiting();
     Pc_->Pause(kWaitSliceMs);
   }
 }
@@ -77,7 +76,7 @@ void FossilBackend::DrainOutput() {
   for (;;) {
     platform::FossilRegisters status = Call(kStatus);
     if (!(status.al() & kCarrier) || (status.ah() & kAllSent)) break;
-    CheckTimeWhileWaiting(Door_);
+    Waiting();
     Pc_->Pause(kWaitSliceMs);
   }
   Call(kFlushOutput);
@@ -92,7 +91,7 @@ bool FossilBackend::PurgeInput() {
 }
 
 void FossilBackend::CloseChannel() {
-  if (!Door_.Session.FossilPreset) Call(kDeinit);
+  if (!Context_.FossilPreset) Call(kDeinit);
 }
 
-}  // namespace zw::door
+}  // namespace zw::serial

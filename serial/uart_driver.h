@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "door/channel.h"
 #include "platform/pc/pc_devices.h"
+#include "serial/channel.h"
 
-namespace zw::door {
+namespace zw::serial {
 
 struct UartPort {
   uint16_t Base = 0;
@@ -30,8 +30,8 @@ constexpr uint8_t kInputEmpty = 0x01, kInputFull = 0x02, kOutputEmpty = 0x04, kO
 
 class UartBackend : public ChannelBackend {
  public:
-  // Base addresses and interrupt lines of COM1-COM4 come from the session.
-  UartBackend(Door& door, std::unique_ptr<platform::PcDevices> pc);
+  // Base addresses and interrupt lines of COM1-COM4 come from the context.
+  UartBackend(DriverContext context, std::unique_ptr<platform::PcDevices> pc);
   ~UartBackend() override;
 
   bool OpenChannel(int port) override;
@@ -68,7 +68,13 @@ class UartBackend : public ChannelBackend {
   bool ValidPort(int port) const { return port >= 1 && port <= 4; }
   platform::InterruptVector OwnVector() { return {&UartBackend::InterruptEntry, this}; }
 
-  Door& Door_;
+  // A wait for the line goes on; the context may end it.
+  void Waiting() {
+    if (Context_.WhileWaiting) Context_.WhileWaiting();
+  }
+
+  DriverContext Context_;
+  int Port_ = 1;  // the one OpenChannel opened last
   std::unique_ptr<platform::PcDevices> Pc_;
   std::array<UartPort, 4> Ports_;
   std::array<platform::InterruptVector, 16> SavedVectors_{};
@@ -80,4 +86,4 @@ class UartBackend : public ChannelBackend {
 // within 300-115200.
 uint16_t UartDivisor(int32_t speed);
 
-}  // namespace zw::door
+}  // namespace zw::serial
