@@ -152,6 +152,10 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
       // 0 is a limit too: no uploads at all.
       s.UploadsPerDay = c.Value == "0" ? 0
                                        : static_cast<int>(PositiveNumber(door, name, lineNumber, line, c.Value, 65535));
+    } else if (key == "NUMBERS") {
+      if (c.Value == "YES") s.ClueNumbers = true;
+      else if (c.Value == "NO") s.ClueNumbers = false;
+      else InvalidParameter(door, name, lineNumber, line);
     } else if (key == "UPLOADMAXKB") {
       s.UploadMaxBytes = static_cast<uint64_t>(PositiveNumber(door, name, lineNumber, line, c.Value, 1 << 30)) * 1024;
     }

@@ -123,10 +123,29 @@ TEST(ReadDoorConfig, TransferLimits) {
   }
 }
 
+TEST(ReadDoorConfig, ClueNumbers) {
+  struct Case {
+    const char* File;
+    bool Numbers;
+  } cases[] = {
+      {"", false},
+      {"NUMBERS YES\r\n", true},
+      {"numbers yes\r\n", true},
+      {"NUMBERS YES\r\nNUMBERS NO\r\n", false},
+      {"; NUMBERS YES\r\n", false},
+  };
+  for (const Case& c : cases) {
+    Started s(c.File);
+    ASSERT_EQ(s.Code, -1) << c.File;
+    EXPECT_EQ(s.s().ClueNumbers, c.Numbers) << c.File;
+  }
+}
+
 TEST(ReadDoorConfig, BadValuesEndWithInvalidParameter) {
-  for (const char* line : {"BBSTYPE door.sys", "STATUS YES", "TELNET maybe", "BBSTYPE", "CHARSET LATIN1", "CHARSET",
-                           "TRANSFERIDLE 0", "TRANSFERIDLE", "TRANSFERIDLE 86401", "UPLOADMAXKB 1M", "UPLOADMAXKB -5",
-                           "UPLOADMAXKB 99999999999", "UPLOADSPERDAY ten", "UPLOADSPERDAY 65536"}) {
+  for (const char* line :
+       {"BBSTYPE door.sys", "STATUS YES", "TELNET maybe", "BBSTYPE", "CHARSET LATIN1", "CHARSET", "TRANSFERIDLE 0",
+        "TRANSFERIDLE", "TRANSFERIDLE 86401", "UPLOADMAXKB 1M", "UPLOADMAXKB -5", "UPLOADMAXKB 99999999999",
+        "UPLOADSPERDAY ten", "UPLOADSPERDAY 65536", "NUMBERS ON", "NUMBERS"}) {
     Started s(std::string(line) + "\r\n");
     EXPECT_EQ(s.Code, 0) << line;
     EXPECT_TRUE(s.Shows("ERROR: Invalid parameter")) << line;

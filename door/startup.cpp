@@ -48,6 +48,7 @@ void SetDefaultSettings(DoorSession& s) {
   s.TransferIdleSeconds = kDefaultTransferIdleSeconds;
   s.UploadMaxBytes = kDefaultUploadMaxBytes;
   s.UploadsPerDay = -1;
+  s.ClueNumbers = false;
 }
 
 // Console output uses rows 1-24; row 25 is the status line's.

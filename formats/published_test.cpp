@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "formats/formats.h"
+#include "puzzle/numbering.h"
 #include "puzzle/reader.h"
 
 namespace zw::formats {
@@ -194,6 +195,37 @@ TEST(Published, ReadByTheReadersTheyKeepWhatTheDoorDropsOrCuts) {
   Outcome<Crossword> fromJpz = ReadCrossword(Format::Jpz, jpz);
   ASSERT_TRUE(fromJpz.ok());
   EXPECT_EQ(fromJpz.Value.Clues[7].Text, "Alternative to \xf0\x9f\x98\x82");
+}
+
+TEST(Published, TheDoorNumbersEveryImportedWordAsItWasPublished) {
+  struct File {
+    const char* Name;
+    Format Kind;
+  } files[] = {{"alpha-bits.puz", Format::Puz},
+               {"example_v2.ipuz", Format::Ipuz},
+               {"text_format_v1.txt", Format::AcrossText},
+               {"inline-style-sample.jpz", Format::Jpz}};
+  for (const File& f : files) {
+    SCOPED_TRACE(f.Name);
+    PUBLISHED(bytes, f.Name);
+    Outcome<Crossword> published = ReadCrossword(f.Kind, bytes);
+    Outcome<puzzle::Puzzle> door = Import(bytes);
+    ASSERT_TRUE(published.ok() && door.ok()) << published.Refusal << door.Refusal;
+    const puzzle::ClueNumbers numbers = puzzle::NumberClues(door.Value);
+    size_t checked = 0;
+    for (const Clue& clue : published.Value.Clues) {
+      if (clue.Number == 0) continue;
+      const puzzle::Direction along = clue.Direction == Direction::Across ? puzzle::Direction::Across
+                                                                          : puzzle::Direction::Down;
+      const puzzle::WordList& list = door.Value.words(along);
+      for (size_t i = 0; i < list.count(); ++i) {
+        if (list.at(i).Column != clue.Column || list.at(i).Row != clue.Row) continue;
+        EXPECT_EQ(numbers.of(along)[i], clue.Number) << clue.Column << "," << clue.Row;
+        ++checked;
+      }
+    }
+    EXPECT_EQ(checked, door.Value.Across.count() + door.Value.Down.count());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "game/play.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "door/console.h"
 #include "door/door.h"
@@ -8,6 +10,7 @@
 #include "game/colours.h"
 #include "game/game.h"
 #include "text/case.h"
+#include "text/lines.h"
 #include "text/number.h"
 
 namespace zw::game {
@@ -16,12 +19,18 @@ using door::Door;
 
 namespace {
 
-void PrintCell(Game& game, uint8_t value, bool highlighted) {
+constexpr int kGoToRow = 9;            // the options panel's line for G
+constexpr size_t kClueLineWidth = 80;  // a numbered clue line never goes past it
+
+// An open square that starts a word shows its number where the two
+// characters hold it.
+void PrintCell(Game& game, uint8_t value, bool highlighted, int number = 0) {
   Door& d = game.Door;
   if (value == puzzle::kOpen) {
     highlighted ? door::SetColours(d, colour::kHighlight, colour::kHighlightBack)
                 : door::SetColours(d, colour::kOpenCell, colour::kOpenCellBack);
-    door::PrintText(d, "__");
+    std::string shown = number > 0 && number < 100 ? std::to_string(number) : "__";
+    door::PrintText(d, shown.size() == 1 ? shown + "_" : shown);
   } else if (value >= 'A' && value <= 'Z') {
     highlighted ? door::SetColours(d, colour::kHighlight, colour::kHighlightBack)
                 : door::SetColours(d, colour::kLetterCell, colour::kLetterCellBack);
@@ -35,7 +44,7 @@ void PrintCell(Game& game, uint8_t value, bool highlighted) {
 }
 
 void PaintWord(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
-               bool highlighted) {
+               bool highlighted, const Numbering* numbering) {
   Door& d = game.Door;
   const int x = 3 * word.Column - 1;
   for (size_t k = 0; k < word.Answer.size(); ++k) {
@@ -46,7 +55,8 @@ void PaintWord(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& w
     } else if (k == 0) {
       door::MoveCursor(d, x, word.Row + 1);
     }
-    PrintCell(game, grid.at(cell->Column, cell->Row), highlighted);
+    PrintCell(game, grid.at(cell->Column, cell->Row), highlighted,
+              numbering ? numbering->at(cell->Column, cell->Row) : 0);
   }
 }
 
@@ -72,7 +82,7 @@ void Refuse(Game& game, int messageColour, const char* text) {
   ClearFrom63(game, 18);
 }
 
-void DrawScreen(Game& game, const LoadedPuzzle& current) {
+void DrawScreen(Game& game, const LoadedPuzzle& current, const Numbering* numbering) {
   Door& d = game.Door;
   const puzzle::Puzzle& p = current.Puzzle;
   door::ClearScreen(d);
@@ -87,7 +97,7 @@ void DrawScreen(Game& game, const LoadedPuzzle& current) {
   for (int r = 1; r <= p.Rows; ++r) {
     door::SetColours(d, colour::kGridLine, colour::kScreenBack);
     door::PrintText(d, "\xB3");
-    for (int x = 1; x <= p.Columns; ++x) PrintCell(game, p.Grid.at(x, r), false);
+    for (int x = 1; x <= p.Columns; ++x) PrintCell(game, p.Grid.at(x, r), false, numbering ? numbering->at(x, r) : 0);
     door::PrintLine(d, "");
   }
   door::SetColours(d, colour::kGridLine, colour::kScreenBack);
@@ -107,6 +117,10 @@ void DrawScreen(Game& game, const LoadedPuzzle& current) {
     door::MoveCursor(d, 63, o.Row);
     door::PrintText(d, o.Text);
   }
+  if (numbering) {
+    door::MoveCursor(d, 63, kGoToRow);
+    door::PrintText(d, "(G) Go to number");
+  }
   door::MoveCursor(d, 63, 15);
   door::SetColour(d, colour::kGuessesLabel);
   door::PrintText(d, "Guesses left: ");
@@ -119,8 +133,11 @@ void DrawScreen(Game& game, const LoadedPuzzle& current) {
 
 struct PlayState {
   LoadedPuzzle& Current;
+  std::optional<Numbering> Numbers;  // NUMBERS YES
   Direction Mode = Direction::Across;
   int Index = 0;
+
+  const Numbering* numbering() const { return Numbers ? &*Numbers : nullptr; }
 };
 
 puzzle::WordList& ListOf(const PlayState& s, Direction direction) { return s.Current.Puzzle.words(direction); }
@@ -128,14 +145,14 @@ puzzle::WordList& ListOf(const PlayState& s, Direction direction) { return s.Cur
 void Normal(Game& game, const PlayState& s) {
   puzzle::WordList& list = ListOf(s, s.Mode);
   if (s.Index < static_cast<int>(list.count())) {
-    DrawWordNormal(game, s.Current.Puzzle.Grid, list.at(static_cast<size_t>(s.Index)), s.Mode);
+    DrawWordNormal(game, s.Current.Puzzle.Grid, list.at(static_cast<size_t>(s.Index)), s.Mode, s.numbering());
   }
 }
 
 void Highlight(Game& game, const PlayState& s) {
   puzzle::WordList& list = ListOf(s, s.Mode);
   if (s.Index < static_cast<int>(list.count())) {
-    DrawWordHighlighted(game, s.Current.Puzzle.Grid, list.at(static_cast<size_t>(s.Index)), s.Mode);
+    DrawWordHighlighted(game, s.Current.Puzzle.Grid, list.at(static_cast<size_t>(s.Index)), s.Mode, s.numbering());
   }
 }
 
@@ -186,7 +203,7 @@ void EnterAnswer(Game& game, PlayState& s) {
       ClearFrom63(game, 18);
       door::SetColour(d, colour::kRightAnswer);
       door::PrintText(d, "Correct!");
-      DrawWordHighlighted(game, s.Current.Puzzle.Grid, word, s.Mode);
+      DrawWordHighlighted(game, s.Current.Puzzle.Grid, word, s.Mode, s.numbering());
       door::Delay(d, 800);
       break;
   }
@@ -195,26 +212,101 @@ void EnterAnswer(Game& game, PlayState& s) {
   ClearFrom63(game, 18);
 }
 
+// G: the word the caller names by its number, in the direction named, else
+// in the current one first.
+void GoToNumber(Game& game, PlayState& s) {
+  Door& d = game.Door;
+  door::MoveCursor(d, 63, 18);
+  door::SetColour(d, colour::kPlayMessage);
+  door::PrintText(d, "Go to (41A, 7D): ");
+  door::MoveCursor(d, 63, 19);
+  const std::string typed = door::InputLine(d);
+  ClearFrom63(game, 19);
+  ClearFrom63(game, 18);
+  std::optional<WordName> name = ParseWordName(typed);
+  if (!name) {
+    if (!text::TrimSpace(typed).empty()) {
+      door::MoveCursor(d, 63, 18);
+      Refuse(game, colour::kWrongAnswer, "No such word");
+    }
+    return;
+  }
+  const Direction other = s.Mode == Direction::Across ? Direction::Down : Direction::Across;
+  for (Direction along : name->Along ? std::vector<Direction>{*name->Along} : std::vector<Direction>{s.Mode, other}) {
+    if (std::optional<size_t> index = puzzle::FindNumbered(s.Numbers->Words, along, name->Number)) {
+      Normal(game, s);
+      s.Mode = along;
+      s.Index = static_cast<int>(*index);
+      Highlight(game, s);
+      return;
+    }
+  }
+  door::MoveCursor(d, 63, 18);
+  Refuse(game, colour::kWrongAnswer, "No such word");
+}
+
 }  // namespace
 
-void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction) {
-  PaintWord(game, grid, word, direction, false);
+Numbering::Numbering(const puzzle::Puzzle& puzzle) : Words(puzzle::NumberClues(puzzle)) {
+  for (Direction direction : {Direction::Across, Direction::Down}) {
+    const puzzle::WordList& list = puzzle.words(direction);
+    for (size_t i = 0; i < list.count(); ++i) {
+      const puzzle::PuzzleWord& w = list.at(i);
+      if (puzzle::Grid::Inside(w.Column, w.Row)) {
+        Squares_[static_cast<size_t>((w.Row - 1) * puzzle::kMaxGrid + w.Column - 1)] = Words.of(direction)[i];
+      }
+    }
+  }
+}
+
+std::string NumberedClueLine(int number, Direction direction, std::string_view clue) {
+  const std::string label = std::to_string(number) + (direction == Direction::Across ? "A" : "D");
+  std::string line = label + " Clue = " + std::string(clue);
+  return line.size() <= kClueLineWidth ? line : label + " " + std::string(clue);
+}
+
+std::optional<WordName> ParseWordName(std::string_view typed) {
+  std::string_view text = text::TrimSpace(typed);
+  size_t digits = 0;
+  while (digits < text.size() && digits < 4 && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  if (digits == 0 || (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')) return std::nullopt;
+  WordName name;
+  name.Number = std::stoi(std::string(text.substr(0, digits)));
+  const std::string rest = text::UpperCase(text::TrimSpace(text.substr(digits)));
+  if (rest.empty()) return name;
+  for (auto [word, along] : {std::pair{std::string_view("ACROSS"), Direction::Across},
+                             std::pair{std::string_view("DOWN"), Direction::Down}}) {
+    if (rest.size() <= word.size() && word.compare(0, rest.size(), rest) == 0) {
+      name.Along = along;
+      return name;
+    }
+  }
+  return std::nullopt;
+}
+
+void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
+                    const Numbering* numbering) {
+  PaintWord(game, grid, word, direction, false, numbering);
   door::SetColours(game.Door, colour::kClue, colour::kScreenBack);
   door::MoveCursor(game.Door, 1, 23);
   door::ClearToEol(game.Door);
 }
 
-void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction) {
-  PaintWord(game, grid, word, direction, true);
+void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
+                         const Numbering* numbering) {
+  PaintWord(game, grid, word, direction, true, numbering);
   door::MoveCursor(game.Door, 1, 23);
   door::SetColours(game.Door, colour::kClue, colour::kScreenBack);
-  door::PrintText(game.Door, "Clue = " + word.Clue);
+  const int number = numbering && puzzle::Grid::Inside(word.Column, word.Row) ? numbering->at(word.Column, word.Row)
+                                                                              : 0;
+  door::PrintText(game.Door, number > 0 ? NumberedClueLine(number, direction, word.Clue) : "Clue = " + word.Clue);
 }
 
 void PlayPuzzle(Game& game, LoadedPuzzle& current) {
   Door& d = game.Door;
-  DrawScreen(game, current);
-  PlayState s{current};
+  PlayState s{current, std::nullopt};
+  if (d.Session.ClueNumbers) s.Numbers.emplace(current.Puzzle);
+  DrawScreen(game, current, s.numbering());
   Highlight(game, s);
   for (;;) {
     uint8_t key = text::UpperCase(door::WaitKey(d));
@@ -230,6 +322,9 @@ void PlayPuzzle(Game& game, LoadedPuzzle& current) {
       case door::kKeyUp: Step(game, s, -1); break;
       case 'E':
         if (!current.AllSolved) EnterAnswer(game, s);
+        break;
+      case 'G':
+        if (s.Numbers) GoToNumber(game, s);
         break;
       case 'Q':
         door::SetColours(d, colour::kPlainText, colour::kScreenBack);

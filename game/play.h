@@ -1,8 +1,14 @@
 // The play screen: the grid, the options, the highlighted word and its
 // clue, and the answers a caller gives.
 #pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "game/puzzle_file.h"
 #include "game/scoring.h"
+#include "puzzle/numbering.h"
 #include "puzzle/puzzle.h"
 
 namespace zw::game {
@@ -12,7 +18,33 @@ struct Game;
 // Works on the visit's puzzle until the caller presses Q.
 void PlayPuzzle(Game& game, LoadedPuzzle& current);
 
-void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction);
-void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction);
+// The clue numbers NUMBERS YES shows: each word's, and each square's that
+// starts a word.
+struct Numbering {
+  explicit Numbering(const puzzle::Puzzle& puzzle);
+  puzzle::ClueNumbers Words;
+  int at(int column, int row) const { return Squares_[static_cast<size_t>((row - 1) * puzzle::kMaxGrid + column - 1)]; }
+
+ private:
+  std::array<int, puzzle::kMaxGrid * puzzle::kMaxGrid> Squares_{};
+};
+
+// Without numbering, the word's cells and "Clue = " as ever; with it, the
+// numbers in the open squares that start words and the word's number and
+// direction before its clue.
+void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
+                    const Numbering* numbering = nullptr);
+void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
+                         const Numbering* numbering = nullptr);
+
+// "41A Clue = text", or "41A text" where that would pass the screen's 80 columns.
+std::string NumberedClueLine(int number, Direction direction, std::string_view clue);
+
+struct WordName {
+  int Number = 0;
+  std::optional<Direction> Along;  // none when the caller named no direction
+};
+// What a caller types to go to a word: "41A", "41 across", "7d", "7 Down", "12".
+std::optional<WordName> ParseWordName(std::string_view typed);
 
 }  // namespace zw::game

@@ -178,5 +178,104 @@ TEST(PlayScreen, DrawsTheGridAndHighlightsTheWord) {
   EXPECT_EQ(f.Video.at(3, 1).Attr, 0x0F);
 }
 
+TEST(PlayScreen, NumbersOnTheGridAndWithTheClue) {
+  PlayFixture f;
+  f.Door.Session.ClueNumbers = true;
+  f.Type("6");
+  EXPECT_THROW(PlayPuzzle(f.Game, f.Current), testing::ScriptLine::OutOfKeys);
+  // 1 starts CAT and CUE, 2 TEE, 3 EYE: the open squares that start them show the number.
+  EXPECT_EQ(f.Row(2).substr(0, 10),
+            "\xB3"
+            "1_\xB3__\xB3"
+            "2_\xB3");
+  EXPECT_EQ(f.Row(4).substr(0, 10),
+            "\xB3"
+            "3_\xB3__\xB3__\xB3");
+  EXPECT_EQ(f.Row(23).substr(0, 24), "3A Clue = You see with i");
+  EXPECT_EQ(f.Row(9).substr(62, 16), "(G) Go to number");
+  EXPECT_EQ(f.Video.at(1, 3).Attr, 0x30);  // the number in the highlighted word's colours
+}
+
+TEST(PlayScreen, GoesToAWordByItsNumber) {
+  struct Case {
+    const char* Keys;
+    const char* Clue;  // row 23 afterwards
+    bool Refused;
+  };
+  const Case cases[] = {
+      {"G3\r", "3A Clue = You see with it", false},
+      {"G3a\r", "3A Clue = You see with it", false},
+      {"g 2 DOWN\r", "2D Clue = Golf peg", false},
+      {"G2\r", "2D Clue = Golf peg", false},            // no 2 Across: the down word
+      {"DG1\r", "1D Clue = Hint for an actor", false},  // down first, in down mode
+      {"G1across\r", "1A Clue = Feline", false},
+      {"6G2a\r", "3A Clue = You see with it", true},  // no 2 Across: the word stays
+      {"G9\r", "1A Clue = Feline", true},
+      {"Gcat\r", "1A Clue = Feline", true},
+      {"G\r", "1A Clue = Feline", false},
+  };
+  for (const Case& c : cases) {
+    PlayFixture f;
+    f.Door.Session.ClueNumbers = true;
+    f.Type(c.Keys);
+    EXPECT_THROW(PlayPuzzle(f.Game, f.Current), testing::ScriptLine::OutOfKeys);
+    EXPECT_EQ(f.Row(23).substr(0, std::string(c.Clue).size()), c.Clue) << c.Keys;
+    const std::string sent = f.Sent();
+    EXPECT_EQ(sent.find("No such word") != std::string::npos, c.Refused) << c.Keys;
+    EXPECT_NE(sent.find("Go to (41A, 7D): "), std::string::npos) << c.Keys;
+  }
+}
+
+TEST(PlayScreen, WithoutNumbersTheScreenAndGAreAsEver) {
+  PlayFixture plain;
+  plain.Type("G3\r");
+  EXPECT_THROW(PlayPuzzle(plain.Game, plain.Current), testing::ScriptLine::OutOfKeys);
+  const std::string sent = plain.Sent();
+  EXPECT_EQ(sent.find("Go to"), std::string::npos);
+  EXPECT_EQ(sent.find("(G)"), std::string::npos);
+  EXPECT_EQ(plain.Row(2).substr(0, 10), "\xB3__\xB3__\xB3__\xB3");
+  EXPECT_EQ(plain.Row(23).substr(0, 13), "Clue = Feline");
+}
+
+TEST(PlayScreen, ANumberedClueLineKeepsWithinTheScreen) {
+  const std::string seventyFive(75, 'x');
+  EXPECT_EQ(NumberedClueLine(41, Direction::Across, "Grim"), "41A Clue = Grim");
+  EXPECT_EQ(NumberedClueLine(7, Direction::Down, std::string(69, 'x')), "7D Clue = " + std::string(69, 'x'));
+  EXPECT_EQ(NumberedClueLine(41, Direction::Down, seventyFive), "41D " + seventyFive);
+  EXPECT_EQ(NumberedClueLine(141, Direction::Across, seventyFive).size(), 80u);
+}
+
+TEST(PlayScreen, WordNamesACallerTypes) {
+  struct Case {
+    const char* Typed;
+    int Number;  // 0: none
+    std::optional<Direction> Along;
+  };
+  const Case cases[] = {
+      {"41A", 41, Direction::Across},
+      {"41 across", 41, Direction::Across},
+      {" 7d ", 7, Direction::Down},
+      {"7 Down", 7, Direction::Down},
+      {"12", 12, std::nullopt},
+      {"3 ac", 3, Direction::Across},
+      {"", 0, {}},
+      {"A41", 0, {}},
+      {"41x", 0, {}},
+      {"41 downs", 0, {}},
+      {"12345A", 0, {}},
+      {"-3A", 0, {}},
+  };
+  for (const Case& c : cases) {
+    std::optional<WordName> name = ParseWordName(c.Typed);
+    if (c.Number == 0) {
+      EXPECT_FALSE(name) << c.Typed;
+      continue;
+    }
+    ASSERT_TRUE(name) << c.Typed;
+    EXPECT_EQ(name->Number, c.Number) << c.Typed;
+    EXPECT_EQ(name->Along, c.Along) << c.Typed;
+  }
+}
+
 }  // namespace
 }  // namespace zw::game

@@ -3,7 +3,11 @@ answer and the high scores, each compared whole, characters and colours,
 with its golden file in golden/: the caller's terminal on a telnet socket
 (DOOR.SYS with /H, and DOOR32.SYS) and the sysop's screen in a
 pseudo-terminal, also for a call at the sysop's keyboard. Every way in
-must draw the same screens. ZW_GOLDEN_UPDATE=1 stores them anew."""
+must draw the same screens. The example configuration numbers the clues
+(NUMBERS YES: play.txt); the DOOR32.SYS call runs without the key, whose
+play screen and the high scores after it (play-plain.txt,
+highscores-plain.txt) are the ones callers have always seen.
+ZW_GOLDEN_UPDATE=1 stores them anew."""
 import os
 import shutil
 import sys
@@ -32,7 +36,7 @@ def wait_for(keys, views, needle, timeout=20):
             other.pump(0.02)
 
 
-def tour(keys, views, door, chooser="chooser"):
+def tour(keys, views, door, chooser="chooser", after=""):
     """One call through the five screens; keys is the end the caller types at."""
     expect_golden("title", views)
     keys.send(" ")
@@ -45,13 +49,13 @@ def tour(keys, views, door, chooser="chooser"):
     wait_for(keys, views, "Your answer:")
     keys.send("bacon\r")
     wait_for(keys, views, "Correct!")
-    expect_golden("play", views)  # once "Correct!" has gone again
+    expect_golden("play" + after, views)  # once "Correct!" has gone again
     keys.send("q")
     wait_for(keys, views, "Choose a Puzzle")
     keys.send("q")
     wait_for(keys, views, "Choice:")
     keys.send("q")
-    expect_golden("highscores", views)
+    expect_golden("highscores" + after, views)
     keys.send(" ")
     sysop = next(end for folder, end, _ in views if folder == "local")
     code = sysop.wait_exit()
@@ -59,13 +63,25 @@ def tour(keys, views, door, chooser="chooser"):
     shutil.rmtree(os.path.dirname(door))
 
 
+def without_key(door, key):
+    """The door's configuration without any line that sets key."""
+    path = os.path.join(door, "zarnword.cfg")
+    with open(path) as f:
+        lines = [line for line in f.read().splitlines() if not line.upper().startswith(key)]
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def socket_call(door32):
     door = door_copy({"Zarnword.Usr": RECORDS} if door32 else
                      {"Zarnword.Usr": RECORDS, "DOOR.SYS": door_sys(name="jane caller")})
     set_config(door, {"BBSTYPE": "DOOR32" if door32 else "DOORSYS"})
+    # Without NUMBERS the play screen is the one callers have always seen.
+    if door32:
+        without_key(door, "NUMBERS")
     p, c = socket_caller(door, door32=door32)
     try:
-        tour(c, [("caller", c, ()), ("local", p, (STATUS_CLOCK,))], door)
+        tour(c, [("caller", c, ()), ("local", p, (STATUS_CLOCK,))], door, after="-plain" if door32 else "")
     finally:
         p.kill()
 

@@ -69,7 +69,8 @@ def main():
 
         enter_puzzle(p)  # the progress is in the file
         check(p.row(2).startswith("\u2502C \u2502A \u2502T \u2502"), p.row(2))
-        check(p.row(4).startswith("\u2502__\u2502__\u2502__\u2502"), p.row(4))
+        # EYE still open; its first square shows its number (NUMBERS YES in the example configuration)
+        check(p.row(4).startswith("\u25023_\u2502__\u2502__\u2502"), p.row(4))
         p.send("6")
         p.wait_for("Clue = You see with it")
         answer(p, "eye", "Correct!")  # completes CUE and TEE: a bonus of 1 each
