@@ -20,7 +20,6 @@
 #include "puzzle/codec.h"
 #include "text/case.h"
 #include "text/number.h"
-#include "text/printable.h"
 
 namespace zw::game {
 namespace {
@@ -176,17 +175,7 @@ void UploadPuzzle(Game& game) {
   if (checked.Puzzle) {
     puzzle::Puzzle& upload = checked.Puzzle->Puzzle;
     upload.Author = game.CallerName.substr(0, 80);
-    // A caller's puzzle is shown to every other caller: control bytes in it
-    // (an escape sequence could clear their screens or make their terminals
-    // answer with keys) become points.
-    upload.Title = text::Printable(upload.Title);
-    for (auto* words : {&upload.Across, &upload.Down}) {
-      for (auto& w : *words) {
-        w.Solved = false;
-        w.Answer = text::Printable(w.Answer);
-        w.Clue = text::Printable(w.Clue);
-      }
-    }
+    puzzle::MakeFreshForCallers(upload);
     saved = StoreUpload(game, upload, stored);
     if (saved && d.Session.UploadsPerDay >= 0) {
       CountUpload(game.CurrentPlayer, d.Machine.Clock.Now());

@@ -83,26 +83,6 @@ std::string Refusal(std::string_view bytes, const std::string& why) {
   return "read as a door puzzle, since no other format fits: " + why;
 }
 
-// A stored puzzle starts afresh, and a door puzzle's text is made safe for
-// every caller's terminal, as an upload's is.
-void MakeNewPuzzle(puzzle::Puzzle& p) {
-  auto printable = [](std::string& text) {
-    for (char& c : text) {
-      auto b = static_cast<unsigned char>(c);
-      if (b < 32 || b == 127) c = '.';
-    }
-  };
-  printable(p.Title);
-  printable(p.Author);
-  for (auto* words : {&p.Across, &p.Down}) {
-    for (auto& w : *words) {
-      w.Solved = false;
-      printable(w.Answer);
-      printable(w.Clue);
-    }
-  }
-}
-
 void AddWarnings(CommandOutput& out, const std::string& file, const std::vector<std::string>& warnings) {
   for (const std::string& w : warnings) out.Print(file + ": warning: " + w + "\n");
 }
@@ -175,7 +155,7 @@ void Import(const std::vector<std::string>& args, CommandOutput& out) {
         for (const std::string& w : read.Warnings) r.Refused += file + ": warning: " + w + "\n";
         out.Code = kRefused;
       } else {
-        MakeNewPuzzle(read.Value);
+        puzzle::MakeFreshForCallers(read.Value);
         r.Contents = puzzle::FormatPuzzle(read.Value);
         r.Summary = std::string(format) + ", " + Summary(read.Value);
         r.Warnings = std::move(read.Warnings);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/printable.h"
+
 namespace zw::puzzle {
 namespace {
 // Row, then column: the order of the keys "%3d%3d" compared as text.
@@ -32,6 +34,18 @@ bool EveryWordSolved(const Puzzle& puzzle) {
     }
   }
   return true;
+}
+
+void MakeFreshForCallers(Puzzle& puzzle) {
+  puzzle.Title = text::Printable(puzzle.Title);
+  puzzle.Author = text::Printable(puzzle.Author);
+  for (auto* words : {&puzzle.Across, &puzzle.Down}) {
+    for (auto& w : *words) {
+      w.Solved = false;
+      w.Answer = text::Printable(w.Answer);
+      w.Clue = text::Printable(w.Clue);
+    }
+  }
 }
 
 }  // namespace zw::puzzle

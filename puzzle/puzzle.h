@@ -105,5 +105,9 @@ inline Cell CellOf(int column, int row, Direction direction, int k) {
 }
 
 bool EveryWordSolved(const Puzzle& puzzle);
+// A puzzle that came from elsewhere (an upload, an import, a league) made
+// ready for every caller: each word unsolved, and control bytes in its text
+// (an escape sequence would act on other callers' terminals) as points.
+void MakeFreshForCallers(Puzzle& puzzle);
 
 }  // namespace zw::puzzle

@@ -4,8 +4,8 @@ set -e
 need=""
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
 for p in cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pyte socat lrzsz zip groff-base \
-    nlohmann-json3-dev libpugixml-dev libminizip-dev zlib1g-dev telnet ckermit faketime \
-    websockify node-xterm fonts-dejavu-core chromium; do
+    nlohmann-json3-dev libpugixml-dev libminizip-dev zlib1g-dev libsodium-dev telnet ckermit faketime \
+    websockify node-xterm fonts-dejavu-core chromium binkd; do
   have "$p" || need="$need $p"
 done
 if [ "${ZW_FUZZ:-0}" = 1 ]; then

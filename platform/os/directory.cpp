@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -42,6 +43,11 @@ std::optional<std::string> CurrentDirectory() {
 bool IsDirectory(std::string_view path) {
   struct stat st {};
   return stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeDirectory(std::string_view path, bool ownerOnly) {
+  if (::mkdir(std::string(path).c_str(), ownerOnly ? 0700 : 0777) == 0) return true;
+  return errno == EEXIST && IsDirectory(path);
 }
 
 }  // namespace zw::platform

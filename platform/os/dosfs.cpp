@@ -423,12 +423,16 @@ bool RenameNoReplace(std::string_view fromDosPath, std::string_view toDosPath) {
   return true;
 }
 
-NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents) {
+NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents, bool ownerOnly) {
   auto target = ResolveForCreate(dosPath);
   if (!target) return NewFileResult::Failed;
   if (Exists(*target)) return NewFileResult::Exists;
   std::string temp = Join(DirectoryOf(*target), ".zw-new-" + std::to_string(getpid()) + ".tmp");
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // A secret's temporary file is made anew, so no file left by another
+  // user under that name, with its wider rights, ever holds it.
+  if (ownerOnly) ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (ownerOnly ? O_EXCL : 0),
+                  ownerOnly ? 0600 : 0666);
   if (fd < 0) return NewFileResult::Failed;
   bool ok = WriteAll(fd, contents.data(), contents.size());
   ok = ok && SyncFile(fd);
@@ -446,6 +450,13 @@ NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents) 
   bool exists = Exists(*target);
   unlink(temp.c_str());
   return exists ? NewFileResult::Exists : NewFileResult::Failed;
+}
+
+std::optional<bool> OpenToOthers(std::string_view dosPath) {
+  auto path = ResolveExisting(dosPath);
+  struct stat st {};
+  if (!path || ::stat(path->c_str(), &st) != 0) return std::nullopt;
+  return (st.st_mode & 077) != 0;
 }
 
 NewFileBatch::NewFileBatch(std::string_view dosDirectory) : Directory_(ResolveExisting(dosDirectory)) {}

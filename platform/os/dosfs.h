@@ -86,9 +86,13 @@ std::optional<std::string> ReadFileBytes(std::string_view dosPath, size_t maxByt
 bool ReplaceFile(std::string_view dosPath, std::string_view contents);
 // Writes a new file whole under a name that must not exist yet in any case;
 // Exists when it does (nothing is written then). The file reaches the disk
-// before it gets its name.
+// before it gets its name. ownerOnly: only its owner may read it (0600),
+// from the moment it is made, for a secret.
 enum class NewFileResult { Written, Exists, Failed };
-NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents);
+NewFileResult WriteNewFile(std::string_view dosPath, std::string_view contents, bool ownerOnly = false);
+// Whether anyone but the file's owner may read or write it; nothing when
+// there is no such file.
+std::optional<bool> OpenToOthers(std::string_view dosPath);
 // New files for one directory, many at a time, each on the disk before it
 // gets its name, at the cost of one journal commit for the lot instead of
 // one each: Add writes a file under a temporary name, Flush puts every file

@@ -33,7 +33,7 @@ def executable(path):
 
 
 def check_layout(prefix):
-    for program in ("zarnword", "zarnasst"):
+    for program in ("zarnword", "zarnasst", "zarnleague"):
         check(executable(os.path.join(prefix, "bin", program)), "bin/" + program)
     door = os.path.join(prefix, "share", "doc", "zarnword", "examples", "door")
     for name in DOOR_FILES:
@@ -85,7 +85,7 @@ def documented_names():
 
 def check_pages(prefix):
     pages = {}
-    for name in ("zarnword", "zarnasst"):
+    for name in ("zarnword", "zarnasst", "zarnleague"):
         path = os.path.join(prefix, "share", "man", "man1", name + ".1")
         with open(path) as f:
             source = f.read()
@@ -109,6 +109,21 @@ def check_pages(prefix):
     missing = [n for n in sorted(documented_names())
                if not re.search(r"(?<![A-Z0-9])%s" % re.escape(n.rstrip("n")), pages["zarnword"])]
     check(not missing, "zarnword(1) does not mention %r" % missing)
+    missing = [n for n in sorted(league_names())
+               if not re.search(r"(?<![A-Za-z0-9-])%s(?![A-Za-z0-9])" % re.escape(n), pages["zarnleague"])]
+    check(not missing, "zarnleague(1) does not mention %r" % missing)
+
+
+def league_names():
+    """The commands and configuration keys zarnleague reads, from its code."""
+    with open(os.path.join(SOURCE, "league", "config.cpp")) as f:
+        keys = set(re.findall(r'line\.Key == "([A-Z]+)"', f.read()))
+    with open(os.path.join(SOURCE, "league", "commands.cpp")) as f:
+        code = f.read()
+    commands = set(re.findall(r'command == "([a-z]+)"', code))
+    options = set(re.findall(r'"(--[a-z-]+)"', code))
+    check(len(keys) == 11 and len(commands) >= 7 and len(options) >= 13, (keys, commands, options))
+    return keys | commands | options
 
 
 def door_call(prefix, door):
@@ -149,12 +164,20 @@ def make_zip(prefix, door):
     check(done.returncode == 0 and b"ZARNASST [filename]" in done.stdout, done.stdout)
 
 
+def league_help(prefix):
+    done = subprocess.run([os.path.join(prefix, "bin", "zarnleague"), "--help"], capture_output=True)
+    check(done.returncode == 0 and b"zarnleague [--config FILE] toss" in done.stdout, done.stdout)
+    done = subprocess.run([os.path.join(prefix, "bin", "zarnleague")], capture_output=True)
+    check(done.returncode == 2 and b"Usage:" in done.stderr, done.stderr)
+
+
 def main():
     prefix = tempfile.mkdtemp(prefix="zw-e2e-prefix-")
     install(prefix)
     installed = check_layout(prefix)
     check_prefix(prefix)
     check_pages(prefix)
+    league_help(prefix)
     door = os.path.join(tempfile.mkdtemp(prefix="zw-e2e-"), "zarnword")
     shutil.copytree(installed, door)
     door_call(prefix, door)
