@@ -1,6 +1,8 @@
 #include "door/node_commands.h"
 
 #include "door/config.h"
+#include "door/node_table.h"
+#include "door/node_viewer.h"
 #include "platform/nodes/node_client.h"
 #include "platform/os/descriptors.h"
 #include "platform/os/directory.h"
@@ -89,7 +91,7 @@ std::optional<int> RunNodeCommand(const std::vector<std::string>& args) {
   int code = 0;
   if (watch) {
     std::string message;
-    code = platform::WatchNode(*directory, args[1], message);
+    code = WatchNode(*directory, args[1], message);
     if (!message.empty()) Say(message);
   } else {
     std::string error;
@@ -100,7 +102,7 @@ std::optional<int> RunNodeCommand(const std::vector<std::string>& args) {
     } else if (reports.empty()) {
       Print("No node is running (" + path + ").\n");
     } else {
-      Print(platform::FormatNodeTable(reports));
+      Print(FormatNodeTable(reports));
     }
   }
   platform::CloseNodeDirectory(*directory);

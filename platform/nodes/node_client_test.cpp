@@ -75,13 +75,11 @@ TEST(NodeClient, ListsEveryNodeThatAnswersAndLeavesAKilledOnesSocketOut) {
   EXPECT_EQ(reports[0].Id, "3");
   EXPECT_TRUE(reports[0].Answered);
   EXPECT_EQ(reports[0].Status.Caller, "JANE CALLER");
+  EXPECT_EQ(reports[0].Status.Doing, "playing Small A (ZWPUZZLE.001)");
+  EXPECT_EQ(reports[0].Status.SecondsLeft, 59 * 60 + 5);
+  EXPECT_EQ(reports[0].Status.CallSeconds, 3725);
   EXPECT_EQ(reports[1].Id, "7");
-  std::string table = FormatNodeTable(reports);
-  EXPECT_NE(table.find("JANE CALLER"), std::string::npos) << table;
-  EXPECT_NE(table.find("59:05"), std::string::npos) << table;
-  EXPECT_NE(table.find("1:02:05"), std::string::npos) << table;
-  EXPECT_NE(table.find("playing Small A (ZWPUZZLE.001)"), std::string::npos) << table;
-  EXPECT_LT(table.find("JANE"), table.find("BOB")) << table;
+  EXPECT_EQ(reports[1].Status.Caller, "BOB SMITH");
 }
 
 TEST(NodeClient, ASocketThatIsNoNodeIsNamedAsSuch) {
@@ -107,26 +105,64 @@ TEST(NodeClient, ASocketThatIsNoNodeIsNamedAsSuch) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_FALSE(reports[0].Answered);
   EXPECT_FALSE(reports[0].Problem.empty());
-  EXPECT_NE(FormatNodeTable(reports).find("(" + reports[0].Problem + ")"), std::string::npos);
 }
 
-TEST(NodeClient, DurationsAndKeys) {
-  struct Case {
-    long Seconds;
-    const char* Shown;
-  } durations[] = {{0, "0:00"}, {65, "1:05"}, {3599, "59:59"}, {3600, "1:00:00"}, {-4, "0:00"}};
-  for (const auto& c : durations) EXPECT_EQ(FormatDuration(c.Seconds), c.Shown);
-  struct Key {
-    uint8_t Key;
-    bool Mine;
-    WatchAction Action;
-  } keys[] = {
-      {'q', false, WatchAction::Leave},  {27, false, WatchAction::Leave}, {3, false, WatchAction::Leave},
-      {29, false, WatchAction::Leave},   {'K', false, WatchAction::Take}, {'x', false, WatchAction::Help},
-      {'q', true, WatchAction::Send},    {27, true, WatchAction::Send},   {3, true, WatchAction::Send},
-      {29, true, WatchAction::GiveBack},
+// A watcher's connection reads the node while it waits, sends what it
+// queued, and says when the node has gone.
+TEST(NodeClient, AConnectionReadsTheNodeWhileItWaits) {
+  testing::TempDir dir;
+  auto node = std::make_unique<ServedNode>(4, "ANN", "menu");
+  NodeDirectory d = OpenDir();
+  std::string why;
+  auto connection = NodeConnection::Open(d, "node4.sock", why);
+  ASSERT_TRUE(connection) << why;
+  auto wait = [&] {
+    std::vector<pollfd> fds;
+    PollSource* sources[] = {connection.get()};
+    PollWith(fds, sources, 20);
+    return connection->TakeArrived();
   };
-  for (const auto& k : keys) EXPECT_EQ(WatchKeyAction(k.Key, k.Mine), k.Action) << int(k.Key) << k.Mine;
+  bool hello = false, status = false;
+  for (int i = 0; i < 250 && !(hello && status); ++i) {
+    if (!wait()) continue;
+    while (auto m = connection->reader().Next()) {
+      hello = hello || m->Type == message::kHello;
+      status = status || (m->Type == message::kStatus && DecodeStatus(m->Payload).Caller == "ANN");
+    }
+  }
+  EXPECT_TRUE(hello && status);
+  EXPECT_FALSE(connection->TakeArrived()) << "taken once";
+  connection->Queue(message::kTake, {});
+  connection->WriteQueued();
+  bool mine = false;
+  for (int i = 0; i < 250 && !mine; ++i) {
+    if (!wait()) continue;
+    while (auto m = connection->reader().Next()) {
+      mine = mine || (m->Type == message::kStatus && DecodeStatus(m->Payload).Keyboard == KeyboardHolder::You);
+    }
+  }
+  EXPECT_TRUE(mine) << "the node gave this watcher the keyboard";
+  node.reset();
+  for (int i = 0; i < 250 && connection->open(); ++i) wait();
+  EXPECT_FALSE(connection->open()) << "the node has ended";
+  CloseNodeDirectory(d);
+}
+
+TEST(NodeClient, AConnectionToANodeThatIsNotThereSaysWhy) {
+  testing::TempDir dir;
+  ServedNode one(1, "ANN", "menu");
+  ASSERT_TRUE(testing::LeaveDeadSocket(std::string(kDir) + "/node5.sock"));
+  NodeDirectory d = OpenDir();
+  struct Case {
+    const char* Name;
+    const char* Why;
+  } cases[] = {{"node4.sock", "no such socket"}, {"node5.sock", "nobody answers on it"}};
+  for (const auto& c : cases) {
+    std::string why;
+    EXPECT_FALSE(NodeConnection::Open(d, c.Name, why)) << c.Name;
+    EXPECT_EQ(why, c.Why);
+  }
+  CloseNodeDirectory(d);
 }
 
 }  // namespace
