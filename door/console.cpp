@@ -318,14 +318,14 @@ void TakeStackedCommand(Door& door, std::string& s) {
   }
 }
 
-std::string InputLine(Door& door) {
+std::string InputLine(Door& door, text::TypedKeys keys) {
   std::string result;
   TakeStackedCommand(door, result);
   if (!result.empty()) {
     PrintText(door, result);
   } else {
     // The caller's terminal rubs out with "\b \b", and the local screen shows what he sees.
-    text::LineEditor editor(text::TypedKeys::kAsciiOthersAsPoint, text::kMaxLine, true);
+    text::LineEditor editor(keys, text::kMaxLine, true);
     for (;;) {
       uint8_t key = WaitKey(door);
       if (key == 127) key = 8;  // what Backspace sends on today's terminals

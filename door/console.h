@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/line_editor.h"
 #include "text/lines.h"
 
 namespace zw::door {
@@ -55,7 +56,8 @@ void SetBackground(Door& door, int background);
 void SetColours(Door& door, int foreground, int background);
 void MoveCursor(Door& door, int column, int row);
 uint8_t WaitKey(Door& door);
-std::string InputLine(Door& door);
+// keys: what the typed keys become (an answer keeps accented letters).
+std::string InputLine(Door& door, text::TypedKeys keys = text::TypedKeys::kAsciiOthersAsPoint);
 bool KeyWaiting(Door& door);
 void SendRemote(Door& door, std::string_view text);
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "text/accents.h"
+
 namespace zw::formats {
 namespace {
 
@@ -25,22 +27,6 @@ constexpr char32_t kWin1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
-
-// Base letters of U+00C0 to U+017F; '~' where the plain form is longer or
-// not a letter (see PlainForm).
-constexpr std::string_view kLatinBase =
-    "AAAAAA~CEEEEIIII"
-    "DNOOOOO~OUUUUY~~"
-    "aaaaaa~ceeeeiiii"
-    "dnooooo~ouuuuy~y"
-    "AaAaAaCcCcCcCcDd"
-    "DdEeEeEeEeEeGgGg"
-    "GgGgHhHhIiIiIiIi"
-    "Ii~~JjKkkLlLlLlL"
-    "lLlNnNnNnnNnOoOo"
-    "Oo~~RrRrRrSsSsSs"
-    "SsTtTtTtUuUuUuUu"
-    "UuUuWwYyYZzZzZzs";
 
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kJoiner = 0x200D;
@@ -133,9 +119,9 @@ std::string_view PlainForm(char32_t c) {
     case 0xFB04: return "ffl";
     default: break;
   }
-  if (InRange(c, 0x00C0, 0x017F)) {
-    const char* base = &kLatinBase[c - 0x00C0];
-    if (*base != '~') return std::string_view(base, 1);
+  if (char base = text::LatinBaseLetter(c)) {
+    static const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    return std::string_view(kLetters).substr(kLetters.find(base), 1);
   }
   if (InRange(c, 0xFF01, 0xFF5E)) {  // full-width forms of ASCII
     static constexpr std::string_view kAscii =

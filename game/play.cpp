@@ -188,7 +188,7 @@ void EnterAnswer(Game& game, PlayState& s) {
   }
   door::PrintText(d, "Your answer: ");
   door::MoveCursor(d, 63, 19);
-  const std::string typed = door::InputLine(d);
+  const std::string typed = door::InputLine(d, text::TypedKeys::kAsciiAccentsOthersAsPoint);
   switch (ScoreAnswer(s.Current.Puzzle, word, s.Mode, typed, game.Settings.CountAllGuesses, player).Verdict) {
     case Verdict::Empty: ClearFrom63(game, 18); break;
     case Verdict::Wrong:

@@ -1,5 +1,6 @@
 #include "game/scoring.h"
 
+#include "text/accents.h"
 #include "text/case.h"
 #include "text/number.h"
 
@@ -35,7 +36,14 @@ Refusal RefuseAnswer(std::string_view author, std::string_view callerName, const
 
 Verdict JudgeAnswer(std::string_view typed, std::string_view answer) {
   if (typed.empty()) return Verdict::Empty;
-  return text::UpperCase(typed) == answer ? Verdict::Right : Verdict::Wrong;
+  // A stored answer in small letters still never matches, as ever; only
+  // its accented letters are taken in capitals.
+  std::string stored(answer);
+  for (char& c : stored) {
+    auto b = static_cast<uint8_t>(c);
+    if (text::HasAccent(b)) c = static_cast<char>(text::UpperCase(text::BaseLetter(b)));
+  }
+  return text::UpperCase(text::BaseLetters(typed)) == stored ? Verdict::Right : Verdict::Wrong;
 }
 
 void CountAnswer(PlayerRecord& player, Verdict verdict, size_t length, bool countAllGuesses) {

@@ -23,7 +23,9 @@ Refusal RefuseAnswer(std::string_view author, std::string_view callerName, const
                      int16_t guessesLeft);
 
 enum class Verdict { Empty, Wrong, Right };
-// What was typed, upper-cased, against the answer byte for byte, blanks and length included.
+// What was typed, upper-cased, against the answer byte for byte, blanks and
+// length included; a letter with a diacritic counts as its base letter,
+// typed or stored (Ã© as E).
 Verdict JudgeAnswer(std::string_view typed, std::string_view answer);
 
 // A right answer earns its length and, with COUNTALL, uses a guess; a wrong

@@ -92,6 +92,28 @@ TEST(Scoring, AnAnswerAndWhatItEarnsAndCosts) {
   }
 }
 
+TEST(Scoring, AccentsAreForgivenTypedOrStored) {
+  struct Case {
+    const char* Typed;
+    const char* Answer;
+    Verdict Expected;
+  };
+  const Case cases[] = {
+      {"caf\x82", "CAFE", Verdict::Right},     // \xe9 typed
+      {"CAF\x90", "CAFE", Verdict::Right},     // \xc9 typed
+      {"cafe", "CAF\x90", Verdict::Right},     // stored with \xc9
+      {"caf\x82", "CAF\x82", Verdict::Right},  // stored with \xe9, which counts as a capital
+      {"na\x8bve", "NAIVE", Verdict::Right},   // \xef
+      {"\xa4"
+       "and\x9a",
+       "NANDU", Verdict::Right},            // \xf1 and \xdc
+      {"cafe", "cafe", Verdict::Wrong},     // small letters stored never match, as ever
+      {"caf\x91", "CAFE", Verdict::Wrong},  // \xe6 is no e
+      {"cafe.", "CAFE", Verdict::Wrong},
+  };
+  for (const Case& c : cases) EXPECT_EQ(JudgeAnswer(c.Typed, c.Answer), c.Expected) << c.Typed << " " << c.Answer;
+}
+
 TEST(Scoring, ACrossingWordEarnsItsLengthDivThree) {
   // LEMON along row 7 fills the last open cells of a three-letter down word
   // (column 1) and a seven-letter one (column 5); the down word at column 3

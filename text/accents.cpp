@@ -8,7 +8,29 @@ namespace {
 constexpr std::string_view kBase = "CueaaaaceeeiiiAAE..ooouuyOU.....aiounN";
 constexpr uint8_t kFirst = 128;
 
+// U+00C0 to U+017F; '~' where the plain form is longer or no letter.
+constexpr std::string_view kLatinBase =
+    "AAAAAA~CEEEEIIII"
+    "DNOOOOO~OUUUUY~~"
+    "aaaaaa~ceeeeiiii"
+    "dnooooo~ouuuuy~y"
+    "AaAaAaCcCcCcCcDd"
+    "DdEeEeEeEeEeGgGg"
+    "GgGgHhHhIiIiIiIi"
+    "Ii~~JjKkkLlLlLlL"
+    "lLlNnNnNnnNnOoOo"
+    "Oo~~RrRrRrSsSsSs"
+    "SsTtTtTtUuUuUuUu"
+    "UuUuWwYyYZzZzZzs";
+constexpr char32_t kLatinFirst = 0x00C0;
+
 }  // namespace
+
+char LatinBaseLetter(char32_t codepoint) {
+  if (codepoint < kLatinFirst || codepoint - kLatinFirst >= kLatinBase.size()) return 0;
+  char base = kLatinBase[codepoint - kLatinFirst];
+  return base == '~' ? '\0' : base;
+}
 
 bool HasAccent(uint8_t byte) {
   return byte >= kFirst && static_cast<size_t>(byte - kFirst) < kBase.size() && kBase[byte - kFirst] != '.';

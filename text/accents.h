@@ -14,4 +14,9 @@ bool HasAccent(uint8_t byte);
 uint8_t BaseLetter(uint8_t byte);
 std::string BaseLetters(std::string_view text);
 
+// The base letter of a Unicode letter of Latin-1 or Latin Extended-A with a
+// diacritic (U+00C0 to U+017F: Ã© as e, Ä as C); 0 for any other
+// character, and for one whose plain form is no single letter (Ã, Ã).
+char LatinBaseLetter(char32_t codepoint);
+
 }  // namespace zw::text

@@ -43,5 +43,18 @@ TEST(Accents, LettersWithDiacriticsAreTheirBaseLetterInTheSameCase) {
   EXPECT_EQ(BaseLetters("caf\x82 \x90T\x90 a\xA4o"), "cafe ETE ano");
 }
 
+TEST(Accents, UnicodeLatinLettersHaveTheirBaseLetter) {
+  struct Case {
+    char32_t Codepoint;
+    char Base;
+  };
+  const Case cases[] = {
+      {0x00E9, 'e'}, {0x00C9, 'E'}, {0x010D, 'c'}, {0x010C, 'C'}, {0x0151, 'o'}, {0x0142, 'l'}, {0x017E, 'z'},
+      {0x00C0, 'A'}, {0x017F, 's'},  // the first and the last of the table
+      {0x00C6, 0},   {0x00DF, 0},   {0x00D7, 0},   {'e', 0},      {0x0180, 0},   {0x00BF, 0},   {0x20AC, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LatinBaseLetter(c.Codepoint), c.Base) << static_cast<int>(c.Codepoint);
+}
+
 }  // namespace
 }  // namespace zw::text

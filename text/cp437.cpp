@@ -1,5 +1,7 @@
 #include "text/cp437.h"
 
+#include "text/accents.h"
+
 #include <array>
 #include <unordered_map>
 
@@ -82,7 +84,11 @@ void Utf8ToCp437::Feed(uint8_t byte, std::string& out) {
       Codepoint_ = (Codepoint_ << 6) | (byte & 0x3F);
       if (--Need_ == 0 && Codepoint_ >= Least_) {
         auto cp = UnicodeToCp437(Codepoint_);
-        if (cp && *cp >= 0x80) out += static_cast<char>(*cp);
+        if (cp && *cp >= 0x80) {
+          out += static_cast<char>(*cp);
+        } else if (char base = LatinBaseLetter(Codepoint_); !cp && base) {
+          out += base;
+        }
       }
       return;
     }

@@ -21,6 +21,8 @@ TEST(Utf8ToCp437Test, TakesCharactersBackToTheirByte) {
       {"\u00a0", "\xff"},
       {"\x1b[A\r\x7f", "\x1b[A\r\x7f"},  // ASCII, controls included, as it is
       {"a\u20acb", "ab"},                // no euro sign in CP437
+      {"\u010d\u0151\u0141", "coL"},     // letters CP437 lacks come as their base letters
+      {"\u0152\u0133", ""},              // but not ligatures
       {"\u2190\u263a\u2302", ""},        // glyphs of control bytes (ESC, ^A, DEL) are no keys
       {"\xf0\x9f\x98\x80!", "!"},        // outside the BMP
       {"\xc0\x80\xe0\x81\x82x", "x"},    // overlong forms

@@ -1,5 +1,7 @@
 #include "text/line_editor.h"
 
+#include "text/accents.h"
+
 namespace zw::text {
 namespace {
 
@@ -11,6 +13,8 @@ char Typed(TypedKeys keys, uint8_t key) {
     case TypedKeys::kFromSpace: return key >= 32 ? static_cast<char>(key) : '\0';
     case TypedKeys::kFromSpaceButDel: return key >= 32 && key != kDel ? static_cast<char>(key) : '\0';
     case TypedKeys::kAsciiOthersAsPoint: return key == kTab || (key >= 32 && key <= 126) ? static_cast<char>(key) : '.';
+    case TypedKeys::kAsciiAccentsOthersAsPoint:
+      return key == kTab || (key >= 32 && key <= 126) || HasAccent(key) ? static_cast<char>(key) : '.';
   }
   return 0;
 }

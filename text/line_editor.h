@@ -12,9 +12,10 @@ namespace zw::text {
 
 // Which keys are typed into the line, apart from Enter (13) and Backspace (8).
 enum class TypedKeys {
-  kFromSpace,           // 32 and up; other control codes are ignored
-  kFromSpaceButDel,     // the same without DEL (127)
-  kAsciiOthersAsPoint,  // tab and 32-126 as they are, every other code as "."
+  kFromSpace,                  // 32 and up; other control codes are ignored
+  kFromSpaceButDel,            // the same without DEL (127)
+  kAsciiOthersAsPoint,         // tab and 32-126 as they are, every other code as "."
+  kAsciiAccentsOthersAsPoint,  // the same, and code page 437's letters with diacritics as they are
 };
 
 struct Echo {

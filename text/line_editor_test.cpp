@@ -35,6 +35,9 @@ TEST(LineEditor, WhichKeysAreTyped) {
       {TypedKeys::kFromSpace, keys + "\r", "ac\x7f\x82", "ab<c\x7f\x82|"},
       {TypedKeys::kFromSpaceButDel, keys + "\r", "ac\x82", "ab<c\x82|"},
       {TypedKeys::kAsciiOthersAsPoint, keys + "\r", "ac\t....", "ab<c\t....|"},
+      {TypedKeys::kAsciiAccentsOthersAsPoint, keys + "\r", "ac\t..\x82.", "ab<c\t..\x82.|"},
+      {TypedKeys::kAsciiAccentsOthersAsPoint, "\xa4\x91\xa5\xdb", "\xa4.\xa5.",
+       "\xa4.\xa5."},  // \xf1 and \xd1 but not \xe6
       {TypedKeys::kFromSpace, nul + "x", "x", "x"},
       {TypedKeys::kAsciiOthersAsPoint, nul + "x", ".x", ".x"},
       // Backspace on an empty line rubs nothing out.

@@ -1,7 +1,9 @@
 """CHARSET UTF8 on a telnet socket: the main menu and the play screen, read
 by a UTF-8 terminal, show the same cells (characters and colours) as the
 CP437 stream read by a CP437 terminal; a UTF-8 letter the caller types is
-one CP437 letter, and a character CP437 does not have is dropped; a ZMODEM
+one CP437 letter, echoed as itself at the answer prompt, a letter CP437 does
+not have is its base letter and another character is dropped; an answer
+typed with accents counts as its base letters on either line; a ZMODEM
 download in UTF-8 mode arrives byte for byte, and the screens after it are
 UTF-8 again. /E sets the charset for the call."""
 import os
@@ -38,19 +40,20 @@ def call(charset, switch=False):
     c.send("2")
     c.wait_for("Clue = Sizzles")
     guesses = int(c.row(15)[62:].split(":")[1])
-    # An accented letter: two bytes in UTF-8, one key (shown as a point)
+    # An accented letter: two bytes in UTF-8, one key, echoed as itself; BACEN is wrong
     c.send("e")
     c.wait_for("Your answer:")
     c.send(b"bac\x82n" if charset == "cp437" else "bacén")
-    c.wait_for("bac.n")
+    c.wait_for("bacén")
     echoed = c.row(19)[62:].rstrip()
     c.send("\r")
     c.wait_for("That is incorrect.")
-    # A character CP437 does not have is dropped: BACON is right.
     c.wait_for("Guesses left: %3d" % (guesses - 1))
+    # Accents forgiven: BÄÇÖN is BACON; in UTF-8 a euro sign is dropped and
+    # a letter CP437 lacks (č) is its base letter.
     c.send("e")
     c.wait_for("Your answer:")
-    c.send("ba€con\r" if charset == "utf-8" else "bacon\r")
+    c.send("ba€čön\r" if charset == "utf-8" else b"b\x84\x87\x94n\r")
     c.wait_for("Correct!")
     c.wait_for("Guesses left: %3d" % (guesses - 2))
     c.pump(1.0)  # "Correct!" goes again
@@ -83,7 +86,7 @@ def main():
             check(b"\xe2\x95\x94" in c.raw and b"\xc9" not in c.raw, "the frame went as UTF-8")
             check(menu == cp_menu, "main menu, UTF-8 against CP437:\n%s\n%s" % (menu, cp_menu))
             check(play == cp_play, "play screen, UTF-8 against CP437:\n%s\n%s" % (play, cp_play))
-            check(echo == cp_echo == "bac.n", "echoed %r and %r" % (echo, cp_echo))
+            check(echo == cp_echo == "bacén", "echoed %r and %r" % (echo, cp_echo))
             if switch:
                 continue
             got = download(c, p)
