@@ -147,8 +147,31 @@ std::optional<unsigned char> Windows1252Byte(char32_t c) {
   return std::nullopt;
 }
 
+// Characters code page 437 shows under another code point: a compatibility
+// or canonical equivalent of one of its own (the ohm sign is its omega), or
+// the Greek letter its glyph stands for beside the Latin one.
+std::optional<unsigned char> Cp437Compatible(char32_t c) {
+  switch (c) {
+    case 0x2126: return 0xEA;  // OHM SIGN: omega
+    case 0x212B: return 0x8F;  // ANGSTROM SIGN: A with ring above
+    case 0x212A: return 'K';   // KELVIN SIGN
+    case 0x03BC: return 0xE6;  // GREEK SMALL LETTER MU: micro sign
+    case 0x03B2: return 0xE1;  // GREEK SMALL LETTER BETA: the sharp s glyph
+    case 0x2211: return 0xE4;  // N-ARY SUMMATION: sigma
+    case 0x220A:
+    case 0x2208: return 0xEE;  // ELEMENT OF: epsilon
+    case 0x2205: return 0xED;  // EMPTY SET: phi
+    default: return std::nullopt;
+  }
+}
+
+std::optional<unsigned char> Cp437ByteOrCompatible(char32_t c) {
+  if (auto b = Cp437Byte(c)) return b;
+  return Cp437Compatible(c);
+}
+
 template <typename Lookup>
-std::string ToSingleByte(std::string_view utf8, Lookup lookup) {
+std::string ToSingleByte(std::string_view utf8, Lookup lookup, size_t* lost = nullptr) {
   std::string out;
   bool blank = false;   // a blank is owed before the next character
   bool joined = false;  // the next symbol belongs to the one before (emoji sequences)
@@ -172,6 +195,7 @@ std::string ToSingleByte(std::string_view utf8, Lookup lookup) {
       piece = plain;
     } else if (!joined) {
       piece = "?";
+      if (lost) ++*lost;
     }
     joined = false;
     if (piece.empty()) continue;
@@ -269,7 +293,9 @@ std::string GuessToUtf8(std::string_view bytes) {
   return IsUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
 }
 
-std::string ToDoorText(std::string_view utf8) { return ToSingleByte(utf8, Cp437Byte); }
+std::string ToDoorText(std::string_view utf8) { return ToSingleByte(utf8, Cp437ByteOrCompatible); }
+
+std::string ToDoorText(std::string_view utf8, size_t& lost) { return ToSingleByte(utf8, Cp437ByteOrCompatible, &lost); }
 
 std::string ToWindows1252(std::string_view utf8) { return ToSingleByte(utf8, Windows1252Byte); }
 

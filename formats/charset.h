@@ -14,11 +14,14 @@ std::string Windows1252ToUtf8(std::string_view bytes);
 // Valid UTF-8 is taken as it is, anything else as Windows-1252.
 std::string GuessToUtf8(std::string_view bytes);
 
-// For the door: every character code page 437 has, else a close plain form
-// (straight quotes, "-" for dashes, a base letter for an accented one), else
-// "?". Never a byte below 32, 127 or 255, so nothing a terminal acts on;
-// runs of blanks and line ends become one blank, trimmed at both ends.
+// For the door: every character code page 437 has, or has as a compatible
+// form (the ohm sign as its omega), else a close plain form (straight
+// quotes, "-" for dashes, a base letter for an accented one), else "?".
+// Never a byte below 32, 127 or 255, so nothing a terminal acts on; runs of
+// blanks and line ends become one blank, trimmed at both ends.
 std::string ToDoorText(std::string_view utf8);
+// The same, adding to lost the characters that became "?".
+std::string ToDoorText(std::string_view utf8, size_t& lost);
 std::string Cp437ToUtf8(std::string_view cp437);
 // For .puz strings before version 2.0: the same rules with Windows-1252.
 std::string ToWindows1252(std::string_view utf8);

@@ -29,8 +29,30 @@ TEST(DoorText, MapsToCodePage437OrAClosePlainForm) {
       {"bad \xff byte", "bad ? byte"},
       {"\x1b[2Jclear\x07", "[2Jclear"},
       {"del\x7f and csi \xc2\2336n", "del and csi 6n"},
+      // compatible forms of its own characters
+      {"10 \u2126, \u212b, \u212a", "10 \xea, \x8f, K"},
+      {"\u03bcm, \u03b2, \u2211, x \u2208 \u2205", "\xe6m, \xe1, \xe4, x \xee \xed"},
   };
   for (const Case& c : cases) EXPECT_EQ(ToDoorText(c.Utf8), c.Cp437) << c.Utf8;
+}
+
+TEST(DoorText, CountsTheCharactersLostToQuestionMarks) {
+  struct Case {
+    const char* Utf8;
+    size_t Lost;
+  } cases[] = {
+      {"plain, caf\u00e9, \u2126", 0},
+      {"fire \xf0\x9f\x94\xa5\xf0\x9f\x94\xa5", 2},
+      {"a ? in the text", 0},  // a question mark given is no loss
+      {"\xe4\xb8\x80\xe4\xba\x8c\xe4\xb8\x89 (3)", 3},
+      {"emoji \xf0\x9f\x92\x86\xf0\x9f\x8f\xbb\xe2\x80\x8d\xe2\x99\x82\xef\xb8\x8f end", 1},  // one joined symbol
+  };
+  for (const Case& c : cases) {
+    size_t lost = 0;
+    std::string text = ToDoorText(c.Utf8, lost);
+    EXPECT_EQ(lost, c.Lost) << c.Utf8;
+    EXPECT_EQ(text, ToDoorText(c.Utf8)) << c.Utf8;
+  }
 }
 
 TEST(DoorText, NeverABytePastTheGlyphsATerminalShows) {

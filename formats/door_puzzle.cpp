@@ -14,9 +14,18 @@ std::string ClueName(int number, Direction direction) {
   return std::to_string(number) + " " + std::string(DirectionName(direction));
 }
 
+// "The title loses 2 characters to "?"", so the sysop knows what a caller will see.
+void CountLost(size_t lost, const std::string& what, std::vector<std::string>& warnings) {
+  if (lost == 0) return;
+  warnings.push_back(what + " loses " + std::to_string(lost) + (lost == 1 ? " character" : " characters") +
+                     " to \"?\"");
+}
+
 // Title and author: the door keeps 80 characters of each.
 std::string DoorLine(std::string_view utf8, std::string_view what, std::vector<std::string>& warnings) {
-  std::string text = ToDoorText(utf8);
+  size_t lost = 0;
+  std::string text = ToDoorText(utf8, lost);
+  CountLost(lost, "The " + std::string(what), warnings);
   if (text.size() > kTitleLength) {
     text = CutAtWord(text, kTitleLength);
     warnings.push_back("The " + std::string(what) + " is cut to " + std::to_string(kTitleLength) + " characters");
@@ -105,8 +114,10 @@ Outcome<puzzle::Puzzle> ToDoorPuzzle(const Crossword& crossword) {
                                     SquareName(slot.Column, slot.Row) + ")");
     }
     std::string name = ClueName(clueOf[i]->Number != 0 ? clueOf[i]->Number : slot.Number, slot.Direction);
-    std::string clue = ToDoorText(clueOf[i]->Text);
+    size_t lost = 0;
+    std::string clue = ToDoorText(clueOf[i]->Text, lost);
     if (clue.empty()) return Refuse<puzzle::Puzzle>("The clue for " + name + " is empty");
+    CountLost(lost, "Clue " + name, out.Warnings);
     if (clue.size() > puzzle::kClueLength) {
       clue = CutAtWord(clue, puzzle::kClueLength);
       out.Warnings.push_back("Clue " + name + " is cut to " + std::to_string(puzzle::kClueLength) + " characters");
@@ -215,6 +226,40 @@ Outcome<Crossword> FromDoorPuzzle(const puzzle::Puzzle& door) {
   }
   if (matched != words) return Refuse<Crossword>("Some of the puzzle's words overlap, which other formats cannot hold");
   return out;
+}
+
+std::string WhyNoDoorPuzzle(std::string_view bytes) {
+  text::TextLines lines(bytes);
+  puzzle::PuzzleParser parser(lines);
+  const puzzle::Header& h = parser.header();
+  auto size = [](int line, int value, const char* what) {
+    return "line " + std::to_string(line) + " gives " + std::to_string(value) + " " + what +
+           "; a door puzzle has 1 to 20";
+  };
+  if (h.Columns < 1 || h.Columns > puzzle::kMaxGrid) return size(puzzle::kColumnsLine, h.Columns, "columns");
+  if (h.Rows < 1 || h.Rows > puzzle::kMaxGrid) return size(puzzle::kRowsLine, h.Rows, "rows");
+  puzzle::LetterMap letters;
+  while (std::optional<puzzle::Entry> e = parser.Next()) {
+    const puzzle::Position& p = e->Position;
+    const std::string at = "line " + std::to_string(e->Line) + ": ";
+    const std::string word = "the word at " + SquareName(p.Column, p.Row);
+    if (p.Column < 1 || p.Row < 1 || p.Answer.empty()) return at + "no \"column,row answer\" where a word belongs";
+    if (p.Column > h.Columns || p.Row > h.Rows) {
+      return at + word + " starts outside the " + std::to_string(h.Columns) + " by " + std::to_string(h.Rows) + " grid";
+    }
+    if (!puzzle::FitsGrid(p, e->Direction)) return at + word + " runs past the grid";
+    if (e->Clue.empty()) return "line " + std::to_string(e->Line + 1) + ": " + word + " has no clue";
+    if (e->Status == puzzle::Status::Bad) {
+      return "line " + std::to_string(e->statusLine()) + ": the line after a clue is neither empty nor \"*\"";
+    }
+    if (!letters.Fits(p, e->Direction)) {
+      return at + word +
+             (e->Direction == puzzle::Direction::Across ? " shares a square with an across word before it"
+                                                        : " crosses a word before it on another letter");
+    }
+    letters.Lay(p, e->Direction);
+  }
+  return {};
 }
 
 Outcome<puzzle::Puzzle> ReadDoorPuzzle(std::string_view bytes) {

@@ -29,6 +29,10 @@ Outcome<Crossword> FromDoorPuzzle(const puzzle::Puzzle& puzzle);
 
 // The door's own format, with the game's reader and its messages.
 Outcome<puzzle::Puzzle> ReadDoorPuzzle(std::string_view bytes);
+// Why the game's reader refuses the bytes, in a sysop's words with the line
+// ("line 6: no "column,row answer" where a word belongs"); empty when no
+// line is to blame.
+std::string WhyNoDoorPuzzle(std::string_view bytes);
 std::string WriteDoorPuzzle(const puzzle::Puzzle& puzzle);
 
 // Cut at the last blank that keeps it within limit (at limit when there is

@@ -52,6 +52,40 @@ TEST(DoorPuzzle, LongTextIsCutAtAWordWithAWarningNamingIt) {
   EXPECT_EQ(CutAtWord("short", 8), "short");
 }
 
+TEST(DoorPuzzle, TextLostToQuestionMarksIsCountedInAWarning) {
+  Crossword cw = MakeCrossword(kRows, {"Pet \xf0\x9f\x90\x88", "Taxi", "Drag \xe5\xbc\x95\xe3\x81\x8f", "Ship's front"},
+                               "\xe2\x98\x83 Snow \xe2\x98\x83", "\u2126 Ohm");
+  Outcome<puzzle::Puzzle> door = ToDoorPuzzle(cw);
+  ASSERT_TRUE(door.ok()) << door.Refusal;
+  EXPECT_EQ(door.Value.Title, "? Snow ?");
+  EXPECT_EQ(door.Value.Author, "\xea Ohm");  // the ohm sign is code page 437's omega: nothing lost
+  EXPECT_EQ(door.Warnings, (std::vector<std::string>{"Clue 1 Across loses 1 character to \"?\"",
+                                                     "Clue 2 Down loses 2 characters to \"?\"",
+                                                     "The title loses 2 characters to \"?\""}));
+}
+
+TEST(DoorPuzzle, WhyAFileIsNoDoorPuzzleWithItsLine) {
+  const std::string good = WriteDoorPuzzle(ToDoorPuzzle(MakeCrossword(kRows)).Value);
+  auto with = [&good](const std::string& from, const std::string& to) { return testing::Replaced(good, from, to); };
+  struct Case {
+    std::string Bytes;
+    const char* Why;
+  } cases[] = {
+      {good, ""},
+      {"shopping: eggs, milk\n", "line 2 gives 0 columns; a door puzzle has 1 to 20"},
+      {with("\r\n3\r\n3\r\n", "\r\n3\r\n21\r\n"), "line 3 gives 21 rows; a door puzzle has 1 to 20"},
+      {with("1,1 CAT", "1,1CAT"), "line 6: no \"column,row answer\" where a word belongs"},
+      {with("1,3 BOW", "1,4 BOW"), "line 9: the word at 1,4 starts outside the 3 by 3 grid"},
+      {with("1,3 BOW", "19,3 BOW").replace(good.find("\r\n3\r\n"), 5, "\r\n20\r\n"),
+       "line 9: the word at 19,3 runs past the grid"},
+      {with("Clue 1 Across", ""), "line 7: the word at 1,1 has no clue"},
+      {with("Clue 1 Across\r\n\r\n", "Clue 1 Across\r\nx\r\n"),
+       "line 8: the line after a clue is neither empty nor \"*\""},
+      {with("1,1 CAB", "1,1 DAB"), "line 13: the word at 1,1 crosses a word before it on another letter"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WhyNoDoorPuzzle(c.Bytes), c.Why) << c.Bytes;
+}
+
 TEST(DoorPuzzle, ACluelessWordIsRefused) {
   struct Case {
     std::vector<std::string> Clues;

@@ -45,6 +45,7 @@ struct Accepted {
   int Columns, Rows;
   size_t Across, Down;
   std::vector<Word> Some;
+  std::vector<std::string> Warnings = {};  // what the sysop is told was lost
 };
 
 const puzzle::PuzzleWord* Find(const puzzle::Puzzle& p, const Word& w) {
@@ -81,7 +82,10 @@ TEST(Published, EveryFileIsImportedAndReadsBackThroughTheGamesReader) {
        3,
        3,
        3,
-       {{true, 1, 3, "LIT", "???"}, {false, 2, 1, "PHI", "\xed"}}},
+       {{true, 1, 3, "LIT", "???"}, {false, 2, 1, "PHI", "\xed"}},
+       {"Clue 1 Across loses 1 character to \"?\"", "Clue 1 Down loses 1 character to \"?\"",
+        "Clue 3 Down loses 1 character to \"?\"", "Clue 5 Across loses 3 characters to \"?\"",
+        "The title loses 1 character to \"?\""}},
       {"word-square.ipuz",
        Format::Ipuz,
        "Word Square",
@@ -110,7 +114,8 @@ TEST(Published, EveryFileIsImportedAndReadsBackThroughTheGamesReader) {
        7,
        7,
        7,
-       {{true, 3, 6, "DANTE", "Writer of the Divina Commedia"}, {false, 1, 1, "HAHA", "Alternative to ?"}}},
+       {{true, 3, 6, "DANTE", "Writer of the Divina Commedia"}, {false, 1, 1, "HAHA", "Alternative to ?"}},
+       {"Clue 1 Down loses 1 character to \"?\""}},
       {"text_format_v1.txt",
        Format::AcrossText,
        "Politics: Who, what, where and why",
@@ -127,7 +132,7 @@ TEST(Published, EveryFileIsImportedAndReadsBackThroughTheGamesReader) {
     EXPECT_EQ(DetectFormat(bytes), f.Format);
     Outcome<puzzle::Puzzle> imported = Import(bytes);
     ASSERT_TRUE(imported.ok()) << imported.Refusal;
-    EXPECT_TRUE(imported.Warnings.empty()) << imported.Warnings[0];
+    EXPECT_EQ(imported.Warnings, f.Warnings);
     const puzzle::Puzzle& p = imported.Value;
     EXPECT_EQ(p.Title, f.Title);
     EXPECT_EQ(p.Author, f.Author);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/door_puzzle.h"
 #include "formats/formats.h"
 #include "maker/build.h"
 #include "maker/command_line.h"
@@ -78,9 +79,14 @@ std::string Summary(const puzzle::Puzzle& p) {
          std::to_string(p.Across.count() + p.Down.count()) + " words";
 }
 
+// A file no reader takes says which were tried, in the sysop's words rather
+// than the caller's "Error loading Puzzle".
 std::string Refusal(std::string_view bytes, const std::string& why) {
   if (formats::DetectFormat(bytes) != formats::Format::Door) return why;
-  return "read as a door puzzle, since no other format fits: " + why;
+  std::string line = formats::WhyNoDoorPuzzle(bytes);
+  return "no crossword format fits: it is no Across Lite .puz, Across Lite text, ipuz or JPZ file, nor a door "
+         "puzzle (" +
+         (line.empty() ? why : line) + ")";
 }
 
 void AddWarnings(CommandOutput& out, const std::string& file, const std::vector<std::string>& warnings) {

@@ -76,8 +76,8 @@ TEST(Import, EachGoodFileGetsANewNameAndTheBadOnesSayWhy) {
   EXPECT_EQ(out.Err, "");
   EXPECT_EQ(out.Out,
             in / "tea.puz" + ": ZWPUZZLE.003, Across Lite .puz, \"Tea[2J Time\", 3 by 3, 3 words\n" + in / "notes.txt" +
-                ": refused: read as a door puzzle, since no other format fits: Error loading Puzzle. Please inform "
-                "sysop\n" +
+                ": refused: no crossword format fits: it is no Across Lite .puz, Across Lite text, ipuz or JPZ file, "
+                "nor a door puzzle (line 2 gives 0 columns; a door puzzle has 1 to 20)\n" +
                 in / "tea.txt" + ": ZWPUZZLE.004, door puzzle, \"Tea.[2J Time\", 3 by 3, 3 words\n" + in / "gone.puz" +
                 ": refused: cannot be read: no file gone.puz (in any case) in " + in.Path + "\n" + in / "huge.ipuz" +
                 ": refused: The file is too large for a crossword (4194305 bytes)\n");
@@ -188,8 +188,8 @@ TEST(Import, ManyFilesKeepTheirOrderAcrossTheGroupsTheyAreStoredIn) {
     args.push_back(name);
     if (bad) {
       expected += name +
-                  ": refused: read as a door puzzle, since no other format fits: Error loading Puzzle. Please "
-                  "inform sysop\n";
+                  ": refused: no crossword format fits: it is no Across Lite .puz, Across Lite text, ipuz or JPZ "
+                  "file, nor a door puzzle (line 2 gives 0 columns; a door puzzle has 1 to 20)\n";
     } else {
       std::string number = std::to_string(++stored);
       expected += name + ": ZWPUZZLE." + std::string(3 - number.size(), '0') + number +

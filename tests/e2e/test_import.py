@@ -13,16 +13,20 @@ import sys
 from zwtest import (FIXTURES, Pty, SOURCE, ZARNASST, check, door_copy, door_sys, parse_puzzle, play_first_words,
                     scratch, set_config, zarnasst)
 
-# Each published file: what the import prints after its name.
+# Each published file: what the import prints after its name, a line or more.
 PUBLISHED = [
     ("alpha-bits.puz", 'ZWPUZZLE.001, Across Lite .puz, "Alpha-Bits", 15 by 15, 88 words'),
     ("example_v2.ipuz", 'ZWPUZZLE.002, ipuz, "High-Tech Mergers", 15 by 15, 78 words'),
-    ("inline-style-sample.jpz", 'ZWPUZZLE.003, JPZ, "NH sample puzzle", 7 by 7, 14 words'),
+    ("inline-style-sample.jpz", ['ZWPUZZLE.003, JPZ, "NH sample puzzle", 7 by 7, 14 words',
+                                 'warning: Clue 1 Down loses 1 character to "?"']),
     ("mini-schroedinger.puz", 'ZWPUZZLE.004, Across Lite .puz, "Mini 240918 Schr\u00f6dinger 1", 4 by 4, 8 words'),
     ("text_format_v1.txt", 'ZWPUZZLE.005, Across Lite text, "Politics: Who, what, where and why", 15 by 15, 78 words'),
     ("text_format_v2_rebus.txt", "refused: Rebus squares cannot be played here: 1,1 and 1,2"),
     ("truncated-strings.puz", "refused: The file is cut short in its clues (35 of 8704 are there)"),
-    ("unicode.puz", 'ZWPUZZLE.006, Across Lite .puz, "?", 3 by 3, 6 words'),
+    ("unicode.puz", ['ZWPUZZLE.006, Across Lite .puz, "?", 3 by 3, 6 words',
+                     'warning: Clue 1 Across loses 1 character to "?"', 'warning: Clue 1 Down loses 1 character to "?"',
+                     'warning: Clue 3 Down loses 1 character to "?"', 'warning: Clue 5 Across loses 3 characters to "?"',
+                     'warning: The title loses 1 character to "?"']),
     ("word-square.ipuz", 'ZWPUZZLE.007, ipuz, "Word Square", 4 by 4, 8 words'),
 ]
 
@@ -38,7 +42,8 @@ def import_published():
     paths = [os.path.join(FIXTURES, name) for name, _ in PUBLISHED]
     code, out, err = zarnasst("import", "--to", door, *paths)
     check(code == 1 and err == "", (code, err))
-    expected = "".join("%s: %s\n" % (path, line) for path, (_, line) in zip(paths, PUBLISHED))
+    expected = "".join("%s: %s\n" % (path, line) for path, (_, lines) in zip(paths, PUBLISHED)
+                       for line in ([lines] if isinstance(lines, str) else lines))
     check(out == expected, out)
     for name, data in before.items():
         check(read(os.path.join(door, name)) == data, name + " changed")
