@@ -8,6 +8,7 @@
 #include "game/highscores.h"
 #include "game/players.h"
 #include "game/settings.h"
+#include "game/shared_files.h"
 #include "game/transfer.h"
 #include "platform/os/node_lock.h"
 
@@ -29,7 +30,8 @@ struct Game {
   PlayerFileState PlayerFile;
   TransferState Transfer;
   // Held while this node reads a shared file and writes it back.
-  platform::NodeLock FilesLock{Door.Machine.Clock, platform::kNodeLockName};
+  platform::NodeLock FilesLock{Door.Machine.Clock, platform::kNodeLockName, platform::NodeLock::Side::Door,
+                               [this](const std::string& holder) { LogLockKept(*this, holder); }};
   HighScoreState HighScores;
 };
 

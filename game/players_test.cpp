@@ -194,9 +194,15 @@ TEST(PlayerRecordFile, TheDaysUploadsOfACallerOnTwoNodesAddUp) {
 
 TEST(PlayerRecordFile, ANodeKeptWaitingAtStartAppendsNothingAndSaysSo) {
   GameFixture f;
+  std::vector<std::string> logged;
+  f.Machine.Log = [&logged](std::string_view text) { logged.emplace_back(text); };
   testing::OtherNodeHoldsLock other;
   f.Type(" ");
   OpenPlayerRecord(f.Game);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0],
+            "zarnword: the door's lock (.zarnword.lock) stayed taken past its 5-second wait, by a process the kernel "
+            "does not name, another node's most likely");
   EXPECT_TRUE(f.AllKeysTaken());
   EXPECT_NE(f.Sent().find("The files are busy on another node: nothing will be saved this call. Hit a key."),
             std::string::npos);

@@ -16,4 +16,13 @@ void TellNothingSaved(Game& game, platform::NodeLock::Result why) {
   door::WaitKey(d);
 }
 
+void LogLockKept(Game& game, const std::string& holder) {
+  auto& log = game.Door.Machine.Log;
+  if (!log) return;
+  const std::string who = holder.empty() ? "by a process the kernel does not name, another node's most likely"
+                                         : "held by " + holder;
+  log(std::string("zarnword: the door's lock (") + platform::kNodeLockName + ") stayed taken past its " +
+      std::to_string(kLockWaitMs / 1000) + "-second wait, " + who);
+}
+
 }  // namespace zw::game
