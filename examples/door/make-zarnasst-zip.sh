@@ -35,8 +35,11 @@ program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 
 page=${ZARNASST_MAN:-}
 if [ -z "$page" ]; then
+  # A package installs the page compressed (zarnasst.1.gz).
   for candidate in "$(dirname "$program")/../share/man/man1/zarnasst.1" \
+                   "$(dirname "$program")/../share/man/man1/zarnasst.1.gz" \
                    "$here/../../../../man/man1/zarnasst.1" \
+                   "$here/../../../../man/man1/zarnasst.1.gz" \
                    "$here/../../man/zarnasst.1"; do
     if [ -f "$candidate" ]; then
       page=$candidate
@@ -49,6 +52,12 @@ command -v zip >/dev/null 2>&1 || fail "zip is not installed (Debian: apt-get in
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zarnasst-zip.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
+case $page in
+  *.gz)
+    gzip -dc "$page" >"$work/zarnasst.1" || fail "cannot read $page"
+    page=$work/zarnasst.1
+    ;;
+esac
 
 cp "$program" "$work/zarnasst"
 chmod 755 "$work/zarnasst"

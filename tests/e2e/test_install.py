@@ -1,11 +1,12 @@
 """The door as a sysop gets it: `cmake --install` into a fresh prefix puts
 the programs, the manual pages, the example door directory and the web page
-in place, and no installed file names /usr/local, the default prefix (the
-unit files name the programs and examples where they are); the
+in place, and no installed file names where the default prefix, /usr/local,
+puts them (the unit files name the programs and examples where they are); the
 pages render without warnings and name every switch and configuration key;
 a copy of the installed door directory runs the installed door for a caller
 on a socket (DOOR32.SYS), from the title to the menu and out with exit code
 0; and its script makes zarnasst.zip from the installed maker."""
+import gzip
 import os
 import re
 import shutil
@@ -44,26 +45,39 @@ def check_layout(prefix):
     return door
 
 
-def check_prefix(prefix):
+def check_prefix(prefix, named=None):
+    """No file under the prefix names /usr/local, and the unit files name the
+    installed programs and examples where the prefix `named` puts them (the
+    prefix itself, or /usr for a package unpacked elsewhere)."""
+    named = named or prefix
     web = os.path.join(prefix, "share", "zarnword", "web")
     for name in ("index.html", "zarnword.js", "zarnword.css"):
         check(os.path.isfile(os.path.join(web, name)), "share/zarnword/web/" + name)
-    check(os.readlink(os.path.join(web, "xterm")) == "/usr/share/nodejs/xterm/lib", "xterm.js as node-xterm has it")
+    xterm = os.path.join(web, "xterm")
+    linked = os.path.normpath(os.path.join(os.path.dirname(xterm), os.readlink(xterm)))
+    root = prefix[:-len(named)] if named != prefix and prefix.endswith(named) else ""
+    if root and linked.startswith(root + "/"):
+        linked = linked[len(root):]
+    check(linked == "/usr/share/nodejs/xterm/lib", "xterm.js where node-xterm has it: %s" % linked)
     for top, _, names in os.walk(prefix):
         for name in names:
             path = os.path.join(top, name)
             if not os.path.islink(path):
                 with open(path, "rb") as f:
-                    check(b"/usr/local" not in f.read(), "%s names /usr/local" % path)
-    docs = os.path.join(prefix, "share", "doc", "zarnword", "examples")
+                    data = f.read()
+                if path.endswith(".gz"):
+                    data = gzip.decompress(data)
+                for default in (b"/usr/local/bin", b"/usr/local/share/zarnword", b"/usr/local/share/doc/zarnword"):
+                    check(named == "/usr/local" or default not in data, "%s names %s" % (path, default.decode()))
+    docs = os.path.join(named, "share", "doc", "zarnword", "examples")
     units = {
         "systemd/zarnword@.service": ["ExecStart=%s/systemd/zarnword-guest" % docs,
-                                      "Environment=ZARNWORD=%s/bin/zarnword" % prefix],
+                                      "Environment=ZARNWORD=%s/bin/zarnword" % named],
         "web/zarnword-web@.service": ["ExecStart=%s/systemd/zarnword-guest" % docs],
-        "web/zarnword-bridge.service": ["ExecStart=/usr/bin/websockify --web %s " % web],
+        "web/zarnword-bridge.service": ["ExecStart=/usr/bin/websockify --web %s/share/zarnword/web " % named],
     }
     for unit, lines in units.items():
-        with open(os.path.join(docs, unit)) as f:
+        with open(os.path.join(prefix, "share", "doc", "zarnword", "examples", unit)) as f:
             text = f.read()
         for line in lines:
             check(line in text, "%s: %r in\n%s" % (unit, line, text))
@@ -126,10 +140,10 @@ def league_names():
     return keys | commands | options
 
 
-def door_call(prefix, door):
+def door_call(bin_dir, door):
     """The installed door, run from a copy of the installed door directory."""
     set_config(door, {"BBSTYPE": "DOOR32"})
-    p, c = socket_caller(door, door32=True, program=os.path.join(prefix, "bin", "zarnword"))
+    p, c = socket_caller(door, door32=True, program=os.path.join(bin_dir, "zarnword"))
     try:
         c.wait_raw(b"\x1b[!")
         c.wait_for("Version 1.40")
@@ -143,9 +157,14 @@ def door_call(prefix, door):
     check(os.path.exists(os.path.join(door, "Zarnhigh.ans")), "the high scores were written in the door directory")
 
 
-def make_zip(prefix, door):
-    env = dict(os.environ, PATH=os.path.join(prefix, "bin") + os.pathsep + os.environ.get("PATH", ""))
+def make_zip(bin_dir, door, zarnasst=None, runner=()):
+    """zarnasst.zip made by the door directory's script from the zarnasst on
+    the PATH (or the one named), and the program in it runs (through
+    `runner` for another processor's)."""
+    env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ.get("PATH", ""))
     env.pop("ZARNASST", None)
+    if zarnasst:
+        env["ZARNASST"] = zarnasst
     done = subprocess.run(["./make-zarnasst-zip.sh"], cwd=door, env=env, capture_output=True)
     check(done.returncode == 0, done.stderr.decode())
     with zipfile.ZipFile(os.path.join(door, "zarnasst.zip")) as z:
@@ -160,7 +179,7 @@ def make_zip(prefix, door):
         z.extractall(unpacked)
     program = os.path.join(unpacked, "zarnasst")
     os.chmod(program, mode & 0o777)
-    done = subprocess.run([program, "a", "b"], capture_output=True)
+    done = subprocess.run(list(runner) + [program, "a", "b"], capture_output=True)
     check(done.returncode == 0 and b"ZARNASST [filename]" in done.stdout, done.stdout)
 
 
@@ -180,8 +199,8 @@ def main():
     league_help(prefix)
     door = os.path.join(tempfile.mkdtemp(prefix="zw-e2e-"), "zarnword")
     shutil.copytree(installed, door)
-    door_call(prefix, door)
-    make_zip(prefix, door)
+    door_call(os.path.join(prefix, "bin"), door)
+    make_zip(os.path.join(prefix, "bin"), door)
     shutil.rmtree(prefix)
 
 

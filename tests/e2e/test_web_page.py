@@ -47,7 +47,8 @@ class GuestPort:
     the connection as standard input and output (socket activation with
     Accept=yes)."""
 
-    def __init__(self, env):
+    def __init__(self, script, env):
+        self.script = script
         self.env = env
         self.listener = socket.socket()
         self.listener.bind(("127.0.0.1", 0))
@@ -62,7 +63,7 @@ class GuestPort:
                 connection, _ = self.listener.accept()
             except OSError:
                 return
-            guest = subprocess.Popen([os.path.join(SOURCE, "examples", "systemd", "zarnword-guest")],
+            guest = subprocess.Popen([self.script],
                                      stdin=connection, stdout=connection, stderr=subprocess.PIPE,
                                      env=dict(self.env, REMOTE_ADDR="127.0.0.1"))
             connection.close()
@@ -75,14 +76,19 @@ class GuestPort:
             guest.wait()
 
 
-def start_bridge(target):
-    """websockify as zarnword-bridge.service runs it; returns (process, port)."""
-    with open(os.path.join(WEB, "zarnword-bridge.service")) as f:
-        check("--heartbeat 30" in f.read(), "the bridge pings its callers")
+def start_bridge(unit, web, named_web, target):
+    """websockify as the unit runs it, serving the page from `web` (the unit
+    names it `named_web`), on a free port of this machine and bridging to
+    `target`; returns (process, port)."""
+    with open(unit) as f:
+        command = next(line[len("ExecStart="):].split() for line in f if line.startswith("ExecStart="))
+    check(command[:3] == ["/usr/bin/websockify", "--web", named_web] and "--heartbeat" in command and
+          command[-2:] == ["127.0.0.1:8023", "127.0.0.1:2324"], command)
     port = free_port()
+    command = [shutil.which("websockify"), "--web", web] + command[3:-2] + ["127.0.0.1:%d" % port,
+                                                                          "127.0.0.1:%d" % target]
     log = open(os.path.join(scratch(), "websockify.log"), "w+")
-    bridge = subprocess.Popen(["websockify", "--web", WEB, "--heartbeat", "30", "127.0.0.1:%d" % port,
-                               "127.0.0.1:%d" % target], stdout=log, stderr=subprocess.STDOUT)
+    bridge = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT)
     end = time.time() + 15
     while True:
         try:
@@ -137,7 +143,7 @@ def wait_text(page, needle, timeout=20):
                     what="%r on the page's screen" % needle)
 
 
-def play(page):
+def play(page, screenshot):
     wait_text(page, "Version 1.40")
     page.type_text(" ")
     wait_text(page, "Choice:")
@@ -163,7 +169,7 @@ def play(page):
         time.sleep(0.1)
     grid = "\n".join(golden[0][:10])
     check("┌" in grid and "┼" not in grid or "┬" in grid, "box characters in the grid")
-    page.screenshot(os.path.join(BUILD, "web-page.png"))
+    page.screenshot(screenshot)
 
     page.click('#keys button[data-key="right"]')
     wait_text(page, "Clue = Bread that has had a warm welcome")
@@ -194,25 +200,28 @@ def hang_up(page, port):
     check("Connection closed" in page.evaluate(SCREEN_TEXT), "the terminal says so too")
 
 
-def main():
+def web_call(web, examples, zarnword, named_web, screenshot):
+    """One call from the page in `web`, set up with the units and the guest
+    script in `examples`, the door being `zarnword`."""
     program = chromium_path()
     check(program, "Chromium is needed (scripts/deps.sh installs Debian's chromium; ZW_CHROMIUM names another)")
     check(shutil.which("websockify"), "websockify is needed (scripts/deps.sh installs it)")
-    check(os.path.isfile(os.path.join(WEB, "xterm", "public", "Terminal.js")),
+    check(os.path.isfile(os.path.join(web, "xterm", "public", "Terminal.js")),
           "xterm.js is needed where node-xterm installs it (scripts/deps.sh installs it)")
 
     door = door_copy({"zarnasst.zip": b"PK\x05\x06" + bytes(18)})
     set_config(door, {"BBSTYPE": "DOORSYS", "TELNET": "NEGOTIATE"})
-    env = unit_environment(os.path.join(WEB, "zarnword-web@.service"))
+    env = unit_environment(os.path.join(examples, "web", "zarnword-web@.service"))
     check(env.get("ZARNWORD_CHARSET") == "UTF8", env)
-    env = dict(os.environ, ZARNWORD_DOOR=door, ZARNWORD=os.path.join(BUILD, "zarnword"), TMPDIR=scratch(),
+    env = dict(os.environ, ZARNWORD_DOOR=door, ZARNWORD=zarnword, TMPDIR=scratch(),
                ZARNWORD_GUEST=env["ZARNWORD_GUEST"], ZARNWORD_CHARSET=env["ZARNWORD_CHARSET"])
-    guests = GuestPort(env)
-    bridge, port = start_bridge(guests.port)
+    guests = GuestPort(os.path.join(examples, "systemd", "zarnword-guest"), env)
+    bridge, port = start_bridge(os.path.join(examples, "web", "zarnword-bridge.service"), web, named_web,
+                                guests.port)
     page = Browser(program)
     try:
         page.navigate("http://127.0.0.1:%d/" % port)
-        play(page)
+        play(page, screenshot)
         download(page)
         hang_up(page, port)
         check(not page.console_errors(), page.console_errors())
@@ -223,6 +232,12 @@ def main():
         guests.close()
     codes = [g.returncode for g in guests.guests]
     check(len(codes) == 1, "one call: %r" % codes)
+    shutil.rmtree(os.path.dirname(door))
+
+
+def main():
+    web_call(WEB, os.path.join(SOURCE, "examples"), os.path.join(BUILD, "zarnword"),
+             named_web="/usr/local/share/zarnword/web", screenshot=os.path.join(BUILD, "web-page.png"))
 
 
 if __name__ == "__main__":
