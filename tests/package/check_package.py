@@ -24,7 +24,7 @@ import test_web_page  # noqa: E402
 from zwtest import check  # noqa: E402
 
 # What runs a program of another processor here, with its C library.
-QEMU = {"arm64": ["qemu-aarch64", "-L", "/usr/aarch64-linux-gnu"]}
+QEMU = {"arm64": ["qemu-aarch64"]}
 
 
 def install(deb):
