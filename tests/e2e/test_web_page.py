@@ -167,8 +167,8 @@ def play(page, screenshot):
                       for k in range(3) for r in range(25) if shown[k][r] != golden[k][r]]
             raise AssertionError("the play screen differs from golden/caller/play.txt:\n" + "\n".join(report))
         time.sleep(0.1)
-    grid = "\n".join(golden[0][:10])
-    check("┌" in grid and "┼" not in grid or "┬" in grid, "box characters in the grid")
+    grid = "".join(page_screen(page)[0][:10])
+    check(all(ch in grid for ch in "┌┬┐│└┴┘─"), "the grid's frame in box characters")
     page.screenshot(screenshot)
 
     page.click('#keys button[data-key="right"]')

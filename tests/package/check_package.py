@@ -47,10 +47,12 @@ def plain_pages(usr):
     pages = tempfile.mkdtemp(prefix="zw-package-man-")
     target = os.path.join(pages, "share", "man", "man1")
     os.makedirs(target)
-    for name in ("zarnword.1", "zarnasst.1"):
-        with gzip.open(os.path.join(usr, "share", "man", "man1", name + ".gz")) as f:
+    source = os.path.join(usr, "share", "man", "man1")
+    for name in os.listdir(source):
+        check(name.endswith(".1.gz"), "a manual page left uncompressed: " + name)
+        with gzip.open(os.path.join(source, name)) as f:
             data = f.read()
-        with open(os.path.join(target, name), "wb") as f:
+        with open(os.path.join(target, name[:-3]), "wb") as f:
             f.write(data)
     return pages
 
