@@ -158,6 +158,9 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
       else InvalidParameter(door, name, lineNumber, line);
     } else if (key == "UPLOADMAXKB") {
       s.UploadMaxBytes = static_cast<uint64_t>(PositiveNumber(door, name, lineNumber, line, c.Value, 1 << 30)) * 1024;
+    } else if (key == "LEAGUE") {
+      if (c.RestUncut.empty()) InvalidParameter(door, name, lineNumber, line);
+      s.LeagueConfig = c.RestUncut;
     }
   }
   file.Close();

@@ -141,11 +141,28 @@ TEST(ReadDoorConfig, ClueNumbers) {
   }
 }
 
+TEST(ReadDoorConfig, League) {
+  struct Case {
+    const char* File;
+    const char* League;
+  } cases[] = {
+      {"", ""},
+      {"LEAGUE /home/bbs/League Dir/league.cfg  \r\n", "/home/bbs/League Dir/league.cfg"},  // case and blanks kept
+      {"league ../league/league.cfg\r\n", "../league/league.cfg"},
+      {"; LEAGUE /x/league.cfg\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    Started s(c.File);
+    ASSERT_EQ(s.Code, -1) << c.File;
+    EXPECT_EQ(s.s().LeagueConfig, c.League) << c.File;
+  }
+}
+
 TEST(ReadDoorConfig, BadValuesEndWithInvalidParameter) {
   for (const char* line :
        {"BBSTYPE door.sys", "STATUS YES", "TELNET maybe", "BBSTYPE", "CHARSET LATIN1", "CHARSET", "TRANSFERIDLE 0",
         "TRANSFERIDLE", "TRANSFERIDLE 86401", "UPLOADMAXKB 1M", "UPLOADMAXKB -5", "UPLOADMAXKB 99999999999",
-        "UPLOADSPERDAY ten", "UPLOADSPERDAY 65536", "NUMBERS ON", "NUMBERS"}) {
+        "UPLOADSPERDAY ten", "UPLOADSPERDAY 65536", "NUMBERS ON", "NUMBERS", "LEAGUE"}) {
     Started s(std::string(line) + "\r\n");
     EXPECT_EQ(s.Code, 0) << line;
     EXPECT_TRUE(s.Shows("ERROR: Invalid parameter")) << line;

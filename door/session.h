@@ -86,6 +86,8 @@ struct DoorSession {
   uint64_t UploadMaxBytes = 0;
   // UPLOADSPERDAY: the puzzles a caller may upload in a day; -1 for no limit
   int UploadsPerDay = -1;
+  // LEAGUE: the league configuration zarnleague wrote for this board; empty: no league
+  std::string LeagueConfig;
   // NUMBERS YES: the play screen numbers the words and goes to one by its number
   bool ClueNumbers = false;
 };

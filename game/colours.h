@@ -70,6 +70,15 @@ inline constexpr int kScoresColumns = kLightCyan;  // the column names and their
 inline constexpr int kScoresTable = kLightGrey;
 inline constexpr int kScoresKeyPrompt = kLightGreen;
 
+// League standings
+inline constexpr int kLeagueBoxText = kWhite;
+inline constexpr int kLeagueBoxFrame = kCyan;
+inline constexpr int kLeagueName = kYellow;
+inline constexpr int kLeagueColumns = kLightCyan;  // the headings of the two tables
+inline constexpr int kLeagueTable = kLightGrey;
+inline constexpr int kLeagueOwnBoard = kLightGreen;  // this board and its players
+inline constexpr int kLeagueKeyPrompt = kLightGreen;
+
 // Player file
 inline constexpr int kPlayerFileError = kLightRed;
 // Another node kept the shared files too long

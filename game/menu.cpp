@@ -1,6 +1,7 @@
 #include "game/menu.h"
 
 #include <string>
+#include <vector>
 
 #include "door/console.h"
 #include "door/display_file.h"
@@ -9,6 +10,7 @@
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/highscores.h"
+#include "game/league.h"
 #include "game/title.h"
 #include "game/transfer.h"
 #include "text/case.h"
@@ -41,8 +43,13 @@ void MainMenu(Game& game) {
       {9, "(U)pload a puzzle", colour::kMenuItem},
       {10, "(D)ownload Puzzle Maker", colour::kMenuItem},
       {11, "(H)elp", colour::kMenuHelpItem},
-      {12, "(Q)uit", colour::kMenuQuitItem},
   };
+  // With a league its standings come before Quit, which moves down a row.
+  const bool league = InLeague(game);
+  std::vector<Item> items(std::begin(kItems), std::end(kItems));
+  if (league) items.push_back({12, "(L)eague standings", colour::kMenuItem});
+  items.push_back({league ? 13 : 12, "(Q)uit", colour::kMenuQuitItem});
+  const std::string_view keys = league ? "DHLPQUV" : "DHPQUV";
   for (;;) {
     ReportActivity(d, "main menu");
     ClearScreen(d);
@@ -50,22 +57,23 @@ void MainMenu(Game& game) {
     MoveCursor(d, 27, 5);
     SetColour(d, colour::kMenuCredit);
     PrintLine(d, "Crosswords shared by every caller");
-    for (const Item& item : kItems) {
+    for (const Item& item : items) {
       MoveCursor(d, 11, item.Row);
       DrawMenuItem(game, item.Text, item.TextColour, colour::kMenuHotKey);
     }
-    MoveCursor(d, 11, 14);
+    MoveCursor(d, 11, league ? 15 : 14);
     SetColour(d, colour::kMenuChoice);
     PrintText(d, "Choice: ");
     uint8_t key;
     do {
       key = text::UpperCase(WaitKey(d));
-    } while (std::string_view("DHPQUV").find(static_cast<char>(key)) == std::string_view::npos);
+    } while (keys.find(static_cast<char>(key)) == std::string_view::npos);
     switch (key) {
       case 'P': ChoosePuzzle(game); break;
       case 'V': ShowHighScores(game); break;
       case 'U': UploadPuzzle(game); break;
       case 'D': DownloadMaker(game); break;
+      case 'L': ShowLeagueStandings(game); break;
       case 'H':
         ReportActivity(d, "reading the help");
         SetColour(d, colour::kPlainText);

@@ -4,6 +4,7 @@
 
 #include "door/console.h"
 #include "game/game.h"
+#include "game/league.h"
 #include "game/shared_files.h"
 #include "platform/os/dosfs.h"
 #include "puzzle/codec.h"
@@ -35,6 +36,9 @@ SaveResult MergeProgress(Game& game, const LoadedPuzzle& visit, std::string_view
   puzzle::ReadResult onDisk = puzzle::ParsePuzzle(lines);
   file.Close();
   if (file.failed() || onDisk.Error != puzzle::PuzzleError::None) return SaveResult::Unreadable;
+  // The words count for the league before they are in the file: a caller
+  // told "Correct!" keeps his word however the write below goes.
+  RecordLeagueWords(game, visit, onDisk.Puzzle, name);
   puzzle::MergeSolvedWords(onDisk.Puzzle, visit.AsRead, visit.Puzzle);
   if (!platform::ReplaceFile(name, puzzle::FormatPuzzle(onDisk.Puzzle))) return SaveResult::WriteFailed;
   if (!puzzle::EveryWordSolved(onDisk.Puzzle)) return SaveResult::Saved;

@@ -1,5 +1,6 @@
 #include "league/credits.h"
 
+#include <cstdio>
 #include <set>
 #include <tuple>
 
@@ -34,6 +35,13 @@ std::optional<int> Small(std::string_view text) {
 }
 
 }  // namespace
+
+std::string TimeText(const platform::DateTime& t) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute,
+                t.Second);
+  return buffer;
+}
 
 std::string FormatCredit(const Credit& c) {
   std::string extension = LeaguePuzzleName(c.Puzzle).substr(9);

@@ -16,6 +16,7 @@
 #include "league/address.h"
 #include "league/packet.h"
 #include "league/state.h"
+#include "platform/os/clock.h"
 #include "puzzle/puzzle.h"
 
 namespace zw::league {
@@ -30,6 +31,9 @@ struct Credit {
   std::string Player;
   std::string When;
 };
+
+// "2026-12-01 20:15:07", as the log and the credits write a time.
+std::string TimeText(const platform::DateTime& t);
 
 std::string FormatCredit(const Credit& credit);
 struct CreditsRead {

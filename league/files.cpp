@@ -29,13 +29,6 @@ uint32_t Fnv1a(std::string_view text) {
 
 }  // namespace
 
-std::string TimeText(const platform::DateTime& t) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", t.Year, t.Month, t.Day, t.Hour, t.Minute,
-                t.Second);
-  return buffer;
-}
-
 std::optional<Board> LoadBoard(std::string_view configPath, Report& report) {
   Board b;
   b.ConfigPath = std::string(configPath);

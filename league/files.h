@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "league/config.h"
+#include "league/credits.h"
 #include "league/keys.h"
 #include "league/state.h"
 #include "platform/os/clock.h"
@@ -26,9 +27,6 @@ struct Report {
     if (Code == 0) Code = code;
   }
 };
-
-// "2026-12-01 20:15:07"
-std::string TimeText(const platform::DateTime& t);
 
 // A league directory as its configuration names it; relative paths in it
 // are taken from the directory.

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "league/hex.h"
+
 namespace zw::league {
 
 using PublicKey = std::array<uint8_t, 32>;
@@ -24,16 +26,5 @@ SigningKey KeyFromSeed(const Seed& seed);
 Signature Sign(const SigningKey& key, std::string_view message);
 bool Verify(const PublicKey& key, std::string_view message, const Signature& signature);
 
-std::string ToHex(const uint8_t* data, size_t size);
-template <size_t N>
-std::string ToHex(const std::array<uint8_t, N>& bytes) {
-  return ToHex(bytes.data(), N);
-}
-// Exactly 2N hexadecimal digits, either case.
-template <size_t N>
-std::optional<std::array<uint8_t, N>> FromHex(std::string_view text);
-
-extern template std::optional<PublicKey> FromHex<32>(std::string_view);
-extern template std::optional<Signature> FromHex<64>(std::string_view);
 
 }  // namespace zw::league

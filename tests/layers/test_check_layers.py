@@ -64,9 +64,10 @@ CASES = [
     ("door/c_test.cpp", '#include "game/game.h"', DOOR),
     ("maker/test_support.h", "#include <stdlib.h>", None),
     ("game/a.cpp", '#include "platform/os/dosfs.h"', None),
-    ("game/b.cpp", '#include "maker/maker.h"', "game may include only door, formats, game, platform/line, platform/nodes, "
-     "platform/os, platform/pc, platform/screen, puzzle, serial, text"),
+    ("game/b.cpp", '#include "maker/maker.h"', "game may include only door, formats, game, league, platform/line, "
+     "platform/nodes, platform/os, platform/pc, platform/screen, puzzle, serial, text"),
     ("game/c.cpp", "#include <string_view>", None),
+    ("game/d.cpp", '#include "league/credits.h"', None),
     ("maker/a.cpp", '#include "door/console.h"',
      "maker may include only formats, maker, platform/os, platform/screen, puzzle, text"),
     ("maker/b.cpp", '#include "platform/line/line.h"',
