@@ -4,23 +4,46 @@
 
 namespace zw::formats {
 
+bool Crossword::Joins(int column, int row, formats::Direction direction) const {
+  const bool across = direction == Direction::Across;
+  const int nextColumn = across ? column + 1 : column, nextRow = across ? row : row + 1;
+  if (!IsLetter(column, row) || !IsLetter(nextColumn, nextRow)) return false;
+  const Square& next = at(nextColumn, nextRow);
+  return across ? !next.BarLeft : !next.BarTop;
+}
+
+bool Crossword::HasBars() const {
+  for (int row = 1; row <= Height; ++row) {
+    for (int column = 1; column <= Width; ++column) {
+      const Square& s = at(column, row);
+      if ((s.BarLeft && IsLetter(column - 1, row) && IsLetter(column, row)) ||
+          (s.BarTop && IsLetter(column, row - 1) && IsLetter(column, row))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 std::vector<Slot> NumberSlots(const Crossword& crossword) {
   std::vector<Slot> slots;
   int number = 0;
   for (int row = 1; row <= crossword.Height; ++row) {
     for (int column = 1; column <= crossword.Width; ++column) {
       if (!crossword.IsLetter(column, row)) continue;
-      bool across = !crossword.IsLetter(column - 1, row) && crossword.IsLetter(column + 1, row);
-      bool down = !crossword.IsLetter(column, row - 1) && crossword.IsLetter(column, row + 1);
+      bool across = !crossword.Joins(column - 1, row, Direction::Across) &&
+                    crossword.Joins(column, row, Direction::Across);
+      bool down = !crossword.Joins(column, row - 1, Direction::Down) && crossword.Joins(column, row, Direction::Down);
       if (!across && !down) continue;
       ++number;
-      auto run = [&](int dc, int dr) {
-        int length = 0;
-        while (crossword.IsLetter(column + dc * length, row + dr * length)) ++length;
+      auto run = [&](Direction direction) {
+        const int dc = direction == Direction::Across ? 1 : 0, dr = 1 - dc;
+        int length = 1;
+        while (crossword.Joins(column + dc * (length - 1), row + dr * (length - 1), direction)) ++length;
         return length;
       };
-      if (across) slots.push_back({number, Direction::Across, column, row, run(1, 0)});
-      if (down) slots.push_back({number, Direction::Down, column, row, run(0, 1)});
+      if (across) slots.push_back({number, Direction::Across, column, row, run(Direction::Across)});
+      if (down) slots.push_back({number, Direction::Down, column, row, run(Direction::Down)});
     }
   }
   return slots;

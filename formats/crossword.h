@@ -17,6 +17,10 @@ struct Square {
   // The letters of a Letter square; several in a rebus square, none when
   // the file gives no solution for it.
   std::string Solution;
+  // A barred grid's bars on the square's left and top edges: the word
+  // across, or down, ends before it.
+  bool BarLeft = false;
+  bool BarTop = false;
 };
 
 struct Clue {
@@ -40,9 +44,13 @@ struct Crossword {
   bool IsLetter(int column, int row) const {
     return column >= 1 && row >= 1 && column <= Width && row <= Height && at(column, row).Kind == Square::Letter;
   }
+  // A letter square whose word goes on into the next square that way: a
+  // letter square too, with no bar between them.
+  bool Joins(int column, int row, formats::Direction direction) const;
+  bool HasBars() const;
 };
 
-// A word of the grid: a run of two or more letter squares.
+// A word of the grid: a run of two or more letter squares that no bar divides.
 struct Slot {
   int Number = 0;
   formats::Direction Direction = formats::Direction::Across;

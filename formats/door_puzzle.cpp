@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/charset.h"
+#include "puzzle/bars.h"
 #include "puzzle/reader.h"
 
 namespace zw::formats {
@@ -194,6 +195,14 @@ Outcome<Crossword> FromDoorPuzzle(const puzzle::Puzzle& door) {
         square.Kind = Square::Letter;
         square.Solution = std::string(1, letter);
       }
+    }
+  }
+
+  const puzzle::Bars bars = puzzle::FindBars(door);
+  for (int row = 1; row <= height; ++row) {
+    for (int column = 1; column <= width; ++column) {
+      if (bars.Right(column, row) && column < width) crossword.at(column + 1, row).BarLeft = true;
+      if (bars.Below(column, row) && row < height) crossword.at(column, row + 1).BarTop = true;
     }
   }
 

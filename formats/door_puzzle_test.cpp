@@ -168,14 +168,21 @@ TEST(DoorPuzzle, OnlyWordsThatAreTheGridsRunsCanBeWrittenOut) {
     std::string Entries;
     const char* Refusal;
   } cases[] = {
-      {"1,1 CAT\r\nPet\r\n\r\n4,1 DOG\r\nHound\r\n\r\n" + down,
-       "The letters at 1,1 Across (CATDOG) are not one of the puzzle's words"},
+      // two down words, one after the other in a column, make one run
+      {"1,1 CAT\r\nPet\r\n\r\n---------------------------------------------------- DOWN\r\n1,1 CA\r\nHalf\r\n\r\n"
+       "1,2 AB\r\nPart\r\n\r\n",
+       "The letters at 1,1 Down (CAB) are not one of the puzzle's words"},
       {"1,1 CA\r\nHalf\r\n\r\n" + down + "1,2 AB\r\nPart\r\n\r\n",
        "Some of the puzzle's words overlap, which other formats cannot hold"},
       {"1,1 CATCHES\r\nGrabs\r\n\r\n" + down, "The word at 1,1 Across runs off the grid"},
       {"1,1 CA-\r\nCold\r\n\r\n" + down, "The answer at 1,1 Across holds something other than a letter or digit"},
   };
   for (const Case& c : cases) EXPECT_EQ(fromText(c.Entries).Refusal, c.Refusal);
+  // Two words that meet in a row are divided by a bar.
+  Outcome<Crossword> barred = fromText("1,1 CAT\r\nPet\r\n\r\n4,1 DOG\r\nHound\r\n\r\n" + down);
+  ASSERT_TRUE(barred.ok()) << barred.Refusal;
+  EXPECT_TRUE(barred.Value.at(4, 1).BarLeft);
+  EXPECT_EQ(barred.Value.Clues.size(), 3u);
   Outcome<Crossword> lone = fromText("1,1 CAT\r\nPet\r\n\r\n" + down + "2,1 A\r\nFirst letter\r\n\r\n");
   ASSERT_TRUE(lone.ok()) << lone.Refusal;
   EXPECT_EQ(lone.Warnings, std::vector<std::string>{"The one-letter word at 2,1 Down is left out with its clue"});

@@ -98,20 +98,37 @@ struct GridCell {
   Square::Type Kind = Square::Letter;
   long long Number = 0;
   bool Known = true;
+  std::string Barred;  // the style's edges with bars: T, R, B, L
 };
+
+// The "barred" of a cell's style: the style itself, or its name in "styles".
+std::string BarredOf(const Json& style, const Json* styles) {
+  const Json* spec = &style;
+  if (style.is_string() && styles && styles->is_object()) {
+    auto named = styles->find(style.get<std::string>());
+    if (named == styles->end()) return {};
+    spec = &*named;
+  }
+  if (!spec->is_object()) return {};
+  auto barred = spec->find("barred");
+  return barred != spec->end() && barred->is_string() ? barred->get<std::string>() : std::string();
+}
 
 struct Markers {
   std::string Block = "#";
   std::string Empty = "0";
 };
 
-GridCell PuzzleCell(const Json& c, const Markers& m) {
+GridCell PuzzleCell(const Json& c, const Markers& m, const Json* styles = nullptr) {
   GridCell cell;
   if (c.is_null()) {
     cell.Kind = Square::Void;
   } else if (c.is_object()) {
+    std::string barred;
+    if (auto style = c.find("style"); style != c.end()) barred = BarredOf(*style, styles);
     auto inner = c.find("cell");
-    if (inner != c.end() && !inner->is_object()) return PuzzleCell(*inner, m);
+    if (inner != c.end() && !inner->is_object()) cell = PuzzleCell(*inner, m);
+    cell.Barred = barred;
   } else if (c.is_string()) {
     const std::string& s = c.get_ref<const std::string&>();
     if (s == m.Block) {
@@ -207,18 +224,36 @@ Outcome<Crossword> Read(const Json& top) {
   }
   std::map<long long, std::pair<int, int>> numbered;
   cw.Squares.resize(static_cast<size_t>(cw.Width) * cw.Height);
+  auto styles = top.find("styles");
+  // A bar on a square's right or bottom edge is the next one's left or top.
+  std::vector<std::pair<int, int>> pendingRight, pendingBelow;
   for (int row = 1; row <= cw.Height; ++row) {
     for (int column = 1; column <= cw.Width; ++column) {
-      GridCell cell = PuzzleCell((*puzzle)[row - 1][column - 1], markers);
+      GridCell cell = PuzzleCell((*puzzle)[row - 1][column - 1], markers, styles == top.end() ? nullptr : &*styles);
       if (!cell.Known) {
         return Refuse<Crossword>("The ipuz file's puzzle grid holds something unknown at " + SquareName(column, row));
       }
       Square& square = cw.at(column, row);
       square.Kind = cell.Kind;
+      for (char edge : cell.Barred) {
+        switch (std::toupper(static_cast<unsigned char>(edge))) {
+          case 'T': square.BarTop = true; break;
+          case 'L': square.BarLeft = true; break;
+          case 'R': pendingRight.emplace_back(column, row); break;
+          case 'B': pendingBelow.emplace_back(column, row); break;
+          default: break;
+        }
+      }
       if (cell.Kind != Square::Letter) continue;
       if (cell.Number > 0) numbered.emplace(cell.Number, std::make_pair(column, row));
       square.Solution = SolutionCell((*solution)[row - 1][column - 1], markers);
     }
+  }
+  for (auto [column, row] : pendingRight) {
+    if (column < cw.Width) cw.at(column + 1, row).BarLeft = true;
+  }
+  for (auto [column, row] : pendingBelow) {
+    if (row < cw.Height) cw.at(column, row + 1).BarTop = true;
   }
   std::vector<Slot> slots = NumberSlots(cw);
   if (numbered.empty()) {
@@ -349,7 +384,10 @@ Outcome<std::string> WriteIpuz(const Crossword& cw) {
           out += "\"#\"";
         } else if (grid) {
           auto n = numbers.find({column, row});
-          out += n == numbers.end() ? "0" : std::to_string(n->second);
+          std::string label = n == numbers.end() ? "0" : std::to_string(n->second);
+          std::string barred = std::string(square.BarTop && cw.IsLetter(column, row - 1) ? "T" : "") +
+                               (square.BarLeft && cw.IsLetter(column - 1, row) ? "L" : "");
+          out += barred.empty() ? label : "{\"cell\": " + label + ", \"style\": {\"barred\": \"" + barred + "\"}}";
         } else {
           out += square.Solution.empty() ? "null" : Quoted(square.Solution);
         }

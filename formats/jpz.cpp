@@ -194,6 +194,12 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
   cw.Height = *height;
   cw.Squares.resize(static_cast<size_t>(cw.Width) * cw.Height);
   bool outside = false;
+  // A right or bottom bar is the next square's left or top one.
+  std::vector<std::pair<int, int>> barsRight, barsBelow;
+  auto flag = [](const pugi::xml_node& c, const char* name) {
+    std::string value = Lower(c.attribute(name).value());
+    return value == "true" || value == "1";
+  };
   Children(grid, "cell", [&](const pugi::xml_node& c) {
     auto x = Number(c.attribute("x").value()), y = Number(c.attribute("y").value());
     if (!x || !y || *x < 1 || *y < 1 || *x > cw.Width || *y > cw.Height) {
@@ -209,8 +215,18 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
     } else {
       square = {Square::Letter, c.attribute("solution").value()};
     }
+    square.BarLeft = flag(c, "left-bar");
+    square.BarTop = flag(c, "top-bar");
+    if (flag(c, "right-bar")) barsRight.emplace_back(*x, *y);
+    if (flag(c, "bottom-bar")) barsBelow.emplace_back(*x, *y);
   });
   if (outside) return Refuse<Crossword>("The JPZ file has a cell outside its grid");
+  for (auto [x, y] : barsRight) {
+    if (x < cw.Width) cw.at(x + 1, y).BarLeft = true;
+  }
+  for (auto [x, y] : barsBelow) {
+    if (y < cw.Height) cw.at(x, y + 1).BarTop = true;
+  }
 
   std::map<std::string, std::optional<Cells>> words;
   Children(crossword, "word",

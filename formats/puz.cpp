@@ -333,6 +333,9 @@ Outcome<std::string> WritePuz(const Crossword& crossword) {
       crossword.Squares.size() != static_cast<size_t>(width) * height) {
     return Refuse<std::string>("A .puz file holds 1 to 255 squares each way");
   }
+  if (crossword.HasBars()) {
+    return Refuse<std::string>("Across Lite .puz files have no bars, which this puzzle's words need (ipuz keeps them)");
+  }
   std::string solution, fill;
   for (int row = 1; row <= height; ++row) {
     for (int column = 1; column <= width; ++column) {

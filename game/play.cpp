@@ -1,5 +1,6 @@
 #include "game/play.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,29 +23,54 @@ namespace {
 constexpr int kGoToRow = 9;            // the options panel's line for G
 constexpr size_t kClueLineWidth = 80;  // a numbered clue line never goes past it
 
+constexpr char kBarBeside = '\xBA', kBarBelow = '\xDC';
+
+// What a square shows beside its letter: its number, and bars where a word ends against another.
+struct CellLook {
+  int Number = 0;
+  bool BarBelow = false;
+  bool BarRight = false;
+};
+
+// Blocks and squares only unsolved down words cover look alike: a bar
+// beside one would give it away.
+bool Shown(uint8_t value) { return value != puzzle::kBlock && value != puzzle::kDownOnly; }
+
+CellLook LookOf(const puzzle::Grid& grid, const Numbering* numbering, const puzzle::Bars* bars, int column, int row) {
+  CellLook look;
+  if (numbering) look.Number = numbering->at(column, row);
+  if (bars && Shown(grid.at(column, row))) {
+    look.BarRight = bars->Right(column, row) && Shown(grid.at(column + 1, row));
+    look.BarBelow = bars->Below(column, row) && Shown(grid.at(column, row + 1));
+  }
+  return look;
+}
+
 // An open square that starts a word shows its number where the two
-// characters hold it.
-void PrintCell(Game& game, uint8_t value, bool highlighted, int number = 0) {
+// characters hold it; a bar under a square takes its second one.
+void PrintCell(Game& game, uint8_t value, bool highlighted, const CellLook& look = {}) {
   Door& d = game.Door;
   if (value == puzzle::kOpen) {
     highlighted ? door::SetColours(d, colour::kHighlight, colour::kHighlightBack)
                 : door::SetColours(d, colour::kOpenCell, colour::kOpenCellBack);
-    std::string shown = number > 0 && number < 100 ? std::to_string(number) : "__";
-    door::PrintText(d, shown.size() == 1 ? shown + "_" : shown);
+    std::string shown = look.Number > 0 && look.Number < 100 ? std::to_string(look.Number) : "__";
+    if (shown.size() == 1) shown += '_';
+    if (look.BarBelow) shown = std::string(1, look.Number > 0 && look.Number < 10 ? shown[0] : '_') + kBarBelow;
+    door::PrintText(d, shown);
   } else if (value >= 'A' && value <= 'Z') {
     highlighted ? door::SetColours(d, colour::kHighlight, colour::kHighlightBack)
                 : door::SetColours(d, colour::kLetterCell, colour::kLetterCellBack);
-    door::PrintText(d, std::string(1, static_cast<char>(value)) + " ");
+    door::PrintText(d, std::string(1, static_cast<char>(value)) + (look.BarBelow ? kBarBelow : ' '));
   } else {
     door::SetColours(d, colour::kGridLine, colour::kScreenBack);
     door::PrintText(d, "  ");
   }
   door::SetColours(d, colour::kGridLine, colour::kScreenBack);
-  door::PrintText(d, "\xB3");
+  door::PrintText(d, look.BarRight ? std::string(1, kBarBeside) : "\xB3");
 }
 
 void PaintWord(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
-               bool highlighted, const Numbering* numbering) {
+               bool highlighted, const Numbering* numbering, const puzzle::Bars* bars) {
   Door& d = game.Door;
   const int x = 3 * word.Column - 1;
   for (size_t k = 0; k < word.Answer.size(); ++k) {
@@ -56,7 +82,7 @@ void PaintWord(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& w
       door::MoveCursor(d, x, word.Row + 1);
     }
     PrintCell(game, grid.at(cell->Column, cell->Row), highlighted,
-              numbering ? numbering->at(cell->Column, cell->Row) : 0);
+              LookOf(grid, numbering, bars, cell->Column, cell->Row));
   }
 }
 
@@ -82,7 +108,7 @@ void Refuse(Game& game, int messageColour, const char* text) {
   ClearFrom63(game, 18);
 }
 
-void DrawScreen(Game& game, const LoadedPuzzle& current, const Numbering* numbering) {
+void DrawScreen(Game& game, const LoadedPuzzle& current, const Numbering* numbering, const puzzle::Bars* bars) {
   Door& d = game.Door;
   const puzzle::Puzzle& p = current.Puzzle;
   door::ClearScreen(d);
@@ -97,7 +123,7 @@ void DrawScreen(Game& game, const LoadedPuzzle& current, const Numbering* number
   for (int r = 1; r <= p.Rows; ++r) {
     door::SetColours(d, colour::kGridLine, colour::kScreenBack);
     door::PrintText(d, "\xB3");
-    for (int x = 1; x <= p.Columns; ++x) PrintCell(game, p.Grid.at(x, r), false, numbering ? numbering->at(x, r) : 0);
+    for (int x = 1; x <= p.Columns; ++x) PrintCell(game, p.Grid.at(x, r), false, LookOf(p.Grid, numbering, bars, x, r));
     door::PrintLine(d, "");
   }
   door::SetColours(d, colour::kGridLine, colour::kScreenBack);
@@ -134,6 +160,7 @@ void DrawScreen(Game& game, const LoadedPuzzle& current, const Numbering* number
 struct PlayState {
   LoadedPuzzle& Current;
   std::optional<Numbering> Numbers;  // NUMBERS YES
+  puzzle::Bars Bars;
   Direction Mode = Direction::Across;
   int Index = 0;
 
@@ -145,14 +172,15 @@ puzzle::WordList& ListOf(const PlayState& s, Direction direction) { return s.Cur
 void Normal(Game& game, const PlayState& s) {
   puzzle::WordList& list = ListOf(s, s.Mode);
   if (s.Index < static_cast<int>(list.count())) {
-    DrawWordNormal(game, s.Current.Puzzle.Grid, list.at(static_cast<size_t>(s.Index)), s.Mode, s.numbering());
+    DrawWordNormal(game, s.Current.Puzzle.Grid, list.at(static_cast<size_t>(s.Index)), s.Mode, s.numbering(), &s.Bars);
   }
 }
 
 void Highlight(Game& game, const PlayState& s) {
   puzzle::WordList& list = ListOf(s, s.Mode);
   if (s.Index < static_cast<int>(list.count())) {
-    DrawWordHighlighted(game, s.Current.Puzzle.Grid, list.at(static_cast<size_t>(s.Index)), s.Mode, s.numbering());
+    DrawWordHighlighted(game, s.Current.Puzzle.Grid, list.at(static_cast<size_t>(s.Index)), s.Mode, s.numbering(),
+                        &s.Bars);
   }
 }
 
@@ -172,6 +200,28 @@ void Step(Game& game, PlayState& s, int by) {
   Highlight(game, s);
 }
 
+// The bars beside and above squares just revealed: the separator to their
+// left, and the square above them, which the word's own painting leaves.
+void ShowBarsAround(Game& game, const PlayState& s, const std::vector<puzzle::Cell>& revealed) {
+  Door& d = game.Door;
+  const puzzle::Grid& grid = s.Current.Puzzle.Grid;
+  auto revealedAt = [&revealed](int column, int row) {
+    return std::find(revealed.begin(), revealed.end(), puzzle::Cell{column, row}) != revealed.end();
+  };
+  for (const puzzle::Cell& cell : revealed) {
+    const int c = cell.Column, r = cell.Row;
+    if (c > 1 && s.Bars.Right(c - 1, r) && Shown(grid.at(c - 1, r)) && !revealedAt(c - 1, r)) {
+      door::MoveCursor(d, 3 * c - 2, r + 1);
+      door::SetColours(d, colour::kGridLine, colour::kScreenBack);
+      door::PrintText(d, std::string(1, kBarBeside));
+    }
+    if (r > 1 && s.Bars.Below(c, r - 1) && Shown(grid.at(c, r - 1)) && !revealedAt(c, r - 1)) {
+      door::MoveCursor(d, 3 * c - 1, r);
+      PrintCell(game, grid.at(c, r - 1), false, LookOf(grid, s.numbering(), &s.Bars, c, r - 1));
+    }
+  }
+}
+
 void EnterAnswer(Game& game, PlayState& s) {
   Door& d = game.Door;
   puzzle::WordList& list = ListOf(s, s.Mode);
@@ -189,6 +239,12 @@ void EnterAnswer(Game& game, PlayState& s) {
   door::PrintText(d, "Your answer: ");
   door::MoveCursor(d, 63, 19);
   const std::string typed = door::InputLine(d, text::TypedKeys::kAsciiAccentsOthersAsPoint);
+  // Squares only down words covered are hidden until answered: a bar against them shows once they are.
+  std::vector<puzzle::Cell> hidden;
+  for (size_t k = 0; k < word.Answer.size(); ++k) {
+    std::optional<puzzle::Cell> cell = CellOf(word, s.Mode, k);
+    if (cell && s.Current.Puzzle.Grid.at(cell->Column, cell->Row) == puzzle::kDownOnly) hidden.push_back(*cell);
+  }
   switch (ScoreAnswer(s.Current.Puzzle, word, s.Mode, typed, game.Settings.CountAllGuesses, player).Verdict) {
     case Verdict::Empty: ClearFrom63(game, 18); break;
     case Verdict::Wrong:
@@ -203,7 +259,8 @@ void EnterAnswer(Game& game, PlayState& s) {
       ClearFrom63(game, 18);
       door::SetColour(d, colour::kRightAnswer);
       door::PrintText(d, "Correct!");
-      DrawWordHighlighted(game, s.Current.Puzzle.Grid, word, s.Mode, s.numbering());
+      DrawWordHighlighted(game, s.Current.Puzzle.Grid, word, s.Mode, s.numbering(), &s.Bars);
+      ShowBarsAround(game, s, hidden);
       door::Delay(d, 800);
       break;
   }
@@ -285,16 +342,16 @@ std::optional<WordName> ParseWordName(std::string_view typed) {
 }
 
 void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
-                    const Numbering* numbering) {
-  PaintWord(game, grid, word, direction, false, numbering);
+                    const Numbering* numbering, const puzzle::Bars* bars) {
+  PaintWord(game, grid, word, direction, false, numbering, bars);
   door::SetColours(game.Door, colour::kClue, colour::kScreenBack);
   door::MoveCursor(game.Door, 1, 23);
   door::ClearToEol(game.Door);
 }
 
 void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
-                         const Numbering* numbering) {
-  PaintWord(game, grid, word, direction, true, numbering);
+                         const Numbering* numbering, const puzzle::Bars* bars) {
+  PaintWord(game, grid, word, direction, true, numbering, bars);
   door::MoveCursor(game.Door, 1, 23);
   door::SetColours(game.Door, colour::kClue, colour::kScreenBack);
   const int number = numbering && puzzle::Grid::Inside(word.Column, word.Row) ? numbering->at(word.Column, word.Row)
@@ -304,9 +361,9 @@ void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::Puz
 
 void PlayPuzzle(Game& game, LoadedPuzzle& current) {
   Door& d = game.Door;
-  PlayState s{current, std::nullopt};
+  PlayState s{current, std::nullopt, puzzle::FindBars(current.Puzzle)};
   if (d.Session.ClueNumbers) s.Numbers.emplace(current.Puzzle);
-  DrawScreen(game, current, s.numbering());
+  DrawScreen(game, current, s.numbering(), &s.Bars);
   Highlight(game, s);
   for (;;) {
     uint8_t key = text::UpperCase(door::WaitKey(d));

@@ -8,6 +8,7 @@
 
 #include "game/puzzle_file.h"
 #include "game/scoring.h"
+#include "puzzle/bars.h"
 #include "puzzle/numbering.h"
 #include "puzzle/puzzle.h"
 
@@ -31,11 +32,12 @@ struct Numbering {
 
 // Without numbering, the word's cells and "Clue = " as ever; with it, the
 // numbers in the open squares that start words and the word's number and
-// direction before its clue.
+// direction before its clue. Bars are drawn between two shown squares that
+// no one word holds: "\xBA" beside a square, "\xDC" in its right half under it.
 void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
-                    const Numbering* numbering = nullptr);
+                    const Numbering* numbering = nullptr, const puzzle::Bars* bars = nullptr);
 void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
-                         const Numbering* numbering = nullptr);
+                         const Numbering* numbering = nullptr, const puzzle::Bars* bars = nullptr);
 
 // "41A Clue = text", or "41A text" where that would pass the screen's 80 columns.
 std::string NumberedClueLine(int number, Direction direction, std::string_view clue);

@@ -237,6 +237,36 @@ TEST(PlayScreen, WithoutNumbersTheScreenAndGAreAsEver) {
   EXPECT_EQ(plain.Row(23).substr(0, 13), "Clue = Feline");
 }
 
+TEST(PlayScreen, BarsWhereWordsMeetAndOnlyBetweenSquaresShown) {
+  // HI|GO over ANEW: a bar between I and G, and one under O.
+  const std::string barred =
+      "Barred\r\n4\r\n2\r\nX\r\n---------------------------------------------------- ACROSS\r\n"
+      "1,1 HI\r\nGreeting\r\n\r\n3,1 GO\r\nLeave\r\n\r\n1,2 ANEW\r\nOnce more\r\n\r\n"
+      "---------------------------------------------------- DOWN\r\n1,1 HA\r\nLaugh\r\n\r\n2,1 IN\r\nAt home\r\n\r\n"
+      "3,1 GE\r\nGiant\r\n\r\n---------------------------------------------------- END\r\n";
+  PlayFixture f(barred);
+  f.Type("6EGO\r");
+  EXPECT_THROW(PlayPuzzle(f.Game, f.Current), testing::ScriptLine::OutOfKeys);
+  EXPECT_EQ(f.Row(2).substr(0, 13), "\xB3__\xB3__\xBAG \xB3O\xDC\xB3");
+  EXPECT_EQ(f.Row(3).substr(0, 13), "\xB3__\xB3__\xB3__\xB3__\xB3");
+
+  // AB across meets CD down, whose squares stay hidden until it is solved: no bar gives them away.
+  const std::string hidden =
+      "Hidden\r\n3\r\n2\r\nX\r\n---------------------------------------------------- ACROSS\r\n"
+      "1,1 AB\r\nFirst two\r\n\r\n---------------------------------------------------- DOWN\r\n"
+      "3,1 CD\r\nNext two\r\n\r\n---------------------------------------------------- END\r\n";
+  PlayFixture g(hidden);
+  g.Type("");
+  EXPECT_THROW(PlayPuzzle(g.Game, g.Current), testing::ScriptLine::OutOfKeys);
+  EXPECT_EQ(g.Row(2).substr(0, 10), "\xB3__\xB3__\xB3  \xB3");
+  PlayFixture h(hidden);
+  h.Type("DECD\r");
+  EXPECT_THROW(PlayPuzzle(h.Game, h.Current), testing::ScriptLine::OutOfKeys);
+  EXPECT_EQ(h.Row(2).substr(0, 10),
+            "\xB3__\xB3__\xBA"
+            "C \xB3");
+}
+
 TEST(PlayScreen, ANumberedClueLineKeepsWithinTheScreen) {
   const std::string seventyFive(75, 'x');
   EXPECT_EQ(NumberedClueLine(41, Direction::Across, "Grim"), "41A Clue = Grim");

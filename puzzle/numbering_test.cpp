@@ -5,24 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "puzzle/words_test.h"
+
 namespace zw::puzzle {
 namespace {
 
-// Words given as "column,row answer", across then down.
-Puzzle WithWords(const std::vector<std::string>& across, const std::vector<std::string>& down) {
-  Puzzle p;
-  p.Columns = p.Rows = 20;
-  for (auto [list, words] : {std::pair{&p.Across, &across}, std::pair{&p.Down, &down}}) {
-    for (const std::string& w : *words) {
-      PuzzleWord word;
-      word.Column = static_cast<uint8_t>(std::stoi(w));
-      word.Row = static_cast<uint8_t>(std::stoi(w.substr(w.find(',') + 1)));
-      word.Answer = w.substr(w.find(' ') + 1);
-      list->Insert(word);
-    }
-  }
-  return p;
-}
+using testing::WithWords;
+
 
 TEST(Numbering, EachStartGetsTheNextNumberRowByRow) {
   struct Case {
@@ -41,14 +30,15 @@ TEST(Numbering, EachStartGetsTheNextNumberRowByRow) {
       {"nothing", {}, {}, {}, {}},
   };
   for (const Case& c : cases) {
-    ClueNumbers numbers = NumberClues(WithWords(c.Across, c.Down));
+    ClueNumbers numbers = NumberClues(WithWords(20, 20, c.Across, c.Down));
     EXPECT_EQ(numbers.Across, c.AcrossNumbers) << c.What;
     EXPECT_EQ(numbers.Down, c.DownNumbers) << c.What;
   }
 }
 
 TEST(Numbering, AWordIsFoundByItsNumberAndDirection) {
-  ClueNumbers numbers = NumberClues(WithWords({"1,1 CAT", "1,2 URE", "1,3 END"}, {"1,1 CUE", "2,1 ARN", "3,1 TED"}));
+  ClueNumbers numbers = NumberClues(
+      WithWords(20, 20, {"1,1 CAT", "1,2 URE", "1,3 END"}, {"1,1 CUE", "2,1 ARN", "3,1 TED"}));
   EXPECT_EQ(FindNumbered(numbers, Direction::Across, 1), 0u);
   EXPECT_EQ(FindNumbered(numbers, Direction::Across, 5), 2u);
   EXPECT_EQ(FindNumbered(numbers, Direction::Down, 3), 2u);
