@@ -169,7 +169,8 @@
       let hit = false;
       for (const b of bytes) {
         if (b === ZMODEM_START[this.seen]) this.seen++;
-        else this.seen = b === ZMODEM_START[0] ? 1 : 0;
+        else if (b === ZMODEM_START[0]) this.seen = this.seen === 2 ? 2 : 1;  // "***" still ends in "**"
+        else this.seen = 0;
         if (this.seen === ZMODEM_START.length) {
           this.seen = 0;
           hit = true;
@@ -263,7 +264,7 @@
     // For tests: the screen as the terminal holds it, each cell's character
     // and its attribute word (flags << 18 | foreground << 9 | background).
     window.zarnword = {
-      term,
+      term, Telnet, ZmodemWatch,
       screen() {
         const buffer = term._core.buffer;
         const rows = [];

@@ -83,6 +83,24 @@ def check_prefix(prefix, named=None):
             check(line in text, "%s: %r in\n%s" % (unit, line, text))
 
 
+def check_package_sources():
+    """Every Debian package the build requires is a build dependency of the
+    package (debian/control) and installed by scripts/arm64 for arm64."""
+    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+        required = set(re.findall(r'zw_require\("[^"]*" ([a-z0-9.+-]+)\)', f.read()))
+    check(len(required) >= 4, required)
+    with open(os.path.join(SOURCE, "debian", "control")) as f:
+        control = f.read()
+    depends = re.search(r"^Build-Depends:(.*?)^\S", control, re.M | re.S).group(1)
+    built = {d.strip().split()[0] for d in depends.split(",") if d.strip()}
+    with open(os.path.join(SOURCE, "scripts", "arm64")) as f:
+        arm64 = set(re.findall(r"([a-z0-9.+-]+):arm64", f.read()))
+    for package in sorted(required):
+        check(package in built, "debian/control does not build-depend on %s" % package)
+        check(package.endswith("-dev") is False or package in arm64 or package == "nlohmann-json3-dev",
+              "scripts/arm64 does not install %s:arm64" % package)
+
+
 def documented_names():
     """The switches and keys the door and the game read, from their code."""
     with open(os.path.join(SOURCE, "door", "config.cpp")) as f:
@@ -195,6 +213,7 @@ def main():
     install(prefix)
     installed = check_layout(prefix)
     check_prefix(prefix)
+    check_package_sources()
     check_pages(prefix)
     league_help(prefix)
     door = os.path.join(tempfile.mkdtemp(prefix="zw-e2e-"), "zarnword")

@@ -143,6 +143,32 @@ def wait_text(page, needle, timeout=20):
                     what="%r on the page's screen" % needle)
 
 
+# The page's telnet: what the door sends -> (the data left, the page's answers).
+IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
+TELNET_CASES = [
+    ([IAC, WILL, 1, IAC, WILL, 3], [], [IAC, DO, 1, IAC, DO, 3]),  # the door echoes, no go-ahead
+    ([IAC, DO, 0, IAC, WILL, 0], [], [IAC, WILL, 0, IAC, DO, 0]),  # binary both ways
+    ([IAC, DO, 0, IAC, DO, 0], [], [IAC, WILL, 0]),  # agreed once
+    ([IAC, DO, 31, IAC, WILL, 34], [], [IAC, WONT, 31, IAC, DONT, 34]),  # others refused
+    ([IAC, DO, 24, IAC, SB, 24, 1, IAC, SE], [], [IAC, WILL, 24, IAC, SB, 24, 0] + list(b"XTERM") + [IAC, SE]),
+    ([IAC, DONT, 1], [], []),  # never on: nothing to answer
+    ([65, IAC, IAC, 66, IAC, 241, 67], [65, 255, 66, 67], []),  # 255 doubled, NOP dropped
+]
+# Bytes -> whether a ZMODEM sender or receiver starts in them.
+ZMODEM_CASES = [(b"rz\r**\x18B00000000000000\r\n", True), (b"***\x18B01", True), (b"**\x18A0", False),
+                (b"*\x18B0", False), (b"plain text", False)]
+
+
+def check_protocols(page):
+    for sent, data, answers in TELNET_CASES:
+        got = page.evaluate("(() => { const replies = []; const t = new zarnword.Telnet(r => replies.push(...r));"
+                            " return [Array.from(t.receive(%r)), replies]; })()" % sent)
+        check(got == [data, answers], "telnet %r: %r, not %r" % (sent, got, [data, answers]))
+    for sent, start in ZMODEM_CASES:
+        got = page.evaluate("new zarnword.ZmodemWatch().found(%r)" % list(sent))
+        check(got == start, "ZMODEM in %r: %r" % (sent, got))
+
+
 def play(page, screenshot):
     wait_text(page, "Version 1.40")
     page.type_text(" ")
@@ -222,6 +248,7 @@ def web_call(web, examples, zarnword, named_web, screenshot):
     try:
         page.navigate("http://127.0.0.1:%d/" % port)
         play(page, screenshot)
+        check_protocols(page)
         download(page)
         hang_up(page, port)
         check(not page.console_errors(), page.console_errors())
