@@ -1,5 +1,6 @@
 #include "formats/across_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <set>
@@ -11,7 +12,8 @@
 namespace zw::formats {
 namespace {
 
-constexpr int kMaxSide = 255;
+// Grid rows, clues, tags and notes: a 20 by 20 crossword needs about 450.
+constexpr size_t kMaxLines = 20000;
 
 enum Tag { kTitle, kAuthor, kCopyright, kSize, kGrid, kRebus, kAcross, kDown, kNotepad, kTags };
 constexpr std::array<std::string_view, kTags> kTagNames = {"TITLE", "AUTHOR", "COPYRIGHT", "SIZE",   "GRID",
@@ -61,6 +63,9 @@ std::string Joined(const std::vector<std::string_view>& lines) {
 
 Outcome<Crossword> ReadAcrossText(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (size_t count = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')); count > kMaxLines) {
+    return Refuse<Crossword>(CountRefusal("lines", count));
+  }
   std::string text = GuessToUtf8(bytes);
   std::vector<std::string_view> lines = Lines(text);
   size_t at = 0;

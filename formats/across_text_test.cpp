@@ -63,8 +63,10 @@ TEST(AcrossText, AGridTooLargeForTheDoorIsRefusedWithItsSize) {
   text += "<ACROSS>\n";
   for (int row = 0; row < 11; ++row) text += "Clue\n";
   text += "<DOWN>\n";
+  // The reader itself refuses, before it reads the grid.
   Outcome<Crossword> read = ReadAcrossText(text);
-  ASSERT_TRUE(read.ok()) << read.Refusal;
+  EXPECT_EQ(read.Refusal, "The grid is 21 by 21 squares; the door plays at most 20 by 20");
+  EXPECT_TRUE(read.Value.Squares.empty());
   EXPECT_EQ(Import(text).Refusal, "The grid is 21 by 21 squares; the door plays at most 20 by 20");
 }
 

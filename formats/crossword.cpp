@@ -87,6 +87,10 @@ std::string SizeRefusal(int width, int height) {
          " squares; the door plays at most 20 by 20";
 }
 
+std::string CountRefusal(std::string_view what, size_t count) {
+  return "The file holds more " + std::string(what) + " than any crossword (" + std::to_string(count) + ")";
+}
+
 std::string OtherKindRefusal(std::string_view format, std::string_view kind) {
   std::string name = ToDoorText(kind).substr(0, 30);
   bool vowel = !name.empty() && std::string_view("aeiouAEIOU").find(name[0]) != std::string_view::npos;

@@ -11,6 +11,14 @@ namespace zw::formats {
 
 enum class Direction { Across, Down };
 
+// Bounds no crossword the door plays comes near: a 20 by 20 grid holds at
+// most 400 words. A reader refuses a file past one before it walks what the
+// file lists, so no file costs more than its bytes warrant, nor more than
+// these allow.
+inline constexpr int kMaxSide = 20;  // the door's grid, each way
+inline constexpr size_t kMaxWords = 1000;
+inline constexpr size_t kMaxClues = 1000;
+
 struct Square {
   enum Type { Letter, Block, Void };
   Type Kind = Block;
@@ -85,6 +93,9 @@ std::string SquareName(int column, int row);
 std::string SquareList(const std::vector<std::pair<int, int>>& squares);
 // "The grid is 21 by 21 squares; the door plays at most 20 by 20".
 std::string SizeRefusal(int width, int height);
+// "The file holds more clues than any crossword (1001)", for a count past
+// its bound.
+std::string CountRefusal(std::string_view what, size_t count);
 // "This ipuz file holds an acrostic puzzle, not a crossword"; the kind as a
 // caller may be shown it.
 std::string OtherKindRefusal(std::string_view format, std::string_view kind);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/ipuz.h"
 #include "formats/puz.h"
+#include "tests/support/crosswords.h"
+#include "tests/support/zip.h"
 
 namespace zw::formats {
 namespace {
@@ -81,6 +84,66 @@ TEST(Formats, RefusalsOfTheDoorsOwnReaderAndOfSize) {
   EXPECT_EQ(Import(std::string(kMaxFileSize + 1, 'x')).Refusal,
             "The file is too large for a crossword (4194305 bytes)");
   EXPECT_EQ(Export(Import(kDoor).Value, Format::Jpz).Refusal, "Puzzles are not written as JPZ");
+}
+
+// A square grid of letters, with its clues.
+Crossword Square(int side) { return testing::MakeCrossword(std::vector<std::string>(side, std::string(side, 'A'))); }
+
+// A JPZ of a 3 by 3 grid of letters with `words` words, `clues` clues and
+// `extra` more text; the grid's own size when `side` is 0.
+std::string Jpz(int side, size_t words, size_t clues, const std::string& extra = "") {
+  std::string xml = "<rectangular-puzzle><crossword><grid width=\"" + std::to_string(side) + "\" height=\"" +
+                    std::to_string(side) + "\">";
+  for (int y = 1; y <= 3; ++y) {
+    for (int x = 1; x <= 3; ++x)
+      xml += "<cell x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" solution=\"A\"/>";
+  }
+  xml += "</grid>";
+  for (size_t i = 0; i < words; ++i) xml += "<word id=\"" + std::to_string(i) + "\" x=\"1-3\" y=\"1\"/>";
+  xml += "<clues><title>Across</title>";
+  for (size_t i = 0; i < clues; ++i) xml += "<clue word=\"0\">c</clue>";
+  return xml + "</clues>" + extra + "</crossword></rectangular-puzzle>";
+}
+
+// Every reader refuses a file past a bound before it lays out its grid or
+// walks its words, so what a file costs stops at the bounds.
+TEST(Formats, FilesPastABoundAreRefusedBeforeTheirGridIsRead) {
+  const std::string size21 = "The grid is 21 by 21 squares; the door plays at most 20 by 20";
+  std::string text = "<ACROSS PUZZLE>\n<TITLE>\nT\n<AUTHOR>\n<COPYRIGHT>\n<SIZE>\n3x3\n<GRID>\nAAA\nAAA\nAAA\n";
+  std::string puz = WritePuz(Square(3)).Value;
+  std::string sections;
+  for (int i = 0; i < 65; ++i) sections += "ABCD"s + '\0' + '\0' + '\0' + '\0' + '\0';
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    std::string Refusal;  // or how it begins, before a count
+  };
+  const Case cases[] = {
+      {"a JPZ of 21 by 21", Jpz(21, 1, 1), size21},
+      {"a JPZ of 255 by 255", Jpz(255, 1, 1), "The grid is 255 by 255 squares; the door plays at most 20 by 20"},
+      {"a JPZ of 1,001 words", Jpz(3, 1001, 1), "The file holds more words than any crossword (1001)"},
+      {"a JPZ of 1,001 clues", Jpz(3, 1, 1001), "The file holds more clues than any crossword (1001)"},
+      {"a JPZ of 50,001 elements", Jpz(3, 1, 1, std::string(50000, '<')),
+       "The file holds more XML elements than any crossword ("},
+      {"a JPZ past 1 MB", Jpz(3, 1, 1, std::string(1 << 20, ' ')), "The JPZ file is larger than any crossword ("},
+      {"a zip unpacking past 1 MB", testing::Zip({{"p.xml", Jpz(3, 1, 1, std::string(1 << 20, ' '))}}, true),
+       "The zip file unpacks to more than any crossword"},
+      {"an ipuz of 21 by 21", WriteIpuz(Square(21)).Value, size21},
+      {"an ipuz of 100,001 values", "{\"kind\":[" + std::string(100000, ',') + "]}",
+       "The file holds more values than any crossword ("},
+      {"a .puz of 21 by 21", WritePuz(Square(21)).Value, size21},
+      {"a .puz of 65 sections", puz + sections, "The file holds more sections than any crossword (65)"},
+      {"a text of 20,001 lines", text + std::string(20001 - 10, '\n'),
+       "The file holds more lines than any crossword ("},
+  };
+  for (const Case& c : cases) {
+    Outcome<Crossword> read = ReadCrossword(DetectFormat(c.Bytes), c.Bytes);
+    EXPECT_EQ(read.Refusal.substr(0, c.Refusal.size()), c.Refusal) << c.What;
+    EXPECT_TRUE(read.Value.Squares.empty()) << c.What;
+  }
+  // Within them, a grid of the door's size reads.
+  EXPECT_TRUE(ReadCrossword(Format::Jpz, Jpz(3, 1000, 1000)).ok());
+  EXPECT_TRUE(ReadCrossword(Format::Puz, WritePuz(Square(20)).Value).ok());
 }
 
 }  // namespace

@@ -16,11 +16,19 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int kMaxNesting = 64;
-constexpr int kMaxSide = 255;
+// Values (numbers, texts, lists, objects, each name of a member counted
+// too): a 20 by 20 crossword has a few thousand. Bounded, the parsed
+// document stays within a few times the text.
+constexpr size_t kMaxValues = 100000;
+// Lists of clues beyond Across and Down, each only named in a warning.
+constexpr size_t kMaxWarnedLists = 10;
 
-// Deeper than any crossword needs; a hostile file could nest far deeper.
-bool NestsTooDeep(std::string_view text) {
+// Deeper than any crossword needs, or with more values: a hostile file
+// could nest far deeper, or pack a value in every two bytes. Empty when the
+// text may be parsed, else why not.
+std::string Oversized(std::string_view text) {
   int depth = 0;
+  size_t values = 1;
   bool inString = false;
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
@@ -33,12 +41,16 @@ bool NestsTooDeep(std::string_view text) {
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > kMaxNesting) return true;
+      if (++depth > kMaxNesting) return "The ipuz file nests deeper than any crossword";
+      ++values;
     } else if (c == ']' || c == '}') {
       --depth;
+    } else if (c == ',' || c == ':') {
+      ++values;
     }
   }
-  return false;
+  if (values > kMaxValues) return CountRefusal("values", values);
+  return {};
 }
 
 // ipuz({...}) is how the format's own examples travel (JSONP).
@@ -260,23 +272,28 @@ Outcome<Crossword> Read(const Json& top) {
     for (const Slot& s : slots) numbered.emplace(s.Number, std::make_pair(s.Column, s.Row));
   }
 
+  std::vector<const Slot*> inOrder[2];
+  for (const Slot& s : slots) inOrder[s.Direction == Direction::Across ? 0 : 1].push_back(&s);
   auto clues = top.find("clues");
   if (clues != top.end() && clues->is_object()) {
+    size_t leftOut = 0;
     for (const auto& [key, list] : clues->items()) {
       std::string name = key.substr(0, key.find(':'));
       for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (name != "across" && name != "down") {
-        out.Warnings.push_back("The " + ToDoorText(key).substr(0, 30) + " clues are left out");
+        if (++leftOut <= kMaxWarnedLists) {
+          out.Warnings.push_back("The " + ToDoorText(key).substr(0, 30) + " clues are left out");
+        }
         continue;
       }
       Direction direction = name == "across" ? Direction::Across : Direction::Down;
       if (!list.is_array()) {
         return Refuse<Crossword>("The " + std::string(DirectionName(direction)) + " clues are no list");
       }
-      std::vector<const Slot*> inOrder;
-      for (const Slot& s : slots) {
-        if (s.Direction == direction) inOrder.push_back(&s);
+      if (cw.Clues.size() + list.size() > kMaxClues) {
+        return Refuse<Crossword>(CountRefusal("clues", cw.Clues.size() + list.size()));
       }
+      const std::vector<const Slot*>& words = inOrder[direction == Direction::Across ? 0 : 1];
       size_t index = 0;
       for (const Json& c : list) {
         Clue clue;
@@ -315,17 +332,17 @@ Outcome<Crossword> Read(const Json& top) {
           if (x >= 1 && y >= 1 && x <= cw.Width && y <= cw.Height) {
             clue.Column = static_cast<int>(x);
             clue.Row = static_cast<int>(y);
-            clue.Length = static_cast<int>(std::min<size_t>(cells->size(), kMaxSide));
+            clue.Length = static_cast<int>(std::min(cells->size(), kMaxValues));
           }
         } else if (number) {
           if (auto at = numbered.find(*number); at != numbered.end()) {
             clue.Column = at->second.first;
             clue.Row = at->second.second;
           }
-        } else if (index < inOrder.size()) {
-          clue.Number = inOrder[index]->Number;
-          clue.Column = inOrder[index]->Column;
-          clue.Row = inOrder[index]->Row;
+        } else if (index < words.size()) {
+          clue.Number = words[index]->Number;
+          clue.Column = words[index]->Column;
+          clue.Row = words[index]->Row;
         }
         cw.Clues.push_back(std::move(clue));
         ++index;
@@ -345,7 +362,7 @@ std::string Quoted(const std::string& text) { return Json(text).dump(-1, ' ', fa
 Outcome<Crossword> ReadIpuz(std::string_view bytes) {
   // The format is UTF-8; files saved by hand in Windows-1252 still read.
   std::string text = GuessToUtf8(Unwrap(bytes));
-  if (NestsTooDeep(text)) return Refuse<Crossword>("The ipuz file nests deeper than any crossword");
+  if (std::string why = Oversized(text); !why.empty()) return Refuse<Crossword>(why);
   try {
     Json top = Json::parse(text, nullptr, false);
     if (top.is_discarded()) return Refuse<Crossword>("The ipuz file is not valid JSON");

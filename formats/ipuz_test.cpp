@@ -92,7 +92,7 @@ TEST(Ipuz, WhatCannotBePlayedIsRefusedWithItsReason) {
       {Replaced(kSmall, "\"width\": 3", "\"width\": \"wide\""), "The ipuz file gives no size"},
       {Replaced(kSmall, "\"width\": 3", "\"width\": 300"),
        "The grid is 300 by 3 squares; the door plays at most 20 by 20"},
-      {Replaced(kSmall, "\"width\": 3", "\"width\": 21"),
+      {Replaced(kSmall, "\"width\": 3", "\"width\": 4"),
        "The ipuz file's puzzle grid is missing or smaller than its size"},
       {Replaced(kSmall, "[0, \"#\", 0]", "[0, true, 0]"), "The ipuz file's puzzle grid holds something unknown at 2,2"},
       {Replaced(kSmall, "[[1, \"Feline <i>friend</i>\"], \"3 To exist\"]", "7"), "The Across clues are no list"},

@@ -14,8 +14,11 @@
 namespace zw::formats {
 namespace {
 
-constexpr size_t kMaxXml = 4 << 20;  // far more than any crossword; a zip may unpack to gigabytes
-constexpr int kMaxSide = 255;
+// Far more than any crossword; a zip may unpack to gigabytes. With the
+// count of elements bounded too, the parsed tree stays within a few times
+// the text.
+constexpr size_t kMaxXml = 1 << 20;
+constexpr size_t kMaxElements = 50000;
 
 // minizip reads through these from the bytes in memory.
 struct MemoryZip {
@@ -129,7 +132,8 @@ bool AddCells(const pugi::xml_node& node, int width, int height, Cells& cells) {
     cells.emplace_back(x, y);
     if (x == x2 && y == y2) break;
   }
-  return cells.size() <= static_cast<size_t>(width) * height;
+  // No word runs further than the grid does.
+  return cells.size() <= static_cast<size_t>(std::max(width, height));
 }
 
 std::optional<Cells> WordCells(const pugi::xml_node& word, int width, int height) {
@@ -164,6 +168,12 @@ std::string Lower(std::string_view s) {
 }
 
 Outcome<Crossword> ReadXml(std::string_view xml) {
+  if (xml.size() > kMaxXml) {
+    return Refuse<Crossword>("The JPZ file is larger than any crossword (" + std::to_string(xml.size()) + " bytes)");
+  }
+  if (size_t tags = static_cast<size_t>(std::count(xml.begin(), xml.end(), '<')); tags > kMaxElements) {
+    return Refuse<Crossword>(CountRefusal("XML elements", tags));
+  }
   pugi::xml_document doc;
   pugi::xml_parse_result parsed = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) return Refuse<Crossword>("The file is not valid XML (" + std::string(parsed.description()) + ")");
@@ -187,6 +197,12 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
     return Refuse<Crossword>("The JPZ file gives no grid size");
   }
   if (*width > kMaxSide || *height > kMaxSide) return Refuse<Crossword>(SizeRefusal(*width, *height));
+  size_t wordCount = 0, clueCount = 0;
+  Children(crossword, "word", [&](const pugi::xml_node&) { ++wordCount; });
+  Children(crossword, "clues",
+           [&](const pugi::xml_node& list) { Children(list, "clue", [&](const pugi::xml_node&) { ++clueCount; }); });
+  if (wordCount > kMaxWords) return Refuse<Crossword>(CountRefusal("words", wordCount));
+  if (clueCount > kMaxClues) return Refuse<Crossword>(CountRefusal("clues", clueCount));
 
   Outcome<Crossword> out;
   Crossword& cw = out.Value;

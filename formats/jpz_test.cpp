@@ -1,17 +1,18 @@
 #include "formats/jpz.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <regex>
 
 #include "formats/formats.h"
 #include "tests/support/crosswords.h"
+#include "tests/support/zip.h"
 
 namespace zw::formats {
 namespace {
 
 using testing::Replaced;
+using testing::Zip;
 
 // The grid of the ipuz tests: CAT / A#O / _BE.
 const std::string kSmall = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -49,43 +50,6 @@ const char* const kDoor =
     "---------------------------------------------------- DOWN\r\n"
     "1,1 CA\r\nGolden State\r\n\r\n3,1 TOE\r\nFoot digit\r\n\r\n"
     "---------------------------------------------------- END\r\n";
-
-std::string Le(unsigned long value, int bytes) {
-  std::string out;
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return out;
-}
-
-std::string RawDeflate(const std::string& data) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::string out(deflateBound(&z, data.size()), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
-// A zip of the files as a zip program writes one, stored or deflated.
-std::string Zip(const std::vector<std::pair<std::string, std::string>>& files, bool deflated) {
-  std::string out, directory;
-  for (const auto& [name, data] : files) {
-    unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    std::string body = deflated ? RawDeflate(data) : data;
-    int method = deflated ? 8 : 0;
-    std::string sizes = Le(crc, 4) + Le(body.size(), 4) + Le(data.size(), 4) + Le(name.size(), 2);
-    directory += "PK\x01\x02" + Le(20, 2) + Le(20, 2) + Le(0, 2) + Le(method, 2) + Le(0, 4) + sizes + Le(0, 2) +
-                 Le(0, 2) + Le(0, 2) + Le(0, 2) + Le(0, 4) + Le(out.size(), 4) + name;
-    out += "PK\x03\x04" + Le(20, 2) + Le(0, 2) + Le(method, 2) + Le(0, 4) + sizes + Le(0, 2) + name + body;
-  }
-  size_t at = out.size();
-  return out + directory + "PK\x05\x06" + Le(0, 4) + Le(files.size(), 2) + Le(files.size(), 2) +
-         Le(directory.size(), 4) + Le(at, 4) + Le(0, 2);
-}
 
 TEST(Jpz, PlainPrefixedAndZippedFilesReadAlike) {
   // Some programs name every element with a namespace prefix.

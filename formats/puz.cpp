@@ -15,6 +15,8 @@ constexpr size_t kHeaderSize = 0x34;
 constexpr size_t kVersionAt = 0x18, kScrambledSumAt = 0x1E, kWidthAt = 0x2C, kHeightAt = 0x2D, kClueCountAt = 0x2E,
                  kKindAt = 0x30, kScrambledAt = 0x32, kHeaderSumAt = 0x0E, kMaskedAt = 0x10;
 constexpr uint16_t kScrambled = 0x0004;
+// Across Lite knows six extra sections; a file of thousands is no crossword.
+constexpr size_t kMaxSections = 64;
 
 uint16_t Le16(std::string_view d, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1]) << 8);
@@ -211,6 +213,7 @@ std::string ReadLayout(std::string_view bytes, Layout& layout) {
     if (!IsSectionName(name)) break;  // not a section: bytes some programs leave at the end
     size_t length = Le16(d, pos + 4);
     if (pos + 8 + length + 1 > d.size()) return CutShort("its " + name + " section");
+    if (layout.Sections.size() == kMaxSections) return CountRefusal("sections", kMaxSections + 1);
     layout.Sections.push_back({name, layout.Start + pos, d.substr(pos + 8, length)});
     pos += 8 + length + 1;
   }
@@ -243,6 +246,7 @@ Outcome<Crossword> ReadPuz(std::string_view bytes, const PuzOptions& options) {
   Layout layout;
   if (std::string why = ReadLayout(bytes, layout); !why.empty()) return Refuse<Crossword>(why);
   const int width = layout.Width, height = layout.Height;
+  if (width > kMaxSide || height > kMaxSide) return Refuse<Crossword>(SizeRefusal(width, height));
   const size_t cells = static_cast<size_t>(width) * height;
   std::string_view header = layout.Header, solution = layout.Solution;
   const Strings& strings = layout.Strings;
