@@ -177,12 +177,18 @@ void UploadPuzzle(Game& game) {
     upload.Author = game.CallerName.substr(0, 80);
     puzzle::MakeFreshForCallers(upload);
     saved = StoreUpload(game, upload, stored);
-    if (saved && d.Session.UploadsPerDay >= 0) {
-      CountUpload(game.CurrentPlayer, d.Machine.Clock.Now());
-      counted = MergePlayerRecord(game);
-    }
+  }
+  // Checking an upload costs the node what storing one does: a refused one
+  // uses up one of the day's uploads as well (a puzzle the door failed to
+  // store does not).
+  const bool refused = tooLarge || (arrived && !checked.Puzzle);
+  if ((saved || refused) && d.Session.UploadsPerDay >= 0) {
+    CountUpload(game.CurrentPlayer, d.Machine.Clock.Now());
+    counted = MergePlayerRecord(game);
   }
   door::ClearScreen(d);
+  if (counted == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);
+  if (counted == StoreResult::NoLock) TellNothingSaved(game, platform::NodeLock::Result::Failed);
   if (tooLarge) {
     door::SetColour(d, colour::kUploadRefused);
     door::PrintLine(d, "Upload refused: it is larger than " + Kilobytes(maxBytes) + ", the most this door takes.");
@@ -194,8 +200,6 @@ void UploadPuzzle(Game& game) {
     door::PrintLine(d, " ");
     door::SetColour(d, colour::kUploadKeyPrompt);
   } else if (checked.Puzzle) {
-    if (counted == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);
-    if (counted == StoreResult::NoLock) TellNothingSaved(game, platform::NodeLock::Result::Failed);
     door::SetColour(d, colour::kUploadThanks);
     door::PrintText(d, "Thank you! ");
     door::SetColour(d, colour::kUploadAccepted);

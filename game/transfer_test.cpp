@@ -245,6 +245,35 @@ TEST(Upload, ADailyLimitCountsStoredUploadsInTheRecord) {
   }
 }
 
+// Checking an upload costs the node as much as storing one: a refused one
+// uses up one of the day's uploads too, so it cannot be sent again and again.
+TEST(Upload, EveryUploadThatArrivesCountsTowardTheDailyLimit) {
+  struct Case {
+    const char* What;
+    std::string Received;
+    const char* Keys;
+    int Counted;
+  } cases[] = {
+      {"stored", kPuzzle, "k", 1},
+      {"refused by the reader", "not a puzzle at all\r\n", "kk", 1},
+      {"refused as too large", kPuzzle + std::string(2000, ' '), "k", 1},
+      {"not received", "", "k", 0},
+  };
+  for (const Case& c : cases) {
+    Upload u(c.Received, c.Keys, [](Upload& self) {
+      self.Door.Session.UploadsPerDay = 2;
+      self.Door.Session.UploadMaxBytes = 1024;
+      OpenPlayerRecord(self.Game);
+    });
+    EXPECT_TRUE(u.AllKeysTaken()) << c.What;
+    std::string record = ReadFile("Zarnword.Usr");
+    ASSERT_EQ(record.size(), 555u);
+    PlayerRecord stored = DecodePlayerRecord(reinterpret_cast<const uint8_t*>(record.data()));
+    EXPECT_EQ(UploadsOn(stored, u.Clock.Now()), c.Counted) << c.What;
+    EXPECT_EQ(UploadsOn(u.Game.CurrentPlayer, u.Clock.Now()), c.Counted) << c.What;
+  }
+}
+
 TEST(Upload, WithEveryNameTakenTheCallerIsToldBeforeSendingAnything) {
   GameFixture f;
   for (int i = 0; i < kUploadNames; ++i) {
