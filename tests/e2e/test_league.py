@@ -109,6 +109,18 @@ class Board:
         return [os.path.join(folder, n) for n in sorted(os.listdir(folder))]
 
 
+def wait_for_port(port, timeout=60):
+    """The hub's binkd takes its port a moment after it starts."""
+    end = time.time() + timeout
+    while True:
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return
+        except OSError:
+            check(time.time() < end, "binkd never listened on %d" % port)
+            time.sleep(0.05)
+
+
 def caller_solves(board, node, name, steps, word, digit="1"):
     n = DoorNode(board.door, node, name)
     try:
@@ -153,6 +165,7 @@ def main():
     server = subprocess.Popen([BINKD, "-s", "-q", hub.dir("binkd.cfg")], stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, start_new_session=True)
     try:
+        wait_for_port(hub.port)
         with open(os.path.join(root, "small.txt"), "wb") as f:
             f.write(FOUR_WORDS)
         check("league puzzle 1" in hub.league("publish", os.path.join(root, "small.txt")), "published")
