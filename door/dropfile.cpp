@@ -2,12 +2,13 @@
 
 #include "door/door.h"
 #include "door/door_error.h"
+#include "door/dropfile_pcboard.h"
+#include "door/dropfile_readers.h"
 #include "door/number.h"
 #include "platform/os/dosfs.h"
 #include "platform/os/exit.h"
 #include "text/case.h"
 #include "text/line_editor.h"
-#include "text/lines.h"
 #include "text/printable.h"
 
 namespace zw::door {
@@ -130,11 +131,6 @@ void ReadDropFormat(Door& door, const DropFormat& format) {
                   std::to_string(format.RecordBytes) + "-byte record");
     platform::EndProgram(0);
   }
-}
-
-DropLines::DropLines(std::string_view bytes, size_t count) : Lines_(count) {
-  text::TextLines lines(bytes);
-  for (std::string& line : Lines_) line = lines.NextLine();
 }
 
 void ReadDropFile(Door& door) {

@@ -1,5 +1,7 @@
 // PCBOARD.SYS: one binary record of 128 bytes, in the layout of PCBoard 12
 // or of PCBoard 14 and 15.
+#include "door/dropfile_pcboard.h"
+
 #include <algorithm>
 #include <cmath>
 

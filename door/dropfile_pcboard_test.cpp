@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "door/dropfile_pcboard.h"
 #include "door/dropfile_test.h"
 
 namespace zw::door {

@@ -1,9 +1,11 @@
 // The text drop files. Every line is someone else's output: short files read
 // as empty lines, and a number that is not one gives 0.
+#include "door/dropfile_readers.h"
 #include "door/dropfile.h"
 #include "door/number.h"
 #include "door/switches.h"
 #include "text/case.h"
+#include "text/lines.h"
 
 namespace zw::door {
 namespace {
@@ -29,6 +31,11 @@ void LocalWhenZero(int64_t value, DoorSession& s) {
 }
 
 }  // namespace
+
+DropLines::DropLines(std::string_view bytes, size_t count) : Lines_(count) {
+  text::TextLines lines(bytes);
+  for (std::string& line : Lines_) line = lines.NextLine();
+}
 
 bool ParseDorinfo(std::string_view bytes, DoorSession& s) {
   if (s.BbsType == BbsKind::Quick) s.ColourCodeOne = true;

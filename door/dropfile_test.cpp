@@ -1,4 +1,5 @@
 #include "door/dropfile_test.h"
+#include "door/dropfile_readers.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,8 +1,9 @@
 // The clue editor: walks the across and down words and edits their clues.
+#include "maker/clues.h"
+
 #include <string>
 
 #include "maker/console.h"
-#include "maker/maker.h"
 #include "maker/words.h"
 
 namespace zw::maker {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "maker/clues.h"
+#include "maker/grid.h"
 #include "maker/maker.h"
 #include "maker/test_support.h"
 #include "maker/words.h"

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "maker/console.h"
-#include "maker/window.h"
+#include "maker/file_picker.h"
+#include "maker/message_box.h"
 #include "platform/os/directory.h"
 #include "platform/os/dosfs.h"
 #include "text/case.h"

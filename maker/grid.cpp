@@ -1,12 +1,14 @@
 // Drawing the puzzle on the main screen and the grid editor.
+#include "maker/grid.h"
+
 #include <deque>
 #include <string>
 
 #include "formats/charset.h"
 #include "maker/build.h"
 #include "maker/console.h"
-#include "maker/maker.h"
-#include "maker/window.h"
+#include "maker/file_picker.h"
+#include "maker/message_box.h"
 #include "maker/words.h"
 #include "platform/os/dosfs.h"
 #include "text/case.h"

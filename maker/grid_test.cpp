@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "maker/grid.h"
 #include "maker/maker.h"
 #include "maker/test_support.h"
 #include "maker/words.h"

@@ -1,10 +1,11 @@
 // The Load and Save commands: the file on one side, the screen on the other.
+#include "maker/load_save.h"
+
 #include <string>
 
 #include "maker/console.h"
-#include "maker/maker.h"
+#include "maker/message_box.h"
 #include "maker/puzzle_file.h"
-#include "maker/window.h"
 #include "platform/os/dosfs.h"
 #include "platform/os/node_lock.h"
 #include "text/lines.h"

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "maker/load_save.h"
 #include "maker/maker.h"
 #include "maker/test_support.h"
 #include "maker/words.h"

@@ -4,6 +4,7 @@
 
 #include "maker/import_export.h"
 #include "maker/maker.h"
+#include "maker/menu.h"
 #include "platform/os/descriptors.h"
 #include "platform/screen/terminal.h"
 #include "platform/screen/text_screen.h"

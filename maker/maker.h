@@ -1,11 +1,10 @@
-// The puzzle maker: its context, the puzzle it edits, and the commands of its
-// main menu.
+// The puzzle maker's context: its screen and keyboard, the puzzle it edits
+// and the file it came from. The commands of its main menu are in menu.h,
+// grid.h, clues.h and load_save.h.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/os/clock.h"
 #include "platform/screen/keyboard.h"
@@ -31,19 +30,5 @@ struct Maker {
   // system's clock when null (tests put their own).
   platform::Clock* Clock = nullptr;
 };
-
-// Start-up after the usage check: loads the file named by the one argument,
-// runs the main menu and returns the exit code.
-int RunMaker(Maker& maker, const std::vector<std::string>& args);
-void MainLoop(Maker& maker);
-// A puzzle whose grid can be drawn and edited (a failed load leaves columns 0).
-bool HasGrid(const Maker& maker);
-
-void NewPuzzle(Maker& maker);
-void DrawPuzzle(Maker& maker);
-void EditGrid(Maker& maker);
-void EditClues(Maker& maker);
-bool LoadPuzzle(Maker& maker, std::string_view path);
-void SavePuzzle(Maker& maker);
 
 }  // namespace zw::maker

@@ -1,9 +1,13 @@
 // Start-up, the main menu, the New Puzzle dialog and the way out.
+#include "maker/menu.h"
+
 #include <string>
 
+#include "maker/clues.h"
 #include "maker/console.h"
-#include "maker/maker.h"
-#include "maker/window.h"
+#include "maker/file_picker.h"
+#include "maker/grid.h"
+#include "maker/load_save.h"
 #include "platform/os/exit.h"
 #include "text/case.h"
 #include "text/number.h"

@@ -2,6 +2,7 @@
 
 #include "maker/console.h"
 #include "maker/maker.h"
+#include "maker/menu.h"
 #include "maker/test_support.h"
 
 namespace zw::maker {

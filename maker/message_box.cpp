@@ -1,7 +1,8 @@
+#include "maker/message_box.h"
+
 #include <algorithm>
 
 #include "maker/console.h"
-#include "maker/window.h"
 
 namespace zw::maker {
 

@@ -1,0 +1,18 @@
+// The maker's main menu and its start-up.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "maker/maker.h"
+
+namespace zw::maker {
+
+// Start-up after the usage check: loads the file named by the one argument,
+// runs the main menu and returns the exit code.
+int RunMaker(Maker& maker, const std::vector<std::string>& args);
+void MainLoop(Maker& maker);
+// A puzzle whose grid can be drawn and edited (a failed load leaves columns 0).
+bool HasGrid(const Maker& maker);
+void NewPuzzle(Maker& maker);
+
+}  // namespace zw::maker
