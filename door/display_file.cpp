@@ -6,6 +6,7 @@
 
 #include "door/console.h"
 #include "door/door.h"
+#include "door/positions.h"
 #include "platform/os/dosfs.h"
 
 namespace zw::door {
@@ -40,7 +41,7 @@ void ShowTextFile(Door& door, std::string_view name) {
   for (size_t pos = 0;;) {
     if (pos >= end || stopped) break;
     if (last == 10) ++lineCount;
-    if (lineCount == 24 && !nonStop) {
+    if (lineCount == position::kWindowRows && !nonStop) {
       lineCount = 1;
       PrintText(door, "Continue,Stop,Non-stop ? ");
       uint8_t key = WaitKey(door);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/door.h"
+#include "door/positions.h"
 
 namespace zw::door {
 namespace {
@@ -88,10 +89,10 @@ void Execute(Door& door, const std::string& buffer) {
       if (row - n >= 1) s.MoveCursor(column, row - n);
       break;
     case 'B':
-      if (row + n <= 25) s.MoveCursor(column, row + n);
+      if (row + n <= position::kScreenRows) s.MoveCursor(column, row + n);
       break;
     case 'C':
-      if (column + n <= 80) s.MoveCursor(column + n, row);
+      if (column + n <= position::kScreenColumns) s.MoveCursor(column + n, row);
       break;
     case 'D':
       if (column - n >= 1) s.MoveCursor(column - n, row);

@@ -6,6 +6,7 @@
 #include "door/console.h"
 #include "door/door.h"
 #include "door/door_error.h"
+#include "door/positions.h"
 #include "platform/os/signals.h"
 
 namespace zw::door {
@@ -35,22 +36,22 @@ void UpdateStatusLine(Door& door) {
   auto& session = door.Session;
   auto cursor = s.SaveCursor();
   s.HideCursor();
-  s.SetWindow(1, 1, 80, 25);
+  s.SetWindow(1, 1, position::kScreenColumns, position::kScreenRows);
   int16_t savedForeground = door.Console.LocalForeground, savedBackground = door.Console.LocalBackground;
   SetLocalForeground(door, session.StatusForeground);
   SetLocalBackground(door, session.StatusBackground);
   if (door.Status.StatusNeedsFullDraw) {
-    s.MoveCursor(1, 25);
+    s.MoveCursor(1, position::kStatusRow);
     s.ClearToEol();
     s.Write(session.FirstName + " " + session.LastName);
     std::string centre = session.ProgramName + " - Node " + std::to_string(session.NodeNumber);
-    s.MoveCursor(40 - static_cast<int>(centre.size()) / 2, 25);
+    s.MoveCursor(position::kStatusCentre - static_cast<int>(centre.size()) / 2, position::kStatusRow);
     s.Write(centre);
     door.Status.StatusNeedsFullDraw = false;
   }
   door.Status.ShownElapsed = ElapsedSeconds(door);
   int32_t r = session.TimeLimit * 60 - door.Status.ShownElapsed;
-  s.MoveCursor(70, 25);
+  s.MoveCursor(position::kStatusTimeColumn, position::kStatusRow);
   s.Write(std::to_string(r / 60) + ":" + std::to_string(r % 60) + "   ");
   if (MinutesLeft(door) < 1) {
     s.ShowCursor();
@@ -58,7 +59,7 @@ void UpdateStatusLine(Door& door) {
   }
   SetLocalForeground(door, savedForeground);
   SetLocalBackground(door, savedBackground);
-  s.SetWindow(1, 1, 80, 24);
+  s.SetWindow(1, 1, position::kScreenColumns, position::kWindowRows);
   s.RestoreCursor(cursor);
   if (!session.LocalScreenOff) s.ShowCursor();
 }
@@ -81,7 +82,8 @@ void IdleRow(Door& door, const std::string& text) {
     auto& con = door.Console;
     std::string seq =
         "\x1b"
-        "7\x1b[s\x1b[25;1H";
+        "7\x1b[s\x1b[" +
+        std::to_string(position::kStatusRow) + ";1H";
     seq += text.empty() ? "\x1b[0m" : "\a\x1b[0;1;33m" + text;
     seq +=
         "\x1b[K\x1b[u\x1b"
@@ -91,8 +93,8 @@ void IdleRow(Door& door, const std::string& text) {
   }
   auto& s = door.Screen;
   auto cursor = s.SaveCursor();
-  s.SetWindow(1, 1, 80, 25);
-  s.MoveCursor(1, 25);
+  s.SetWindow(1, 1, position::kScreenColumns, position::kScreenRows);
+  s.MoveCursor(1, position::kStatusRow);
   int16_t foreground = door.Console.LocalForeground, background = door.Console.LocalBackground;
   SetLocalForeground(door, 14);
   SetLocalBackground(door, 0);
@@ -100,7 +102,7 @@ void IdleRow(Door& door, const std::string& text) {
   s.Write(text);
   SetLocalForeground(door, foreground);
   SetLocalBackground(door, background);
-  s.SetWindow(1, 1, 80, 24);
+  s.SetWindow(1, 1, position::kScreenColumns, position::kWindowRows);
   s.RestoreCursor(cursor);
   door.Status.StatusNeedsFullDraw = true;
 }
@@ -171,9 +173,9 @@ void CarrierLost(Door& door) {
 void DrawLocalScreenOffNotice(Door& door) {
   auto& s = door.Screen;
   const std::string& name = door.Session.ProgramName;
-  s.MoveCursor((80 - static_cast<int>(name.size())) / 2, 10);
+  s.MoveCursor((position::kScreenColumns - static_cast<int>(name.size())) / 2, position::kScreenOffNameRow);
   s.Write(name);
-  s.MoveCursor(26, 12);
+  s.MoveCursor(position::kScreenOffNoticeColumn, position::kScreenOffNoticeRow);
   s.Write("Local screen mode turned off.");
   s.MoveCursor(1, 1);
 }

@@ -10,6 +10,7 @@
 #include "door/dropfile.h"
 #include "door/line_open.h"
 #include "door/local_screen.h"
+#include "door/positions.h"
 #include "door/session_control.h"
 #include "door/wait.h"
 #include "door/watch.h"
@@ -53,7 +54,7 @@ void SetDefaultSettings(DoorSession& s) {
 
 // Console output uses rows 1-24; row 25 is the status line's.
 void ClearLocalWindow(Door& door) {
-  door.Screen.SetWindow(1, 1, 80, 24);
+  door.Screen.SetWindow(1, 1, position::kScreenColumns, position::kWindowRows);
   door.Screen.ClearWindow();
 }
 

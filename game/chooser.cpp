@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/play.h"
 #include "game/players.h"
+#include "game/positions.h"
 #include "game/progress.h"
 #include "game/puzzle_file.h"
 #include "game/shared_files.h"
@@ -68,10 +69,10 @@ void DrawPage(Game& game, const std::vector<PuzzleEntry>& list, int first, bool 
   const int count = static_cast<int>(list.size());
   door::ClearScreen(d);
   DrawTitleBox(game, "Choose a Puzzle", colour::kChooserBoxText, colour::kChooserBoxFrame);
-  door::MoveCursor(d, 60, 1);
+  door::MoveCursor(d, position::kChooserPageColumn, position::kChooserPageRow);
   door::SetColour(d, colour::kChooserPage);
   door::PrintText(d, "Page " + std::to_string(first / 9 + 1) + " of " + std::to_string(count / 9 + 1));
-  door::MoveCursor(d, 1, 5);
+  door::MoveCursor(d, 1, position::kChooserListRow);
   door::SetColour(d, colour::kChooserNumber);
   door::PrintLine(d, " ");
   for (int i = first; i < first + 9 && i < count; ++i) {
@@ -94,7 +95,7 @@ void DrawPage(Game& game, const std::vector<PuzzleEntry>& list, int first, bool 
     }
     door::PrintLine(d, "");
   }
-  door::MoveCursor(d, 1, 18);
+  door::MoveCursor(d, 1, position::kChooserPromptRow);
   door::SetColour(d, colour::kChooserPrompt);
   door::PrintText(d, sysop ? "Puzzle #, (N)ext page, (P)rev page, (D)elete, or (Q)uit: "
                            : "Puzzle #, (N)ext page, (P)rev page, or (Q)uit: ");

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/league.h"
+#include "game/positions.h"
 #include "game/title.h"
 #include "game/transfer.h"
 #include "text/case.h"
@@ -54,14 +55,14 @@ void MainMenu(Game& game) {
     ReportActivity(d, "main menu");
     ClearScreen(d);
     DrawTitleBox(game, d.Session.ProgramName, colour::kMenuBoxText, colour::kMenuBoxFrame);
-    MoveCursor(d, 27, 5);
+    MoveCursor(d, position::kMenuCreditColumn, position::kMenuCreditRow);
     SetColour(d, colour::kMenuCredit);
     PrintLine(d, "Crosswords shared by every caller");
     for (const Item& item : items) {
-      MoveCursor(d, 11, item.Row);
+      MoveCursor(d, position::kMenuColumn, item.Row);
       DrawMenuItem(game, item.Text, item.TextColour, colour::kMenuHotKey);
     }
-    MoveCursor(d, 11, league ? 15 : 14);
+    MoveCursor(d, position::kMenuColumn, position::kMenuChoiceRow + (league ? 1 : 0));
     SetColour(d, colour::kMenuChoice);
     PrintText(d, "Choice: ");
     uint8_t key;

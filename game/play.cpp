@@ -10,6 +10,7 @@
 #include "door/wait.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/positions.h"
 #include "text/case.h"
 #include "text/lines.h"
 #include "text/number.h"
@@ -20,8 +21,6 @@ using door::Door;
 
 namespace {
 
-constexpr int kGoToRow = 9;            // the options panel's line for G
-constexpr size_t kClueLineWidth = 80;  // a numbered clue line never goes past it
 
 constexpr char kBarBeside = '\xBA', kBarBelow = '\xDC';
 
@@ -72,14 +71,14 @@ void PrintCell(Game& game, uint8_t value, bool highlighted, const CellLook& look
 void PaintWord(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
                bool highlighted, const Numbering* numbering, const puzzle::Bars* bars) {
   Door& d = game.Door;
-  const int x = 3 * word.Column - 1;
+  const int x = position::GridCellColumn(word.Column);
   for (size_t k = 0; k < word.Answer.size(); ++k) {
     std::optional<puzzle::Cell> cell = CellOf(word, direction, k);
     if (!cell) break;
     if (direction == Direction::Down) {
-      door::MoveCursor(d, x, word.Row + static_cast<int>(k) + 1);
+      door::MoveCursor(d, x, position::GridCellRow(word.Row + static_cast<int>(k)));
     } else if (k == 0) {
-      door::MoveCursor(d, x, word.Row + 1);
+      door::MoveCursor(d, x, position::GridCellRow(word.Row));
     }
     PrintCell(game, grid.at(cell->Column, cell->Row), highlighted,
               LookOf(grid, numbering, bars, cell->Column, cell->Row));
@@ -88,13 +87,14 @@ void PaintWord(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& w
 
 void ShowGuesses(Game& game) {
   Door& d = game.Door;
-  door::MoveCursor(d, 77, 15);
+  door::MoveCursor(d, position::kGuessesCountColumn, position::kGuessesRow);
   door::SetColour(d, colour::kGuessesLeft);
   door::PrintText(d, text::PadLeft(game.CurrentPlayer.GuessesLeft, 3));
 }
 
-void ClearFrom63(Game& game, int row) {
-  door::MoveCursor(game.Door, 63, row);
+// A row of the panel, from its column to the end.
+void ClearPanelRow(Game& game, int row) {
+  door::MoveCursor(game.Door, position::kPanelColumn, row);
   door::ClearToEol(game.Door);
 }
 
@@ -105,7 +105,7 @@ void Refuse(Game& game, int messageColour, const char* text) {
   door::PrintText(d, text);
   door::SetColour(d, colour::kPlayMessage);
   door::Delay(d, 800);
-  ClearFrom63(game, 18);
+  ClearPanelRow(game, position::kMessageRow);
 }
 
 void DrawScreen(Game& game, const LoadedPuzzle& current, const Numbering* numbering, const puzzle::Bars* bars) {
@@ -134,26 +134,32 @@ void DrawScreen(Game& game, const LoadedPuzzle& current, const Numbering* number
     const char* Text;
   };
   static const Option kOptions[] = {
-      {1, "Options"},          {2, "-------"},        {4, "(6) Next word"},    {5, "(4) Previous word"},
-      {6, "(A) ACROSS words"}, {7, "(D) DOWN words"}, {8, "(E) Enter answer"}, {13, "(Q) Quit"},
+      {1, "Options"},
+      {2, "-------"},
+      {4, "(6) Next word"},
+      {5, "(4) Previous word"},
+      {6, "(A) ACROSS words"},
+      {7, "(D) DOWN words"},
+      {position::kEnterAnswerRow, "(E) Enter answer"},
+      {13, "(Q) Quit"},
   };
   door::SetColour(d, colour::kPlayOptions);
   for (const Option& o : kOptions) {
-    if (o.Row == 8 && current.AllSolved) continue;
-    door::MoveCursor(d, 63, o.Row);
+    if (o.Row == position::kEnterAnswerRow && current.AllSolved) continue;
+    door::MoveCursor(d, position::kPanelColumn, o.Row);
     door::PrintText(d, o.Text);
   }
   if (numbering) {
-    door::MoveCursor(d, 63, kGoToRow);
+    door::MoveCursor(d, position::kPanelColumn, position::kGoToRow);
     door::PrintText(d, "(G) Go to number");
   }
-  door::MoveCursor(d, 63, 15);
+  door::MoveCursor(d, position::kPanelColumn, position::kGuessesRow);
   door::SetColour(d, colour::kGuessesLabel);
   door::PrintText(d, "Guesses left: ");
   ShowGuesses(game);
   door::SetColour(d, colour::kPlayTitle);
-  int titleColumn = 40 - static_cast<int>(p.Title.size()) / 2;
-  door::MoveCursor(d, titleColumn < 1 ? 1 : titleColumn, 24);
+  int titleColumn = position::kCentreColumn - static_cast<int>(p.Title.size()) / 2;
+  door::MoveCursor(d, titleColumn < 1 ? 1 : titleColumn, position::kPuzzleTitleRow);
   door::PrintText(d, p.Title);
 }
 
@@ -211,12 +217,12 @@ void ShowBarsAround(Game& game, const PlayState& s, const std::vector<puzzle::Ce
   for (const puzzle::Cell& cell : revealed) {
     const int c = cell.Column, r = cell.Row;
     if (c > 1 && s.Bars.Right(c - 1, r) && Shown(grid.at(c - 1, r)) && !revealedAt(c - 1, r)) {
-      door::MoveCursor(d, 3 * c - 2, r + 1);
+      door::MoveCursor(d, position::GridCellColumn(c) - 1, position::GridCellRow(r));  // the separator left of it
       door::SetColours(d, colour::kGridLine, colour::kScreenBack);
       door::PrintText(d, std::string(1, kBarBeside));
     }
     if (r > 1 && s.Bars.Below(c, r - 1) && Shown(grid.at(c, r - 1)) && !revealedAt(c, r - 1)) {
-      door::MoveCursor(d, 3 * c - 1, r);
+      door::MoveCursor(d, position::GridCellColumn(c), position::GridCellRow(r - 1));
       PrintCell(game, grid.at(c, r - 1), false, LookOf(grid, s.numbering(), &s.Bars, c, r - 1));
     }
   }
@@ -228,7 +234,7 @@ void EnterAnswer(Game& game, PlayState& s) {
   if (s.Index >= static_cast<int>(list.count())) return;
   puzzle::PuzzleWord& word = list.at(static_cast<size_t>(s.Index));
   PlayerRecord& player = game.CurrentPlayer;
-  door::MoveCursor(d, 63, 18);
+  door::MoveCursor(d, position::kPanelColumn, position::kMessageRow);
   door::SetColour(d, colour::kPlayMessage);
   switch (RefuseAnswer(s.Current.Puzzle.Author, game.CallerName, word, player.GuessesLeft)) {
     case Refusal::OwnPuzzle: Refuse(game, colour::kAnswerRefused, "Your puzzle!"); return;
@@ -237,7 +243,7 @@ void EnterAnswer(Game& game, PlayState& s) {
     case Refusal::None: break;
   }
   door::PrintText(d, "Your answer: ");
-  door::MoveCursor(d, 63, 19);
+  door::MoveCursor(d, position::kPanelColumn, position::kAnswerRow);
   const std::string typed = door::InputLine(d, text::TypedKeys::kAsciiAccentsOthersAsPoint);
   // Squares only down words covered are hidden until answered: a bar against them shows once they are.
   std::vector<puzzle::Cell> hidden;
@@ -246,17 +252,17 @@ void EnterAnswer(Game& game, PlayState& s) {
     if (cell && s.Current.Puzzle.Grid.at(cell->Column, cell->Row) == puzzle::kDownOnly) hidden.push_back(*cell);
   }
   switch (ScoreAnswer(s.Current.Puzzle, word, s.Mode, typed, game.Settings.CountAllGuesses, player).Verdict) {
-    case Verdict::Empty: ClearFrom63(game, 18); break;
+    case Verdict::Empty: ClearPanelRow(game, position::kMessageRow); break;
     case Verdict::Wrong:
-      ClearFrom63(game, 19);
-      ClearFrom63(game, 18);
+      ClearPanelRow(game, position::kAnswerRow);
+      ClearPanelRow(game, position::kMessageRow);
       door::SetColour(d, colour::kWrongAnswer);
       door::PrintText(d, "That is incorrect.");
       door::Delay(d, 700);
       break;
     case Verdict::Right:
-      ClearFrom63(game, 19);
-      ClearFrom63(game, 18);
+      ClearPanelRow(game, position::kAnswerRow);
+      ClearPanelRow(game, position::kMessageRow);
       door::SetColour(d, colour::kRightAnswer);
       door::PrintText(d, "Correct!");
       DrawWordHighlighted(game, s.Current.Puzzle.Grid, word, s.Mode, s.numbering(), &s.Bars);
@@ -266,24 +272,24 @@ void EnterAnswer(Game& game, PlayState& s) {
   }
   ShowGuesses(game);
   door::SetColour(d, colour::kPlayMessage);
-  ClearFrom63(game, 18);
+  ClearPanelRow(game, position::kMessageRow);
 }
 
 // G: the word the caller names by its number, in the direction named, else
 // in the current one first.
 void GoToNumber(Game& game, PlayState& s) {
   Door& d = game.Door;
-  door::MoveCursor(d, 63, 18);
+  door::MoveCursor(d, position::kPanelColumn, position::kMessageRow);
   door::SetColour(d, colour::kPlayMessage);
   door::PrintText(d, "Go to (41A, 7D): ");
-  door::MoveCursor(d, 63, 19);
+  door::MoveCursor(d, position::kPanelColumn, position::kAnswerRow);
   const std::string typed = door::InputLine(d);
-  ClearFrom63(game, 19);
-  ClearFrom63(game, 18);
+  ClearPanelRow(game, position::kAnswerRow);
+  ClearPanelRow(game, position::kMessageRow);
   std::optional<WordName> name = ParseWordName(typed);
   if (!name) {
     if (!text::TrimSpace(typed).empty()) {
-      door::MoveCursor(d, 63, 18);
+      door::MoveCursor(d, position::kPanelColumn, position::kMessageRow);
       Refuse(game, colour::kWrongAnswer, "No such word");
     }
     return;
@@ -298,7 +304,7 @@ void GoToNumber(Game& game, PlayState& s) {
       return;
     }
   }
-  door::MoveCursor(d, 63, 18);
+  door::MoveCursor(d, position::kPanelColumn, position::kMessageRow);
   Refuse(game, colour::kWrongAnswer, "No such word");
 }
 
@@ -319,7 +325,7 @@ Numbering::Numbering(const puzzle::Puzzle& puzzle) : Words(puzzle::NumberClues(p
 std::string NumberedClueLine(int number, Direction direction, std::string_view clue) {
   const std::string label = std::to_string(number) + (direction == Direction::Across ? "A" : "D");
   std::string line = label + " Clue = " + std::string(clue);
-  return line.size() <= kClueLineWidth ? line : label + " " + std::string(clue);
+  return line.size() <= position::kClueLineWidth ? line : label + " " + std::string(clue);
 }
 
 std::optional<WordName> ParseWordName(std::string_view typed) {
@@ -345,14 +351,14 @@ void DrawWordNormal(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWo
                     const Numbering* numbering, const puzzle::Bars* bars) {
   PaintWord(game, grid, word, direction, false, numbering, bars);
   door::SetColours(game.Door, colour::kClue, colour::kScreenBack);
-  door::MoveCursor(game.Door, 1, 23);
+  door::MoveCursor(game.Door, 1, position::kClueRow);
   door::ClearToEol(game.Door);
 }
 
 void DrawWordHighlighted(Game& game, const puzzle::Grid& grid, const puzzle::PuzzleWord& word, Direction direction,
                          const Numbering* numbering, const puzzle::Bars* bars) {
   PaintWord(game, grid, word, direction, true, numbering, bars);
-  door::MoveCursor(game.Door, 1, 23);
+  door::MoveCursor(game.Door, 1, position::kClueRow);
   door::SetColours(game.Door, colour::kClue, colour::kScreenBack);
   const int number = numbering && puzzle::Grid::Inside(word.Column, word.Row) ? numbering->at(word.Column, word.Row)
                                                                               : 0;

@@ -5,6 +5,7 @@
 #include "door/console.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/positions.h"
 
 namespace zw::game {
 
@@ -13,18 +14,18 @@ using namespace zw::door;
 void DrawTitleBox(Game& game, std::string_view text, int textColour, int frameColour) {
   Door& d = game.Door;
   int length = static_cast<int>(text.size());
-  int x = 39 - length / 2;
+  int x = position::kTitleBoxCentre - length / 2;
   std::string bar(static_cast<size_t>(length + 2), '\xCD');
-  MoveCursor(d, x, 1);
+  MoveCursor(d, x, position::kTitleBoxTop);
   SetColour(d, frameColour);
   PrintLine(d, "\xC9" + bar + "\xBB");
-  MoveCursor(d, x, 2);
+  MoveCursor(d, x, position::kTitleBoxTop + 1);
   PrintText(d, "\xBA ");
   SetColour(d, textColour);
   PrintText(d, text);
   SetColour(d, frameColour);
   PrintLine(d, " \xBA");
-  MoveCursor(d, x, 3);
+  MoveCursor(d, x, position::kTitleBoxTop + 2);
   PrintLine(d, "\xC8" + bar + "\xBC");
 }
 
@@ -33,11 +34,11 @@ void TitleScreen(Game& game) {
   const std::string& name = d.Session.ProgramName;
   SetColour(d, colour::kPlainText);
   ClearScreen(d);
-  MoveCursor(d, 40 - static_cast<int>(name.size()) / 2, 4);
+  MoveCursor(d, position::kCentreColumn - static_cast<int>(name.size()) / 2, position::kTitleNameRow);
   SetColour(d, colour::kTitleName);
   PrintLine(d, name);
   std::string version = kGameVersion;
-  MoveCursor(d, 36 - static_cast<int>(version.size()) / 2, 6);
+  MoveCursor(d, position::kTitleVersionCentre - static_cast<int>(version.size()) / 2, position::kTitleVersionRow);
   SetColour(d, colour::kTitleVersion);
   PrintLine(d, "Version " + version);
   SetColour(d, colour::kPlainText);

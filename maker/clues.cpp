@@ -4,6 +4,7 @@
 #include <string>
 
 #include "maker/console.h"
+#include "maker/positions.h"
 #include "maker/words.h"
 
 namespace zw::maker {
@@ -21,7 +22,7 @@ struct ClueEditor {
   puzzle::PuzzleWord* Word() { return Puzzle.words(Mode).Find(Position.Column, Position.Row); }
 
   void ShowClue(int foreground) {
-    Maker.Screen.MoveCursor(1, 25);
+    Maker.Screen.MoveCursor(1, position::kBottomRow);
     SetColours(Maker, foreground);
     Maker.Screen.Write(kCluePrefix);
     if (puzzle::PuzzleWord* word = Word()) WriteGlyphs(Maker, word->Clue);
@@ -29,7 +30,7 @@ struct ClueEditor {
 
   void ClearClueLine() {
     SetColours(Maker, colour::kLightGrey);
-    Maker.Screen.MoveCursor(1, 25);
+    Maker.Screen.MoveCursor(1, position::kBottomRow);
     Maker.Screen.ClearToEol();
   }
 
@@ -40,7 +41,7 @@ struct ClueEditor {
     for (size_t k = 0; k < word->Answer.size(); ++k) {
       auto [c, r] = puzzle::CellOf(word->Column, word->Row, Mode, static_cast<int>(k));
       if (!puzzle::Grid::Inside(c, r)) break;
-      Maker.Screen.MoveCursor(3 * c - 1, r + 3);
+      Maker.Screen.MoveCursor(position::CellColumn(c), position::CellRow(r));
       if (highlighted) SetColours(Maker, colour::kYellow, colour::kRed);
       else SetColours(Maker, colour::kLightGrey);
       Maker.Screen.WriteGlyph(Puzzle.Grid.at(c, r));
@@ -123,7 +124,7 @@ void EditClues(Maker& maker) {
   ClueEditor editor{maker, p, first, Direction::Across};
   editor.Highlight();
   SetColours(maker, colour::kLightMagenta);
-  WriteAt(maker, 60, 11, "Hit \"ESC\" to exit");
+  WriteAt(maker, position::kCluesHintColumn, position::kCluesHintRow, "Hit \"ESC\" to exit");
   editor.ClearClueLine();
   editor.ShowClue(colour::kLightGrey);
   for (;;) {

@@ -9,6 +9,7 @@
 #include "maker/console.h"
 #include "maker/file_picker.h"
 #include "maker/message_box.h"
+#include "maker/positions.h"
 #include "maker/words.h"
 #include "platform/os/dosfs.h"
 #include "text/case.h"
@@ -24,7 +25,7 @@ constexpr char kTopLeft = '\xDA', kTopRight = '\xBF', kBottomLeft = '\xC0', kBot
 void ShowCell(Maker& maker, int column, int row, int foreground) {
   uint8_t cell = maker.Puzzle->Grid.at(column, row);
   SetColours(maker, foreground);
-  maker.Screen.MoveCursor(3 * column - 1, row + 3);
+  maker.Screen.MoveCursor(position::CellColumn(column), position::CellRow(row));
   if (cell == puzzle::kBlock) {
     maker.Screen.WriteGlyph(puzzle::kBlock);
     maker.Screen.WriteGlyph(puzzle::kBlock);
@@ -58,13 +59,13 @@ bool LayOutWordFile(Maker& maker) {
   puzzle::Puzzle& p = *maker.Puzzle;
   std::optional<std::string> bytes = platform::ReadFileBytes(picked.Path, 1u << 20);
   if (!bytes) {
-    ShowMessageBox(maker, 10, 10, "Cannot read " + picked.Path);
+    ShowMessageBox(maker, 10, position::kMessageBoxRow, "Cannot read " + picked.Path);
     return false;
   }
   WordFile file = ParseWordFile(*bytes, std::max(p.Columns, p.Rows));
   if (!file.Refusals.empty()) {
     std::string more = file.Refusals.size() > 1 ? " (and " + std::to_string(file.Refusals.size() - 1) + " more)" : "";
-    ShowMessageBox(maker, 1, 10, formats::ToDoorText(file.Refusals.front() + more));
+    ShowMessageBox(maker, 1, position::kMessageBoxRow, formats::ToDoorText(file.Refusals.front() + more));
     return false;
   }
   LaidAround laid = LayOutAround(p, file.Words, 1);
@@ -75,7 +76,7 @@ bool LayOutWordFile(Maker& maker) {
   if (!laid.AlreadyThere.empty()) summary += ", " + std::to_string(laid.AlreadyThere.size()) + " there already";
   if (!laid.Placed.empty()) summary += "; Ctrl-Z undoes";
   if (!laid.LeftOut.empty()) summary += "; left out: " + NameList(laid.LeftOut);
-  ShowMessageBox(maker, 1, 10, summary);
+  ShowMessageBox(maker, 1, position::kMessageBoxRow, summary);
   return !laid.Placed.empty() || !laid.AlreadyThere.empty();
 }
 
@@ -92,10 +93,10 @@ void DrawPuzzle(Maker& maker) {
   const puzzle::Puzzle& p = *maker.Puzzle;
   platform::TextScreen& screen = maker.Screen;
   SetColours(maker, colour::kLightMagenta);
-  screen.MoveCursor(3, 2);
+  screen.MoveCursor(position::kPuzzleTitleColumn, position::kPuzzleTitleRow);
   WriteGlyphs(maker, p.Title);
   SetColours(maker, colour::kLightGrey);
-  screen.MoveCursor(1, 3);
+  screen.MoveCursor(1, position::kGridTop);
   std::string rowLine(1, kVertical);
   for (int c = 1; c <= p.Columns; ++c) rowLine += std::string{'_', '_', kVertical};
   for (int r = 1; r <= p.Rows; ++r) {
@@ -111,7 +112,7 @@ void DrawPuzzle(Maker& maker) {
 void EditGrid(Maker& maker) {
   puzzle::Puzzle& p = *maker.Puzzle;
   SetColours(maker, colour::kYellow);
-  WriteAt(maker, 1, 25, "Hit the ESC key to leave grid edit mode");
+  WriteAt(maker, 1, position::kBottomRow, "Hit the ESC key to leave grid edit mode");
   int column = 1, row = 1;
   auto advance = [&] {
     if (++column <= p.Columns) return;
@@ -125,7 +126,7 @@ void EditGrid(Maker& maker) {
   };
   for (;;) {
     ShowCell(maker, column, row, colour::kYellow);
-    maker.Screen.MoveCursor(3 * column - 1, row + 3);
+    maker.Screen.MoveCursor(position::CellColumn(column), position::CellRow(row));
     Key key = ReadKey(maker);
     ShowCell(maker, column, row, colour::kLightGrey);
     if (key.extended() && key.Scan == platform::scan::kF1 + 1) {

@@ -5,6 +5,7 @@
 
 #include "maker/console.h"
 #include "maker/message_box.h"
+#include "maker/positions.h"
 #include "maker/puzzle_file.h"
 #include "platform/os/dosfs.h"
 #include "platform/os/node_lock.h"
@@ -34,13 +35,14 @@ bool LoadPuzzle(Maker& maker, std::string_view path) {
   switch (result.Error) {
     case LoadError::kNone: maker.CurrentFileName = std::string(path); return true;
     case LoadError::kColumns:
-      ShowMessageBox(maker, 10, 10, "Error loading Puzzle. # of columns is less than 1");
+      ShowMessageBox(maker, 10, position::kMessageBoxRow, "Error loading Puzzle. # of columns is less than 1");
       return false;
     case LoadError::kRows:
-      ShowMessageBox(maker, 10, 10, "Error loading Puzzle. # of rows is less than 1");
+      ShowMessageBox(maker, 10, position::kMessageBoxRow, "Error loading Puzzle. # of rows is less than 1");
       return false;
     case LoadError::kLine:
-      ShowMessageBox(maker, 20, 10, "Error loading Puzzle (line #" + std::to_string(result.Line) + ")");
+      ShowMessageBox(maker, 20, position::kMessageBoxRow,
+                     "Error loading Puzzle (line #" + std::to_string(result.Line) + ")");
       return false;
   }
   return false;
@@ -64,7 +66,7 @@ void SavePuzzle(Maker& maker) {
   const std::string failure = "Error opening \"" + name + "\"!";
   const auto target = platform::ResolveForCreate(name);
   if (!target) {
-    ShowMessageBox(maker, 30, 10, failure);
+    ShowMessageBox(maker, 30, position::kMessageBoxRow, failure);
     return;
   }
   screen.WriteLine("Writing puzzle....");
@@ -81,17 +83,17 @@ void SavePuzzle(Maker& maker) {
                           platform::NodeLock::Side::Maker);
   platform::NodeLockHold hold(lock, kDoorLockWaitMs);
   if (hold.result() == platform::NodeLock::Result::Busy) {
-    ShowMessageBox(maker, 30, 10, "The door is busy: \"" + name + "\" not saved, try again!");
+    ShowMessageBox(maker, 30, position::kMessageBoxRow, "The door is busy: \"" + name + "\" not saved, try again!");
     return;
   }
   if (hold.result() == platform::NodeLock::Result::Failed) {
-    ShowMessageBox(maker, 30, 10, "Cannot lock the door's files: \"" + name + "\" not saved!");
+    ShowMessageBox(maker, 30, position::kMessageBoxRow, "Cannot lock the door's files: \"" + name + "\" not saved!");
     return;
   }
   // Written whole under a temporary name and renamed: a failed write leaves
   // the old file as it was, and the puzzle stays in memory.
   if (!platform::ReplaceFile(name, text.File)) {
-    ShowMessageBox(maker, 30, 10, failure);
+    ShowMessageBox(maker, 30, position::kMessageBoxRow, failure);
     return;
   }
   screen.WriteLine("Done!");

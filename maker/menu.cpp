@@ -8,6 +8,7 @@
 #include "maker/file_picker.h"
 #include "maker/grid.h"
 #include "maker/load_save.h"
+#include "maker/positions.h"
 #include "platform/os/exit.h"
 #include "text/case.h"
 #include "text/number.h"
@@ -33,7 +34,7 @@ int16_t AskSize(Maker& maker, std::string_view prompt, std::string_view refusal)
 void DrawMainScreen(Maker& maker) {
   ClearScreen(maker);
   SetColours(maker, colour::kYellow);
-  WriteAt(maker, 30, 1, "Zarnword Assistant");
+  WriteAt(maker, position::kTitleColumn, position::kTitleRow, "Zarnword Assistant");
   if (maker.Puzzle && maker.Puzzle->Columns > 0) DrawPuzzle(maker);
   struct Item {
     int Row;
@@ -47,7 +48,7 @@ void DrawMainScreen(Maker& maker) {
   };
   for (const Item& item : kMenu) {
     SetColours(maker, item.Colour);
-    WriteAt(maker, 63, item.Row, item.Text);
+    WriteAt(maker, position::kMenuColumn, item.Row, item.Text);
   }
 }
 
@@ -59,7 +60,7 @@ void LoadCommand(Maker& maker) {
 
 bool ConfirmQuit(Maker& maker) {
   SetColours(maker, colour::kYellow);
-  maker.Screen.MoveCursor(1, 25);
+  maker.Screen.MoveCursor(1, position::kBottomRow);
   maker.Screen.ClearToEol();
   maker.Screen.Write("Are you sure you want to abandon any changes & exit? (y/N): ");
   Key key = ReadKey(maker);
