@@ -4,6 +4,7 @@
 #pragma once
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -80,6 +81,7 @@ struct DoorProcess {
   pid_t Pid = -1;
   int Caller = -1;
   std::string Seen;
+  std::vector<int> Cpus;  // the processors the door may run on; empty: any
 
   // The caller's end of a new socket line; returns the door's end, which
   // Launch hands to the door.
@@ -101,6 +103,12 @@ struct DoorProcess {
     argv.push_back(nullptr);
     Pid = fork();
     if (Pid == 0) {
+      if (!Cpus.empty()) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        for (int c : Cpus) CPU_SET(c, &set);
+        sched_setaffinity(0, sizeof set, &set);
+      }
       int null = open("/dev/null", O_RDWR);
       dup2(null, 0);
       dup2(null, 1);
