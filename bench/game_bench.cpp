@@ -1,9 +1,14 @@
 // The game's large-directory figures: the chooser over 10,000 puzzle files,
-// the high scores over 100,000 player records (55.5 MB), 200 views of them
+// the high scores over 100,000 player records (55.5 MB) beside cat reading
+// the same file, 200 views of them
 // over 20,000 records against one, and finding the last of those records at
 // start-up. Run one at a time (--benchmark_filter)
 // to read each one's peak memory.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -77,7 +82,30 @@ void BM_ShowHighScores100000Records(benchmark::State& state) {
     f.Sent();
   }
 }
-BENCHMARK(BM_ShowHighScores100000Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowHighScores100000Records)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file read by cat, beside the view above: the view should take at
+// most three times as long.
+void BM_CatReads100000Records(benchmark::State& state) {
+  GameFixture f;
+  WriteRecords(100000);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  char cat[] = "cat", file[] = "Zarnword.Usr";
+  char* argv[] = {cat, file, nullptr};
+  for (auto _ : state) {
+    pid_t pid = -1;
+    int status = 0;
+    if (posix_spawnp(&pid, "cat", &actions, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        status != 0) {
+      state.SkipWithError("cat failed");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+BENCHMARK(BM_CatReads100000Records)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A caller pressing V and a key again and again: the views of one call over
 // 20,000 records, side by side with the call's first view alone (CPU time).

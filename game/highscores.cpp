@@ -57,6 +57,14 @@ class BestTen {
     Entries_.insert(it, e);
     if (Entries_.size() > kShown) Entries_.pop_back();
   }
+  // False only for an entry that surely ranks below all ten held, so that
+  // most records need neither a name nor a printed ratio.
+  bool MayTakePoints(int32_t points) const { return Entries_.size() < kShown || points >= Entries_.back().Points; }
+  bool MayTakeRatio(double ratio) const {
+    // The ratio's key rounds it to ten-thousandths: more than one of those
+    // below the tenth is a smaller key, whatever the rounding.
+    return Entries_.size() < kShown || (Entries_.back().Ratio - ratio) * 10000 <= 1.5;
+  }
   const std::vector<ScoreEntry>& entries() const { return Entries_; }
 
  private:
@@ -85,7 +93,8 @@ std::string PadRight(std::string text, size_t length) {
 bool ReadTables(BestTen& byRatio, BestTen& byPoints) {
   platform::RecordFile file;
   if (file.Open(PlayerFileName(), false) != platform::RecordFile::OpenResult::Opened) return false;
-  constexpr size_t kBlockRecords = 118;
+  // About 128 KB a read, as cat reads.
+  constexpr size_t kBlockRecords = 236;
   std::vector<uint8_t> block(kBlockRecords * kPlayerRecordSize);
   const uint64_t count = file.Size() / kPlayerRecordSize;
   ScoreEntry e;
@@ -93,15 +102,19 @@ bool ReadTables(BestTen& byRatio, BestTen& byPoints) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockRecords, count - first));
     if (!file.ReadAt(first * kPlayerRecordSize, block.data(), n * kPlayerRecordSize)) break;
     for (size_t i = 0; i < n; ++i) {
-      PlayerRecord r = DecodePlayerRecord(block.data() + i * kPlayerRecordSize);
-      int total = r.CorrectAnswers + r.WrongAnswers;
+      const uint8_t* bytes = block.data() + i * kPlayerRecordSize;
+      const PlayerScore score = DecodePlayerScore(bytes);
+      int total = score.CorrectAnswers + score.WrongAnswers;
       if (total == 0) continue;
-      e.Name = std::move(r.Name);
-      e.Ratio = static_cast<double>(r.CorrectAnswers) / total * 100;
-      e.RatioKey = RatioKey(e.Ratio);
-      e.Points = r.Points;
-      byRatio.Offer(e);
-      byPoints.Offer(e);
+      const double ratio = static_cast<double>(score.CorrectAnswers) / total * 100;
+      const bool byRatioMay = byRatio.MayTakeRatio(ratio), byPointsMay = byPoints.MayTakePoints(score.Points);
+      if (!byRatioMay && !byPointsMay) continue;
+      e.Name.assign(RecordName(bytes));
+      e.Ratio = ratio;
+      e.RatioKey = RatioKey(ratio);
+      e.Points = score.Points;
+      if (byRatioMay) byRatio.Offer(e);
+      if (byPointsMay) byPoints.Offer(e);
     }
   }
   return true;

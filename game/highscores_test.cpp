@@ -108,6 +108,28 @@ TEST(HighScores, EqualEntriesAreListedOnce) {
   EXPECT_NE(asc.find("\r\n" + first + "\r\n" + second + "\r\n"), std::string::npos) << asc;
 }
 
+// Ten callers fill both tables before one more comes who ranks first only
+// by his name: 1/1023 and 1/1022 are different ratios with one key
+// (0.0978), and the points are equal.
+TEST(HighScores, ALaterCallerTiedWithAFullTableIsPlacedByName) {
+  GameFixture f;
+  std::string records;
+  for (int k = 0; k < 10; ++k) records += Raw("Bee " + std::to_string(k), 1, 1021, 5);
+  records += Raw("Al", 1, 1022, 5) + Raw("Zed", 1, 1022, 5) + Raw("Low", 1, 1025, 4);
+  WriteFile("Zarnword.Usr", records);
+  f.Type(" ");
+  ShowHighScores(f.Game);
+  std::string asc = ReadFile("ZarnHigh.asc");
+  EXPECT_NE(asc.find("\r\n 1) Al" + Blanks(25) + "  0.10%    Al" + Blanks(25) + "       5\r\n"), std::string::npos)
+      << asc;
+  EXPECT_NE(asc.find("\r\n10) Bee 8" + Blanks(22) + "  0.10%    Bee 8" + Blanks(22) + "       5\r\n"),
+            std::string::npos)
+      << asc;
+  EXPECT_EQ(asc.find("Bee 9"), std::string::npos);
+  EXPECT_EQ(asc.find("Zed"), std::string::npos);
+  EXPECT_EQ(asc.find("Low"), std::string::npos);
+}
+
 TEST(HighScores, WithoutARecordFileShowsHeadingsAndKeepsOldFiles) {
   GameFixture f;
   WriteFile("Zarnhigh.ans", "old ans");

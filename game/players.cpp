@@ -182,6 +182,10 @@ std::string_view RecordName(const uint8_t* bytes) {
   return std::string_view(reinterpret_cast<const char*>(bytes + 1), length);
 }
 
+PlayerScore DecodePlayerScore(const uint8_t* b) {
+  return PlayerScore{Get16(b + 47), Get16(b + 49), static_cast<int32_t>(Get32(b + 51))};
+}
+
 PlayerRecord DecodePlayerRecord(const uint8_t* b) {
   PlayerRecord r;
   r.Name = std::string(RecordName(b));

@@ -37,6 +37,12 @@ PlayerBytes EncodePlayerRecord(const PlayerRecord& record);
 PlayerRecord DecodePlayerRecord(const uint8_t* bytes);
 // The record's name without decoding the rest (a length above 36 reads as 36).
 std::string_view RecordName(const uint8_t* bytes);
+// The answers and points alone, for a pass over every record.
+struct PlayerScore {
+  uint16_t CorrectAnswers = 0, WrongAnswers = 0;
+  int32_t Points = 0;
+};
+PlayerScore DecodePlayerScore(const uint8_t* bytes);
 
 // The file's name: "Zarnword" + ".Usr".
 std::string PlayerFileName();
