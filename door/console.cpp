@@ -72,7 +72,7 @@ void ResetConsoleInput(Door& door) {
 
 void SendRemote(Door& door, std::string_view text) {
   if (!serial::CarrierDetected(door.Channel)) CarrierLost(door);
-  for (char c : text) serial::SendByte(door.Channel, static_cast<uint8_t>(c));
+  serial::SendBytes(door.Channel, text);
 }
 
 void SetLocalForeground(Door& door, int colour) {

@@ -17,6 +17,10 @@ void SendByte(SerialChannel& channel, uint8_t byte) {
   if (auto* b = channel.Backend.get()) b->SendByte(byte);
 }
 
+void SendBytes(SerialChannel& channel, std::string_view bytes) {
+  if (auto* b = channel.Backend.get()) b->SendBytes(bytes);
+}
+
 uint8_t ReceiveByte(SerialChannel& channel) {
   auto* b = channel.Backend.get();
   return b ? b->ReceiveByte() : 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace zw::serial {
 
@@ -35,6 +36,10 @@ class ChannelBackend {
   virtual bool OpenChannel(int port) = 0;  // true: FossilReady
   virtual void SetSpeed(int32_t speed) = 0;
   virtual void SendByte(uint8_t byte) = 0;
+  // The bytes in order, as SendByte would send each.
+  virtual void SendBytes(std::string_view bytes) {
+    for (char c : bytes) SendByte(static_cast<uint8_t>(c));
+  }
   virtual uint8_t ReceiveByte() = 0;  // 0 when none
   virtual bool ByteWaiting() = 0;
   virtual bool CarrierDetected() = 0;
@@ -62,6 +67,7 @@ struct SerialChannel {
 bool OpenChannel(SerialChannel& channel, int port);
 void SetSpeed(SerialChannel& channel, int32_t speed);
 void SendByte(SerialChannel& channel, uint8_t byte);
+void SendBytes(SerialChannel& channel, std::string_view bytes);
 uint8_t ReceiveByte(SerialChannel& channel);
 bool ByteWaiting(SerialChannel& channel);
 bool CarrierDetected(SerialChannel& channel);

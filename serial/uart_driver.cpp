@@ -293,6 +293,30 @@ void UartBackend::SendByte(uint8_t byte) {
   QueueByte(port, byte);
 }
 
+// With the ring empty the handler would only pass each byte on as it came, so
+// while the devices say nothing else would happen the bytes go straight to
+// the line, the ring left as if each had gone through it; the first byte
+// that would wait or be met by an interrupt takes the ordinary way.
+void UartBackend::SendBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    UartPort* p = OpenPortAt(Port_);
+    if (!p) return;
+    size_t sent = (p->Status & kOutputEmpty) ? Pc_->SendWhileIdle(p->Base, bytes) : 0;
+    if (sent > 0) {
+      for (size_t i = 0; i < sent; ++i) {
+        p->OutHead = Next(p->OutHead, p->OutSize);
+        p->Out[p->OutHead] = static_cast<uint8_t>(bytes[i]);
+      }
+      p->OutTail = p->OutHead;
+      p->Status &= static_cast<uint8_t>(~(kOutputFull | kOutputLost));
+      bytes.remove_prefix(sent);
+    }
+    if (bytes.empty()) return;
+    SendByte(static_cast<uint8_t>(bytes.front()));
+    bytes.remove_prefix(1);
+  }
+}
+
 uint8_t UartBackend::ReceiveByte() { return TakeByte(Port_); }
 
 bool UartBackend::ByteWaiting() {

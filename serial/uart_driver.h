@@ -37,6 +37,7 @@ class UartBackend : public ChannelBackend {
   bool OpenChannel(int port) override;
   void SetSpeed(int32_t speed) override;
   void SendByte(uint8_t byte) override;
+  void SendBytes(std::string_view bytes) override;
   uint8_t ReceiveByte() override;
   bool ByteWaiting() override;
   bool CarrierDetected() override;

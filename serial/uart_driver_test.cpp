@@ -28,6 +28,12 @@ class SteppedLine : public platform::MemoryLine {
     if (OnPump) OnPump(Pumps);
   }
   int Pumps = 0;
+  // Runs after every byte the line takes, with the number taken so far.
+  std::function<void(size_t sent)> OnSend;
+  void Send(uint8_t byte) override {
+    MemoryLine::Send(byte);
+    if (OnSend) OnSend(output().size());
+  }
 };
 
 // The driver on a channel of its own, its waits counted; `Limit` waits
@@ -165,6 +171,87 @@ TEST(UartBackendTest, BytesLeaveInOrderAndTheTransmitInterruptGoesOff) {
   EXPECT_EQ(d.Uart->port(1).Status & kOutputEmpty, kOutputEmpty);
   EXPECT_EQ(d.Uart->port(1).OutCount, 0);
   EXPECT_EQ(d.chip(0x3F8).interruptEnable() & 0x02, 0);
+}
+
+std::string Screen() {
+  std::string screen = "\x1b[2J\x1b[H";
+  for (int i = 0; i < 2000; ++i) screen += static_cast<char>(i % 251 + 1);
+  return screen;
+}
+
+// A screen given whole leaves the line, the ring and the devices as the
+// same bytes given one by one do.
+TEST(UartBackendTest, AScreenGivenWholeEndsAsByteByByte) {
+  UartChannel whole, single;
+  for (UartChannel* d : {&whole, &single}) {
+    ASSERT_TRUE(d->Open(1));
+    SetSpeed(d->Channel, 38400);
+  }
+  const std::string screen = Screen();
+  SendBytes(whole.Channel, screen);
+  for (char c : screen) SendByte(single.Channel, static_cast<uint8_t>(c));
+  EXPECT_EQ(whole.Line.output(), screen);
+  EXPECT_EQ(single.Line.output(), screen);
+  const UartPort &a = whole.Uart->port(1), &b = single.Uart->port(1);
+  EXPECT_EQ(a.OutHead, b.OutHead);
+  EXPECT_EQ(a.OutTail, b.OutTail);
+  EXPECT_EQ(a.OutCount, b.OutCount);
+  EXPECT_EQ(a.Status, b.Status);
+  EXPECT_EQ(a.Out, b.Out);
+  EXPECT_EQ(whole.chip(0x3F8).interruptEnable(), single.chip(0x3F8).interruptEnable());
+  for (uint16_t port : {0x20, 0x21, 0xA0, 0xA1}) EXPECT_EQ(whole.pc().In(port), single.pc().In(port)) << port;
+  EXPECT_EQ(whole.pc().pic().inService(0), 0);
+  EXPECT_FALSE(whole.Uart->ByteWaiting());
+}
+
+// What happens to the line in the middle of a screen is met as it is byte
+// by byte: a key reaches the ring, a line that stops taking bytes or drops
+// CTS is waited for (each wait calling the context back), a lost carrier
+// or the time limit ends the program after the bytes already sent.
+TEST(UartBackendTest, ALineChangingInTheMiddleOfAScreen) {
+  enum Change { Key, Stall, CtsOff, CarrierOff, StallPastTheLimit };
+  struct Case {
+    Change What;
+    bool Whole;  // every byte sent, or the program ended after the first 100
+  } cases[] = {{Key, true}, {Stall, true}, {CtsOff, true}, {CarrierOff, false}, {StallPastTheLimit, false}};
+  const std::string screen = Screen();
+  for (const Case& c : cases) {
+    UartChannel d;
+    ASSERT_TRUE(d.Open(1));
+    SetSpeed(d.Channel, 38400);
+    d.Line.OnSend = [&](size_t sent) {
+      if (sent != 100) return;
+      switch (c.What) {
+        case Key: d.Line.Type("k"); break;
+        case Stall:
+        case StallPastTheLimit: d.Line.set_can_send(false); break;
+        case CtsOff: d.Line.set_cts(false); break;
+        case CarrierOff: d.Line.set_carrier(false); break;
+      }
+      if (c.What == StallPastTheLimit) d.Limit = 5;
+      d.Line.Step([&](int pumps) {
+        if (pumps < 30 || c.What == StallPastTheLimit) return;
+        d.Line.set_can_send(true);
+        d.Line.set_cts(true);
+      });
+    };
+    if (c.Whole) {
+      SendBytes(d.Channel, screen);
+      EXPECT_EQ(d.Line.output(), screen) << c.What;
+    } else {
+      EXPECT_THROW(SendBytes(d.Channel, screen), platform::ProgramExit) << c.What;
+      EXPECT_EQ(d.Line.output(), screen.substr(0, 100)) << c.What;
+    }
+    EXPECT_EQ(d.Waits > 0, c.What == Stall || c.What == CtsOff || c.What == StallPastTheLimit) << c.What;
+    if (c.What == StallPastTheLimit) {
+      EXPECT_EQ(d.Waits, 5);
+    }
+    if (c.What == Key) {
+      EXPECT_EQ(ReceiveByte(d.Channel), 'k');
+      EXPECT_FALSE(ByteWaiting(d.Channel));
+    }
+    EXPECT_EQ(d.Uart->port(1).OutCount, 0) << c.What;
+  }
 }
 
 TEST(UartBackendTest, SendWaitsForCtsAndTheTransmitter) {

@@ -83,6 +83,13 @@ void PcDevices::Service() {
   Deliver();
 }
 
+size_t PcDevices::SendWhileIdle(uint16_t base, std::string_view bytes) {
+  // What a port access would bring first.
+  Service();
+  if (!Wired_ || Wired_->base() != base || !InterruptsOn_ || Delivering_ || Pic_.busy()) return 0;
+  return Wired_->SendWhileIdle(bytes);
+}
+
 uint8_t PcDevices::In(uint16_t port) {
   UpdateDevices();
   Deliver();

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/line/line.h"
@@ -54,6 +55,14 @@ class PcDevices {
 
   // Takes what the line has and delivers what is pending.
   void Service();
+  // Passes bytes from the start of `bytes` straight to the line of the wired
+  // UART at `base`, each as its transmitter would pass it when written, for
+  // as long as nothing else would happen meanwhile: interrupts on, none
+  // pending or in service, the UART's transmit interrupt off, nothing
+  // received, the carrier and CTS on and steady, and the line taking bytes
+  // now. Returns how many it passed; the devices are left as writing them
+  // one by one would have left them.
+  size_t SendWhileIdle(uint16_t base, std::string_view bytes);
   // Gives the line a moment (at most `ms`) to take output or bring input,
   // then services the devices; for loops that wait on a register.
   void Pause(int ms);

@@ -27,6 +27,10 @@ class Pic8259Pair {
   uint8_t masterMask() const { return Chip_[0].Imr; }
   uint8_t slaveMask() const { return Chip_[1].Imr; }
   uint8_t inService(int chip) const { return Chip_[chip].Isr; }
+  // A request waits that its mask lets through, or one is in service.
+  bool busy() const {
+    return ((Chip_[0].Irr & ~Chip_[0].Imr) | Chip_[0].Isr | (Chip_[1].Irr & ~Chip_[1].Imr) | Chip_[1].Isr) != 0;
+  }
 
  private:
   struct Chip {

@@ -47,6 +47,22 @@ void Uart16550::Update() {
   Cts_ = cts;
 }
 
+size_t Uart16550::SendWhileIdle(std::string_view bytes) {
+  if (!Line_ || (Ier_ & kTransmitInterrupt) || RbrFull_ || ThrHeld_ || ModemDelta_ || !Dcd_ || !Cts_) return 0;
+  size_t sent = 0;
+  for (char c : bytes) {
+    // A byte received, a modem change or a full line would each be seen at the next register access.
+    if (Line_->InputWaiting() || !Line_->Carrier() || !Line_->Cts() || !Line_->CanSend()) break;
+    Line_->Send(static_cast<uint8_t>(c));
+    ++sent;
+  }
+  if (sent > 0) {
+    WasEmpty_ = false;
+    NoteTransmitter();
+  }
+  return sent;
+}
+
 uint8_t Uart16550::PendingId() const {
   if (RbrFull_ && (Ier_ & 0x01)) return 4;
   if (ThrePending_ && (Ier_ & kTransmitInterrupt)) return 2;

@@ -5,6 +5,7 @@
 // emulated (the interrupt identification never shows them on).
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "platform/line/line.h"
 
@@ -34,6 +35,11 @@ class Uart16550 {
   // Takes a byte from the line into the receive buffer, hands a waiting
   // transmit byte to the line and notes modem-line changes. Never blocks.
   void Update();
+  // Passes bytes to the line as written one by one to the data register,
+  // while that raises nothing: the transmit interrupt off, nothing received
+  // or held, no modem change, and the line taking each at once with the
+  // carrier and CTS on. Returns how many it passed.
+  size_t SendWhileIdle(std::string_view bytes);
   // The interrupt output as the PC wires it: a pending condition that is
   // enabled, gated by OUT2.
   bool InterruptLine() const { return (Mcr_ & 0x08) && PendingId() != 1; }
