@@ -1,6 +1,7 @@
 // What the emulated PC devices cost the program: a screen of 4000 bytes sent
-// through each back end (on a line in memory and on a telnet socket), and
-// 2048 received bytes taken.
+// through each back end (on a line in memory and on a telnet socket), a play
+// screen's 2 KB sent in the 472 pieces the game sends it in, and 2048
+// received bytes taken.
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -9,6 +10,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "door/console.h"
 #include "door/door.h"
@@ -79,6 +81,26 @@ void SendScreen(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 4000);
 }
 BENCHMARK(SendScreen)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"fossil", "socket"});
+
+// A play screen's 2 KB as the game sends it: a colour, a cell, a colour, a
+// frame, 118 times over, each its own text.
+void SendScreenInPieces(benchmark::State& state) {
+  SerialDoor d(state.range(0) == 1, state.range(1) == 1);
+  const std::string_view pieces[] = {"\x1b[1;33m", "__", "\x1b[0;36m", "\xB3"};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (int cell = 0; cell < 118; ++cell) {
+      for (std::string_view p : pieces) {
+        door::SendRemote(d.Door, p);
+        bytes += p.size();
+      }
+    }
+    d.Drain();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(SendScreenInPieces)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"fossil", "socket"});
 
 void ReceiveRing(benchmark::State& state) {
   SerialDoor d(state.range(0) == 1);

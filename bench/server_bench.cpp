@@ -299,6 +299,7 @@ int main(int argc, char** argv) {
     ++i;
   }
   signal(SIGPIPE, SIG_IGN);
+  setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
   // Each node takes a socket here and a process; the door its own few descriptors.
   RaiseLimit(RLIMIT_NOFILE, static_cast<rlim_t>(count) + 64);
   RaiseLimit(RLIMIT_NPROC, static_cast<rlim_t>(count) + 256);
@@ -309,7 +310,6 @@ int main(int argc, char** argv) {
   std::string dir = MakeDoorDirectory(fossil);
   std::printf("%d doors (%s driver) on processors %s, %d s a phase, door directory %s\n", count,
               fossil ? "FOSSIL" : "UART", cpuList.c_str(), seconds, dir.c_str());
-  std::fflush(stdout);
   int status = 0;
   try {
     Farm farm;
@@ -404,8 +404,7 @@ int main(int argc, char** argv) {
         "redraw (%lld redraws, %lld late)\n",
         others, 100 * load, load * loadSeconds * 1e6 / static_cast<double>(std::max(1LL, done)),
         static_cast<double>(bytes) / static_cast<double>(std::max(1LL, redraws)), done, late - lateFrom);
-    std::fflush(stdout);
-
+  
     // The probe's echo with the others still at it.
     std::vector<double> loaded = Echoes(farm, kEchoes, drive);
     std::printf("  echo, ms: alone median %.2f p99 %.2f; under the load median %.2f p99 %.2f\n", Percentile(alone, 0.5),

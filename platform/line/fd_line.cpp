@@ -269,6 +269,20 @@ void FdLine::Send(uint8_t byte) {
   }
 }
 
+size_t FdLine::SendRun(std::string_view bytes) {
+  // Input, the carrier and CTS change here only with a read or a look at
+  // the modem, which a run takes far too short a time for; a full queue and
+  // a hang-up found writing it are met byte by byte.
+  if (InputWaiting() || !Carrier() || !Cts()) return 0;
+  size_t sent = 0;
+  for (char c : bytes) {
+    if (Out_.size() - OutStart_ >= kOutputCapacity && !CanSend()) break;
+    Send(static_cast<uint8_t>(c));
+    ++sent;
+  }
+  return sent;
+}
+
 bool FdLine::Flush(int timeoutMs) {
   if (Session_ && !HungUp_) Session_->Finish(Out_);
   WriteOut();

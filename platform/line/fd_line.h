@@ -54,6 +54,7 @@ class FdLine : public Line {
   bool DiscardInput() override;
   bool CanSend() override;
   void Send(uint8_t byte) override;
+  size_t SendRun(std::string_view bytes) override;
   bool Flush(int timeoutMs) override;
   bool OutputPending() override { return OutStart_ < Out_.size(); }
   void PurgeOutput() override;

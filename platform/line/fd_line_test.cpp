@@ -259,6 +259,37 @@ TEST(FdLineTest, AFullLineTakesNoMoreUntilThePeerReads) {
   EXPECT_TRUE(line->CanSend());
 }
 
+// A run of bytes is coded as byte by byte and stops where a byte could not
+// be sent at once: input waiting, no carrier, a full line.
+TEST(FdLineTest, ARunStopsWhereAByteWouldWait) {
+  {
+    SocketPair s;
+    auto line = SocketLine(s.Door, true);
+    EXPECT_EQ(line->SendRun("x\xffy\r"), 4u);
+    EXPECT_TRUE(line->Flush(1000));
+    EXPECT_EQ(ReadPeer(s.Caller), "x\xff\xffy\r\0"s);
+    Write(s.Caller, "k");
+    line->InputReady();
+    EXPECT_EQ(line->SendRun("z"), 0u) << "a key came first";
+    EXPECT_EQ(line->TakeByte(), 'k');
+    s.HangUpCaller();
+    ASSERT_TRUE(CarrierGoneSoon(*line));
+    EXPECT_EQ(line->SendRun("z"), 0u);
+  }
+  SocketPair s;
+  int small = 4096;
+  setsockopt(s.Door, SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  auto line = SocketLine(s.Door, false);
+  const std::string many(1'000'000, 'x');
+  size_t sent = line->SendRun(many);
+  EXPECT_GT(sent, 0u);
+  EXPECT_LT(sent, many.size());
+  EXPECT_FALSE(line->CanSend());
+  std::string got = ReadPeer(s.Caller);
+  while (!line->Flush(5) || got.size() < sent) got += ReadPeer(s.Caller);
+  EXPECT_EQ(got.size(), sent);
+}
+
 TEST(FdLineTest, PeerClosingLowersTheCarrier) {
   SocketPair s;
   auto line = SocketLine(s.Door, true);

@@ -30,6 +30,17 @@ class Line {
   }
   virtual bool CanSend() = 0;  // a byte can be queued now
   virtual void Send(uint8_t byte) = 0;
+  // Sends bytes from the start of `bytes` for as long as each could be sent
+  // at once with nothing received, the carrier and CTS on; returns how many.
+  virtual size_t SendRun(std::string_view bytes) {
+    size_t sent = 0;
+    for (char c : bytes) {
+      if (InputWaiting() || !Carrier() || !Cts() || !CanSend()) break;
+      Send(static_cast<uint8_t>(c));
+      ++sent;
+    }
+    return sent;
+  }
   // Writes the queued output, waiting at most timeoutMs; true when all is out.
   virtual bool Flush(int timeoutMs) = 0;
   virtual bool OutputPending() = 0;

@@ -84,8 +84,9 @@ void PcDevices::Service() {
 }
 
 size_t PcDevices::SendWhileIdle(uint16_t base, std::string_view bytes) {
-  // What a port access would bring first.
-  Service();
+  // No update first: whatever one would bring (a byte received, a modem
+  // change, a held byte the line now takes) is met by the UART's checks,
+  // and then the ordinary way brings it.
   if (!Wired_ || Wired_->base() != base || !InterruptsOn_ || Delivering_ || Pic_.busy()) return 0;
   return Wired_->SendWhileIdle(bytes);
 }

@@ -55,9 +55,12 @@ void Pic8259Pair::Write(uint16_t port, uint8_t value) {
 }
 
 void Pic8259Pair::SetLevels(uint16_t levels) {
-  Latch(Chip_[1], static_cast<uint8_t>(levels >> 8));
+  // Most calls change nothing: no edge, and no request from the second controller.
+  const auto high = static_cast<uint8_t>(levels >> 8), low = static_cast<uint8_t>(levels & 0xFB);
+  if (Chip_[1].Irr == 0 && high == Chip_[1].Levels && low == Chip_[0].Levels) return;
+  Latch(Chip_[1], high);
   // The second controller's output is line 2 of the first.
-  uint8_t master = static_cast<uint8_t>(levels & 0xFB);
+  uint8_t master = low;
   if (Deliverable(Chip_[1]) >= 0) master |= 0x04;
   Latch(Chip_[0], master);
 }

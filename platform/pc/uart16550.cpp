@@ -49,13 +49,8 @@ void Uart16550::Update() {
 
 size_t Uart16550::SendWhileIdle(std::string_view bytes) {
   if (!Line_ || (Ier_ & kTransmitInterrupt) || RbrFull_ || ThrHeld_ || ModemDelta_ || !Dcd_ || !Cts_) return 0;
-  size_t sent = 0;
-  for (char c : bytes) {
-    // A byte received, a modem change or a full line would each be seen at the next register access.
-    if (Line_->InputWaiting() || !Line_->Carrier() || !Line_->Cts() || !Line_->CanSend()) break;
-    Line_->Send(static_cast<uint8_t>(c));
-    ++sent;
-  }
+  // A byte received, a modem change or a full line would each be seen at the next register access.
+  size_t sent = Line_->SendRun(bytes);
   if (sent > 0) {
     WasEmpty_ = false;
     NoteTransmitter();
