@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
         "redraw (%lld redraws, %lld late)\n",
         others, 100 * load, load * loadSeconds * 1e6 / static_cast<double>(std::max(1LL, done)),
         static_cast<double>(bytes) / static_cast<double>(std::max(1LL, redraws)), done, late - lateFrom);
-  
+
     // The probe's echo with the others still at it.
     std::vector<double> loaded = Echoes(farm, kEchoes, drive);
     std::printf("  echo, ms: alone median %.2f p99 %.2f; under the load median %.2f p99 %.2f\n", Percentile(alone, 0.5),
