@@ -244,6 +244,16 @@ bool FdLine::DiscardInput() {
   return dropped;
 }
 
+Line::State FdLine::Look() {
+  // One look at the descriptor and the modem serves all four.
+  State s;
+  s.Carrier = Carrier();
+  s.Input = InStart_ < In_.size();
+  s.Cts = Cts();
+  s.CanSend = s.Carrier && (Out_.size() - OutStart_ < kOutputCapacity || CanSend());
+  return s;
+}
+
 bool FdLine::CanSend() {
   if (!Carrier()) return false;
   if (Out_.size() - OutStart_ < kOutputCapacity) return true;

@@ -52,6 +52,7 @@ class FdLine : public Line {
   bool InputWaiting() override;
   int TakeByte() override;
   bool DiscardInput() override;
+  State Look() override;
   bool CanSend() override;
   void Send(uint8_t byte) override;
   size_t SendRun(std::string_view bytes) override;

@@ -28,6 +28,19 @@ class Line {
     while (TakeByte() >= 0) dropped = true;
     return dropped;
   }
+  // What a device sees of the line at one moment, as InputWaiting(),
+  // CanSend(), Carrier() and Cts() would answer in turn.
+  struct State {
+    bool Input = false, CanSend = false, Carrier = false, Cts = false;
+  };
+  virtual State Look() {
+    State s;
+    s.Input = InputWaiting();
+    s.CanSend = CanSend();
+    s.Carrier = Carrier();
+    s.Cts = Cts();
+    return s;
+  }
   virtual bool CanSend() = 0;  // a byte can be queued now
   virtual void Send(uint8_t byte) = 0;
   // Sends bytes from the start of `bytes` for as long as each could be sent

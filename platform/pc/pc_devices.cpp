@@ -26,6 +26,10 @@ PcDevices::PcDevices(Clock& clock, Line* line, const std::array<SerialPort, 4>& 
     Uarts_.push_back(WiredUart{std::make_unique<Uart16550>(p.Base, wired), irqBit});
     if (wired) Wired_ = Uarts_.back().Uart.get();
   }
+  for (auto& w : Uarts_) {
+    if (w.Uart.get() == Wired_) WiredMask_ = w.IrqMask;
+  }
+  NoteOtherLevels();
   // Every vector leads somewhere, as on a PC after start-up: a stray
   // hardware interrupt only ends itself.
   for (auto& v : Vectors_) v = InterruptVector{&PcDevices::DefaultHandler, this};
@@ -54,11 +58,16 @@ void PcDevices::UpdateDevices() {
 }
 
 void PcDevices::UpdateLevels() {
-  uint16_t levels = 0;
-  for (auto& w : Uarts_) {
-    if (w.Uart->InterruptLine()) levels |= w.IrqMask;
-  }
+  uint16_t levels = OtherLevels_;
+  if (Wired_ && Wired_->InterruptLine()) levels |= WiredMask_;
   Pic_.SetLevels(levels);
+}
+
+void PcDevices::NoteOtherLevels() {
+  OtherLevels_ = 0;
+  for (auto& w : Uarts_) {
+    if (w.Uart.get() != Wired_ && w.Uart->InterruptLine()) OtherLevels_ |= w.IrqMask;
+  }
 }
 
 void PcDevices::Deliver() {
@@ -102,6 +111,7 @@ uint8_t PcDevices::In(uint16_t port) {
       uint16_t base = w.Uart->base();
       if (port >= base && port < base + 8) {
         value = w.Uart->Read(static_cast<uint8_t>(port - base));
+        if (w.Uart.get() != Wired_) NoteOtherLevels();
         break;
       }
     }
@@ -119,6 +129,7 @@ void PcDevices::Out(uint16_t port, uint8_t value) {
       uint16_t base = w.Uart->base();
       if (port >= base && port < base + 8) {
         w.Uart->Write(static_cast<uint8_t>(port - base), value);
+        if (w.Uart.get() != Wired_) NoteOtherLevels();
         break;
       }
     }

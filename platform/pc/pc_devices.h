@@ -84,6 +84,8 @@ class PcDevices {
   };
   void UpdateDevices();
   void UpdateLevels();
+  // The interrupt lines the UARTs without a line drive, which change only when they are read or written.
+  void NoteOtherLevels();
   void Deliver();
   static void DefaultHandler(void* context);
 
@@ -91,6 +93,8 @@ class PcDevices {
   Line* Line_;
   std::vector<WiredUart> Uarts_;
   Uart16550* Wired_ = nullptr;  // the one with the line behind it
+  uint16_t WiredMask_ = 0;      // the interrupt lines its output drives
+  uint16_t OtherLevels_ = 0;
   Pic8259Pair Pic_;
   std::array<InterruptVector, 256> Vectors_{};
   FossilDriver Fossil_;

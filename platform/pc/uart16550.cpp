@@ -17,8 +17,9 @@ Uart16550::Uart16550(uint16_t base, Line* line) : Base_(base), Line_(line) {
 
 bool Uart16550::TransmitterEmpty() const { return !ThrHeld_ && (!Line_ || Line_->CanSend()); }
 
-void Uart16550::NoteTransmitter() {
-  bool empty = TransmitterEmpty();
+void Uart16550::NoteTransmitter() { NoteTransmitter(TransmitterEmpty()); }
+
+void Uart16550::NoteTransmitter(bool empty) {
   if (empty && !WasEmpty_) ThrePending_ = true;
   if (!empty) ThrePending_ = false;  // the line stopped taking bytes: nothing to ask for
   WasEmpty_ = empty;
@@ -34,13 +35,16 @@ void Uart16550::Refill() {
 
 void Uart16550::Update() {
   if (!Line_) return;
+  // The byte taken first: taking it may be what ends the carrier.
   Refill();
-  if (ThrHeld_ && Line_->CanSend()) {
+  Line::State line = Line_->Look();
+  if (ThrHeld_ && line.CanSend) {
     Line_->Send(Thr_);
     ThrHeld_ = false;
+    line.CanSend = Line_->CanSend();
   }
-  NoteTransmitter();
-  bool dcd = Line_->Carrier(), cts = Line_->Cts();
+  NoteTransmitter(!ThrHeld_ && line.CanSend);
+  bool dcd = line.Carrier, cts = line.Cts;
   if (dcd != Dcd_) ModemDelta_ |= 0x08;
   if (cts != Cts_) ModemDelta_ |= 0x01;
   Dcd_ = dcd;

@@ -52,6 +52,7 @@ class Uart16550 {
 
  private:
   bool TransmitterEmpty() const;
+  void NoteTransmitter(bool empty);
   uint8_t PendingId() const;
   uint8_t LineStatus() const;
   void Refill();
