@@ -237,6 +237,16 @@ StoreResult MergePlayerRecord(Game& game) {
   return StoreResult::Stored;
 }
 
+std::optional<PlayerRecord> ReadStoredRecord(Game& game) {
+  if (!game.PlayerFile.Usable) return std::nullopt;
+  platform::RecordFile file;
+  if (file.Open(PlayerFileName(), false) != platform::RecordFile::OpenResult::Opened) return std::nullopt;
+  int64_t offset = FindRecord(file, StoredName(game.CallerName));
+  PlayerBytes bytes;
+  if (offset < 0 || !file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return std::nullopt;
+  return DecodePlayerRecord(bytes.data());
+}
+
 void StorePlayerRecord(Game& game) {
   const StoreResult result = MergePlayerRecord(game);
   if (result == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,9 @@ void OpenPlayerRecord(Game& game);
 // Adds this call's changes to the caller's record; says so when the node
 // lock could not be had.
 void StorePlayerRecord(Game& game);
+// The caller's record as it is on disk now, or nothing when it cannot be
+// read; taken under the node lock, it stays so until the lock is let go.
+std::optional<PlayerRecord> ReadStoredRecord(Game& game);
 // The uploads the record counts for this day.
 int UploadsOn(const PlayerRecord& record, const platform::DateTime& day);
 // Counts one more upload on that day.

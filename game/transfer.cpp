@@ -127,17 +127,30 @@ void RefuseUpload(Game& game, const std::string& why) {
   door::WaitKey(d);
 }
 
+std::string DailyLimitReached(int perDay) {
+  return "You have uploaded " + std::to_string(perDay) + (perDay == 1 ? " puzzle" : " puzzles") +
+         " today, as many as a caller may. Please try again tomorrow.";
+}
+
 // Why this caller may not upload now, or nothing.
 std::optional<std::string> UploadRefused(Game& game) {
   const int perDay = game.Door.Session.UploadsPerDay;
   if (perDay == 0) return std::string("This door takes no uploads.");
   if (perDay > 0 && UploadsOn(game.CurrentPlayer, game.Door.Machine.Clock.Now()) >= perDay) {
-    return "You have uploaded " + std::to_string(perDay) + (perDay == 1 ? " puzzle" : " puzzles") +
-           " today, as many as a caller may. Please try again tomorrow.";
+    return DailyLimitReached(perDay);
   }
   // A puzzle would be received, checked and then never stored.
   if (FreeUploadNames() == 0) return std::string("There is no room for another puzzle. Please tell your sysop.");
   return std::nullopt;
+}
+
+// The caller's uploads this day as his record on disk counts them, with
+// those this node counted and has not stored there yet; this node's count
+// when the record cannot be read. Under the node lock.
+int UploadsToday(Game& game, const platform::DateTime& today) {
+  const int pending = UploadsOn(game.CurrentPlayer, today) - UploadsOn(game.PlayerFile.Stored, today);
+  std::optional<PlayerRecord> onDisk = ReadStoredRecord(game);
+  return onDisk ? UploadsOn(*onDisk, today) + pending : UploadsOn(game.CurrentPlayer, today);
 }
 
 std::string Kilobytes(uint64_t bytes) { return std::to_string((bytes + 1023) / 1024) + " KB"; }
@@ -170,22 +183,37 @@ void UploadPuzzle(Game& game) {
   // as soon as his program says it is done still leaves his puzzle.
   UploadCheck checked = arrived ? CheckUpload(received) : UploadCheck{};
   std::string stored;
-  bool saved = false;
+  bool saved = false, overLimit = false;
   StoreResult counted = StoreResult::Stored;
   if (checked.Puzzle) {
     puzzle::Puzzle& upload = checked.Puzzle->Puzzle;
     upload.Author = game.CallerName.substr(0, 80);
     puzzle::MakeFreshForCallers(upload);
-    saved = StoreUpload(game, upload, stored);
   }
   // Checking an upload costs the node what storing one does: a refused one
   // uses up one of the day's uploads as well (a puzzle the door failed to
   // store does not).
   const bool refused = tooLarge || (arrived && !checked.Puzzle);
-  if ((saved || refused) && d.Session.UploadsPerDay >= 0) {
-    CountUpload(game.CurrentPlayer, d.Machine.Clock.Now());
-    counted = MergePlayerRecord(game);
+  const int perDay = d.Session.UploadsPerDay;
+  if (perDay < 0) {
+    if (checked.Puzzle) saved = StoreUpload(game, checked.Puzzle->Puzzle, stored);
+  } else if (checked.Puzzle || refused) {
+    // The limit again, under the lock and against the record on disk: the
+    // same caller on another node may have used up the day meanwhile.
+    platform::NodeLockHold hold(game.FilesLock, kLockWaitMs);
+    if (!hold.held()) {
+      counted = hold.result() == platform::NodeLock::Result::Busy ? StoreResult::Busy : StoreResult::NoLock;
+    } else {
+      const platform::DateTime today = d.Machine.Clock.Now();
+      overLimit = checked.Puzzle && UploadsToday(game, today) >= perDay;
+      if (checked.Puzzle && !overLimit) saved = StoreUpload(game, checked.Puzzle->Puzzle, stored);
+      if (saved || refused) {
+        CountUpload(game.CurrentPlayer, today);
+        counted = MergePlayerRecord(game);
+      }
+    }
   }
+  const bool unlocked = counted == StoreResult::Busy || counted == StoreResult::NoLock;
   door::ClearScreen(d);
   if (counted == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);
   if (counted == StoreResult::NoLock) TellNothingSaved(game, platform::NodeLock::Result::Failed);
@@ -198,6 +226,14 @@ void UploadPuzzle(Game& game) {
     door::SetColour(d, colour::kUploadMissing);
     door::PrintLine(d, "Upload not received. Aborting!");
     door::PrintLine(d, " ");
+    door::SetColour(d, colour::kUploadKeyPrompt);
+  } else if (checked.Puzzle && overLimit) {
+    door::SetColour(d, colour::kUploadRefused);
+    door::PrintLine(d, DailyLimitReached(perDay));
+    door::PrintLine(d, " ");
+    door::SetColour(d, colour::kUploadKeyPrompt);
+  } else if (checked.Puzzle && unlocked && !saved) {
+    // Not stored, as the caller has just been told.
     door::SetColour(d, colour::kUploadKeyPrompt);
   } else if (checked.Puzzle) {
     door::SetColour(d, colour::kUploadThanks);

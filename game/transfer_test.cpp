@@ -8,6 +8,7 @@
 #include "game/transfer.h"
 #include "tests/support/crosswords.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/other_node.h"
 
 namespace zw::game {
 namespace {
@@ -108,6 +109,7 @@ struct Upload : GameFixture {
   std::string Directory;
   std::string Received;  // what the "program" leaves, if anything
   uint64_t MaxBytes = 0;
+  std::function<void()> During;  // what happens elsewhere while the file comes
 
   explicit Upload(std::string bytes, const std::string& typed = "k", const std::function<void(Upload&)>& before = {})
       : Received(std::move(bytes)) {
@@ -121,12 +123,18 @@ struct Upload : GameFixture {
       Argv = args;
       Directory = workDir;
       if (!Received.empty()) WriteFile(args[4], Received);
+      if (During) During();
       WriteFile(workDir + "/offered-by-sender.txt", "x");  // a name the caller chose
     };
     Game.CallerName = "JOHN DOE";
     Type("a");
     Type(typed);
     UploadPuzzle(Game);
+  }
+  size_t Stored() {
+    auto names = Puzzles();
+    return static_cast<size_t>(
+        std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("ZwPuzzle.", 0) == 0; }));
   }
   std::vector<std::string> Puzzles() {
     std::vector<std::string> names;
@@ -272,6 +280,52 @@ TEST(Upload, EveryUploadThatArrivesCountsTowardTheDailyLimit) {
     EXPECT_EQ(UploadsOn(stored, u.Clock.Now()), c.Counted) << c.What;
     EXPECT_EQ(UploadsOn(u.Game.CurrentPlayer, u.Clock.Now()), c.Counted) << c.What;
   }
+}
+
+// The same caller on another node stores his day's last upload while this
+// node receives one: the limit holds by the record on disk, under the lock.
+TEST(Upload, TheDailyLimitIsCheckedAgainstTheRecordOnDiskWhenTheUploadIsStored) {
+  struct Case {
+    int OnOtherNode;  // uploads the other node stores meanwhile
+    bool Stored;
+  } cases[] = {{0, true}, {1, false}};
+  for (const Case& c : cases) {
+    Upload u(kPuzzle, "k", [&c](Upload& self) {
+      self.Door.Session.UploadsPerDay = 1;
+      OpenPlayerRecord(self.Game);
+      self.During = [&self, &c] {
+        Game other(self.Door);
+        other.CallerName = self.Game.CallerName;
+        OpenPlayerRecord(other);
+        for (int i = 0; i < c.OnOtherNode; ++i) CountUpload(other.CurrentPlayer, self.Clock.Now());
+        StorePlayerRecord(other);
+      };
+    });
+    std::string sent = u.Sent();
+    EXPECT_EQ(u.Stored(), c.Stored ? 1u : 0u) << c.OnOtherNode;
+    EXPECT_EQ(sent.find("Your puzzle has been received and validated.") != std::string::npos, c.Stored);
+    EXPECT_EQ(sent.find("You have uploaded 1 puzzle today, as many as a caller may.") != std::string::npos, !c.Stored);
+    std::string record = ReadFile("Zarnword.Usr");
+    ASSERT_EQ(record.size(), 555u);
+    EXPECT_EQ(UploadsOn(DecodePlayerRecord(reinterpret_cast<const uint8_t*>(record.data())), u.Clock.Now()), 1);
+    EXPECT_FALSE(fs::exists(u.Directory));
+  }
+}
+
+// Storing under the limit waits for the lock like every save; a node kept
+// waiting stores nothing and says so.
+TEST(Upload, UnderADailyLimitANodeKeptWaitingStoresNothingAndSaysSo) {
+  std::unique_ptr<testing::OtherNodeHoldsLock> other;
+  Upload u(kPuzzle, "kk", [&other](Upload& self) {
+    self.Door.Session.UploadsPerDay = 1;
+    OpenPlayerRecord(self.Game);
+    self.During = [&other] { other = std::make_unique<testing::OtherNodeHoldsLock>(); };
+  });
+  EXPECT_TRUE(u.AllKeysTaken());
+  std::string sent = u.Sent();
+  EXPECT_NE(sent.find("The files are busy on another node: nothing could be saved this time."), std::string::npos);
+  EXPECT_EQ(sent.find("Your puzzle has been received"), std::string::npos);
+  EXPECT_EQ(u.Stored(), 0u);
 }
 
 TEST(Upload, WithEveryNameTakenTheCallerIsToldBeforeSendingAnything) {

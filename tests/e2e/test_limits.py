@@ -14,8 +14,8 @@ import threading
 import time
 import traceback
 
-from zwtest import (check, door_copy, door_sys, player_records, quit_call, scratch, set_config,
-                    socket_caller)
+from zwtest import (DoorNode, check, door_copy, door_sys, player_records, quit_call, run_at_once, scratch,
+                    set_config, shared_door, socket_caller)
 
 LIMIT = 60  # MAXTIME 1
 GRACE = 10  # what "a few seconds" may take on a loaded machine
@@ -306,6 +306,73 @@ def daily_limit():
         p.kill()
 
 
+def uploads_today(door):
+    """The day's uploads Jane's record counts, and the puzzles stored."""
+    import datetime
+    import struct
+    with open(os.path.join(door, "Zarnword.Usr"), "rb") as f:
+        data = f.read()
+    check(len(player_records(data)) == 1, "one record")
+    today = datetime.date.today()
+    year, month, day, count = struct.unpack("<HHHH", data[55:63])
+    counted = count if (year, month, day) == (today.year, today.month, today.day) else 0
+    return counted, [n for n in os.listdir(door) if n.startswith("ZwPuzzle.")]
+
+
+def raw_nodes(door, numbers):
+    """Nodes on raw sockets (TELNET OFF), so the caller's sz has the line itself."""
+    nodes = [DoorNode(door, k, "Jane Caller") for k in numbers]
+    for node in nodes:
+        node.c.telnet = False
+    return nodes
+
+
+def send_puzzle(node):
+    """The caller's sz sends a puzzle to the node waiting for it; which
+    answer the node gives: 0 stored, 1 the day's limit."""
+    sender = CallerProgram(node.c, ["/usr/bin/sz", "-q", "mine.puz"], scratch({"mine.puz": PUZZLE}))
+    check(sender.child.wait(timeout=120) == 0, "node %d: sz failed" % node.number)
+    node.c.mark = 0  # pick_upload() started the bytes afresh
+    return node.expect("Your puzzle has been received and validated.", "as many as a caller may")
+
+
+def daily_limit_on_two_nodes():
+    """UPLOADSPERDAY 1, one caller on two nodes: both pass the limit at U,
+    the first stores his puzzle, and the second is held to the record on
+    disk when it would store its own."""
+    door = shared_door({"ZWPUZZLE.001": PUZZLE}, UPLOADSPERDAY="1", TELNET="OFF")
+    nodes = raw_nodes(door, (1, 2))
+    try:
+        for node in nodes:
+            node.logon()
+            pick_upload(node.c)
+        outcomes = [send_puzzle(node) for node in nodes]
+        check(outcomes == [0, 1], "stored on the first node only: %r" % outcomes)
+        counted, stored = uploads_today(door)
+        check(counted == 1 and len(stored) == 1, "counted %d, stored %r" % (counted, stored))
+    finally:
+        for node in nodes:
+            node.close()
+
+
+def daily_limit_on_many_nodes(count=12):
+    """The same on twelve nodes sending at the same moment: one puzzle stored."""
+    door = shared_door({"ZWPUZZLE.001": PUZZLE}, UPLOADSPERDAY="1", TELNET="OFF")
+    nodes = raw_nodes(door, range(1, count + 1))
+    outcomes = [None] * count
+
+    def body(k, node):
+        node.logon()
+        pick_upload(node.c)
+        node.together.wait(timeout=120)
+        outcomes[k] = send_puzzle(node)
+
+    run_at_once(nodes, body)
+    check(sorted(outcomes) == [0] + [1] * (count - 1), "one node stores: %r" % outcomes)
+    counted, stored = uploads_today(door)
+    check(counted == 1 and len(stored) == 1, "counted %d, stored %r" % (counted, stored))
+
+
 def killed_during_upload():
     door, p, c, _ = start()
     try:
@@ -370,7 +437,7 @@ def escape_in_the_name():
 
 
 SCENARIOS = [reader_stops, frozen_zmodem, trickle, endless_command, idle_transfer, big_upload, daily_limit,
-             killed_during_upload, escape_in_the_name]
+             daily_limit_on_two_nodes, daily_limit_on_many_nodes, killed_during_upload, escape_in_the_name]
 
 
 def main():
