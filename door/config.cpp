@@ -156,6 +156,9 @@ void ReadDoorConfig(Door& door, std::string_view configName) {
       if (c.Value == "YES") s.ClueNumbers = true;
       else if (c.Value == "NO") s.ClueNumbers = false;
       else InvalidParameter(door, name, lineNumber, line);
+    } else if (key == "LINEMODE") {
+      if (c.Value != "YES" && c.Value != "NO") InvalidParameter(door, name, lineNumber, line);
+      s.LineModeOffered = c.Value == "YES";
     } else if (key == "UPLOADMAXKB") {
       s.UploadMaxBytes = static_cast<uint64_t>(PositiveNumber(door, name, lineNumber, line, c.Value, 1 << 30)) * 1024;
     } else if (key == "LEAGUE") {

@@ -162,7 +162,7 @@ TEST(ReadDoorConfig, BadValuesEndWithInvalidParameter) {
   for (const char* line :
        {"BBSTYPE door.sys", "STATUS YES", "TELNET maybe", "BBSTYPE", "CHARSET LATIN1", "CHARSET", "TRANSFERIDLE 0",
         "TRANSFERIDLE", "TRANSFERIDLE 86401", "UPLOADMAXKB 1M", "UPLOADMAXKB -5", "UPLOADMAXKB 99999999999",
-        "UPLOADSPERDAY ten", "UPLOADSPERDAY 65536", "NUMBERS ON", "NUMBERS", "LEAGUE"}) {
+        "UPLOADSPERDAY ten", "UPLOADSPERDAY 65536", "NUMBERS ON", "NUMBERS", "LEAGUE", "LINEMODE ON", "LINEMODE"}) {
     Started s(std::string(line) + "\r\n");
     EXPECT_EQ(s.Code, 0) << line;
     EXPECT_TRUE(s.Shows("ERROR: Invalid parameter")) << line;

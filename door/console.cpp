@@ -46,6 +46,9 @@ void SendUnlessLocal(Door& door, std::string_view text) {
   if (!door.Session.LocalOnly) SendRemote(door, text);
 }
 
+// Colours and cursor moves go to the caller, unless the call is local or in line mode.
+bool SendsControl(const Door& door) { return !door.Session.LocalOnly && !door.Session.LineMode; }
+
 }  // namespace
 
 void ResetConsoleState(Door& door) { door.Console = ConsoleState{}; }
@@ -72,7 +75,26 @@ void ResetConsoleInput(Door& door) {
 
 void SendRemote(Door& door, std::string_view text) {
   if (!serial::CarrierDetected(door.Channel)) CarrierLost(door);
+  if (door.Session.LineMode) {
+    // Display files and puzzle texts too: whatever they hold.
+    serial::SendBytes(door.Channel, door.Console.LineFilter.Filter(text));
+    return;
+  }
   serial::SendBytes(door.Channel, text);
+}
+
+void SetLineMode(Door& door, bool on) {
+  auto& s = door.Session;
+  auto& con = door.Console;
+  if (s.LineMode == on) return;
+  const bool plainColours = con.CurrentForeground == 7 && con.CurrentBackground == 0;
+  // The reset goes out in full screen: before line mode begins, or once it has ended.
+  s.LineMode = false;
+  con.LineFilter = text::EscapeFilter{};
+  if (!s.LocalOnly && !(on && plainColours)) SendRemote(door, "\x1b[0m");
+  s.LineMode = on;
+  con.CurrentForeground = 7;
+  con.CurrentBackground = 0;
 }
 
 void SetLocalForeground(Door& door, int colour) {
@@ -87,7 +109,7 @@ void SetLocalBackground(Door& door, int colour) {
 
 void ClearScreen(Door& door) {
   // Not every terminal homes the cursor on a clear; ANSI-BBS ones lose nothing by it.
-  SendUnlessLocal(door, "\x1b[2J\x1b[H");
+  SendUnlessLocal(door, door.Session.LineMode ? "\r\n" : "\x1b[2J\x1b[H");
   if (door.Session.LocalScreenOff) {
     SetLocalForeground(door, door.Session.StatusForeground);
     SetLocalBackground(door, door.Session.StatusBackground);
@@ -97,7 +119,7 @@ void ClearScreen(Door& door) {
 }
 
 void ClearToEol(Door& door) {
-  SendUnlessLocal(door, "\x1b[K");
+  if (SendsControl(door)) SendRemote(door, "\x1b[K");
   door.Screen.ClearToEol();
 }
 
@@ -141,7 +163,7 @@ void SetColour(Door& door, int c) {
   auto& con = door.Console;
   if (c < 0 || c > 31 || c == con.CurrentForeground) return;
   if (!door.Session.LocalScreenOff) SetLocalForeground(door, c);
-  if (!door.Session.LocalOnly) {
+  if (SendsControl(door)) {
     if (c == 7 && con.CurrentBackground == 0) {
       SendRemote(door, "\x1b[0m");
     } else {
@@ -156,7 +178,7 @@ void SetBackground(Door& door, int b) {
   if (b < 0 || b > 7 || b == con.CurrentBackground) return;
   if (!door.Session.LocalScreenOff) SetLocalBackground(door, b);
   con.CurrentBackground = static_cast<uint8_t>(b);
-  if (!door.Session.LocalOnly) {
+  if (SendsControl(door)) {
     if (con.CurrentForeground == 7 && b == 0) {
       SendRemote(door, "\x1b[0m");
     } else {
@@ -182,7 +204,7 @@ void SetColours(Door& door, int c, int b) {
     SetLocalForeground(door, c);
     SetLocalBackground(door, b);
   }
-  if (!door.Session.LocalOnly) {
+  if (SendsControl(door)) {
     if (c == 7 && b == 0) {
       SendRemote(door, "\x1b[0m");
     } else {
@@ -195,7 +217,7 @@ void SetColours(Door& door, int c, int b) {
 
 void MoveCursor(Door& door, int column, int row) {
   door.Screen.MoveCursor(column, row);
-  SendUnlessLocal(door, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f");
+  if (SendsControl(door)) SendRemote(door, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f");
 }
 
 bool ReadRemoteKey(Door& door, uint8_t& ch) {

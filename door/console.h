@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/escapes.h"
 #include "text/line_editor.h"
 #include "text/lines.h"
 
@@ -31,6 +32,8 @@ struct ConsoleState {
   // whether the warning is on the screens.
   int64_t LastKeyMs = 0;
   bool IdleWarningShown = false;
+  // In line mode every byte to the caller passes it.
+  text::EscapeFilter LineFilter;
 };
 
 // StartDoor's part of the console, in the order it calls them.
@@ -43,6 +46,13 @@ void AssumeDefaultColours(Door& door);
 // Forgets a held-back key and stacked commands, and starts polling and
 // local output afresh; the colours stay.
 void ResetConsoleInput(Door& door);
+
+// Line mode (DoorSession::LineMode) on or off for the rest of the call. In
+// line mode colours and cursor moves reach only the local screen, a clear
+// screen is a line end, and no escape sequence in any text reaches the
+// caller. Either way the caller's terminal is put back to its plain colours
+// first, which the console then takes it to show.
+void SetLineMode(Door& door, bool on);
 
 // What WaitKey makes of the caller's cursor keys: the WordStar control keys.
 inline constexpr uint8_t kKeyUp = 5, kKeyDown = 24, kKeyRight = 4, kKeyLeft = 19;

@@ -100,6 +100,32 @@ TEST(Console, TextGoesToTheCallerAndTheLocalScreen) {
   EXPECT_EQ(t.Row(1).substr(0, 1), "x");
 }
 
+// The local screen as ever; the caller gets the text and line ends only.
+TEST(Console, LineModeSendsNoEscapeSequence) {
+  TestDoor t;
+  SetColour(t.Door, 14);
+  EXPECT_EQ(t.Sent(), "\x1b[1;33m");
+  SetLineMode(t.Door, true);
+  EXPECT_EQ(t.Sent(), "\x1b[0m") << "the caller's colours put back before line mode";
+  MoveCursor(t.Door, 5, 12);
+  SetColours(t.Door, 12, 1);
+  PrintText(t.Door, "abc");
+  ClearToEol(t.Door);
+  PrintLine(t.Door, "de\x1b[2Jf");  // a sequence inside a text goes too
+  PrintText(t.Door, "g\x1b[1;");
+  PrintText(t.Door, "31mh");
+  EXPECT_EQ(t.Row(12).substr(4, 3), "abc") << "the local cursor still moves";
+  ClearScreen(t.Door);
+  EXPECT_EQ(t.Sent(), "abcdef\r\ngh\r\n");
+  EXPECT_EQ(t.Door.Screen.attribute(), 0x1C) << "the local screen keeps its colours";
+  SetLineMode(t.Door, false);
+  EXPECT_EQ(t.Sent(), "\x1b[0m");
+  SetColour(t.Door, 7);
+  EXPECT_EQ(t.Sent(), "") << "taken to show grey on black after the reset";
+  SetColour(t.Door, 14);
+  EXPECT_EQ(t.Sent(), "\x1b[1;33m");
+}
+
 TEST(Console, ALineOf254CharactersLosesItsLineFeed) {
   TestDoor t;
   PrintLine(t.Door, std::string(254, 'a'));

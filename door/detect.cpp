@@ -107,6 +107,20 @@ bool Utf8TerminalType(std::string_view type) {
   return false;
 }
 
+namespace {
+void TakeUtf8(Door& door) {
+  door.Session.Utf8Terminal = true;
+  if (door.Line) door.Line->SetUtf8(true);
+  door.Screen.WriteLine("UTF-8 Detected");
+}
+}  // namespace
+
+void ChooseCharsetWithoutAsking(Door& door) {
+  const auto& s = door.Session;
+  if (s.CharsetSetting != Charset::Auto || s.LocalOnly || !door.Line) return;
+  if (Utf8TerminalType(door.Line->TerminalType())) TakeUtf8(door);
+}
+
 bool DetectRip(Door& door) {
   if (door.Session.LocalOnly) return false;
   SendRemote(door, "\x1b[0;30m\r\n");
@@ -167,11 +181,7 @@ bool DetectRip(Door& door) {
     const auto& r = answer.Reports;
     bool utf8 = r.size() >= 2 ? r[0].Row == r[1].Row && r[1].Column >= r[0].Column && r[1].Column - r[0].Column <= 1
                               : door.Line && Utf8TerminalType(door.Line->TerminalType());
-    if (utf8) {
-      door.Session.Utf8Terminal = true;
-      if (door.Line) door.Line->SetUtf8(true);
-      door.Screen.WriteLine("UTF-8 Detected");
-    }
+    if (utf8) TakeUtf8(door);
   }
   PrintLine(door, "");
   return rip;

@@ -42,6 +42,9 @@ class MultitaskerProbes {
 void DetectMultitasker(Door& door);
 // Finds RIP and, with CHARSET AUTO, whether the terminal takes UTF-8.
 bool DetectRip(Door& door);
+// CHARSET AUTO without the question, which is an escape sequence: UTF-8 for
+// a telnet terminal type of the xterm family known by now.
+void ChooseCharsetWithoutAsking(Door& door);
 void ShowMultitaskerLine(Door& door);
 void GiveUpTimeSlice(Door& door);
 // The same, blocking for at most blockMs unless input comes first.

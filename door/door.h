@@ -44,6 +44,9 @@ struct Door {
   // Opens the caller's line and the channel's back end over it; false when
   // there is none to be had (it has then said why through DoorError).
   std::function<bool(Door&)> OpenLine = OpenCallerLine;
+  // Whether the caller chose line mode on an earlier call (the game keeps
+  // it); asked once the drop file is read, under LINEMODE YES only.
+  std::function<bool(Door&)> CallerChoseLineMode;
   std::vector<std::string> Args;  // the command line, program name excluded
 };
 

@@ -90,6 +90,13 @@ struct DoorSession {
   std::string LeagueConfig;
   // NUMBERS YES: the play screen numbers the words and goes to one by its number
   bool ClueNumbers = false;
+  bool LineModeOffered = false;  // LINEMODE YES: callers may play the game as plain lines
+  bool LineModeNode = false;     // /T: every call on this node starts in line mode
+  // The call is in line mode now: the caller gets plain lines and never an
+  // escape sequence (the console sees to it).
+  bool LineMode = false;
+  // Line mode only because the drop file reports no ANSI: the game asks.
+  bool LineModeAsk = false;
 };
 
 }  // namespace zw::door

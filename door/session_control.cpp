@@ -76,9 +76,13 @@ namespace {
 int64_t IdleLimitMs(const Door& door) { return int64_t{door.Session.IdleMinutes} * 60'000; }
 
 // Row 25 on both sides: the caller's screen keeps it free, and on the
-// sysop's it is the status line, drawn again once the warning goes.
+// sysop's it is the status line, drawn again once the warning goes. A
+// line-mode caller gets the warning as a line.
 void IdleRow(Door& door, const std::string& text) {
-  if (!door.Session.LocalOnly) {
+  if (door.Session.LineMode) {
+    // A line of its own, which the next key leaves where it is.
+    if (!door.Session.LocalOnly && !text.empty()) SendRemote(door, "\r\n\a" + text + "\r\n");
+  } else if (!door.Session.LocalOnly) {
     auto& con = door.Console;
     std::string seq =
         "\x1b"

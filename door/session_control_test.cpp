@@ -271,6 +271,15 @@ TEST(SessionControl, AKeyTakesTheWarningAwayAndTheCountStartsAgain) {
   EXPECT_GE(t.Now(), 330'000) << "three minutes after the key";
 }
 
+TEST(SessionControl, ALineModeCallerGetsTheWarningAsALine) {
+  IdleDoor t(3, {{150'000, "x"}});
+  t.Door.Session.LineMode = true;
+  EXPECT_EQ(t.Wait(), 'x');
+  EXPECT_EQ(t.Sent(), "\r\n\aStill there? Press a key within 60 seconds, or the call ends.\r\n")
+      << "and nothing when the key takes it away";
+  EXPECT_EQ(t.Row(25), std::string(80, ' ')) << "the sysop's bottom row as ever";
+}
+
 TEST(SessionControl, AnIdleLimitOfOneMinuteWarnsHalfway) {
   IdleDoor t(1, {{29'000, "a"}, {60'000, "b"}});
   EXPECT_EQ(t.Wait(), 'a');

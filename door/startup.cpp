@@ -50,6 +50,8 @@ void SetDefaultSettings(DoorSession& s) {
   s.UploadMaxBytes = kDefaultUploadMaxBytes;
   s.UploadsPerDay = -1;
   s.ClueNumbers = false;
+  s.LineModeOffered = s.LineModeNode = false;
+  s.LineMode = s.LineModeAsk = false;
 }
 
 // Console output uses rows 1-24; row 25 is the status line's.
@@ -84,10 +86,30 @@ void WarnWhenFossilNotReady(Door& door) {
   Delay(door, 1500);
 }
 
-// /R, or a terminal that answers the RIP query, makes the call RIP.
+// Known before anything is sent that a plain terminal cannot take: the
+// node's switch, the caller's own choice, or a drop file that reports no
+// ANSI, in which case the game asks.
+void ChooseLineMode(Door& door) {
+  auto& s = door.Session;
+  if (s.LineModeNode) {
+    s.LineMode = true;
+    return;
+  }
+  if (!s.LineModeOffered) return;
+  const bool chosen = door.CallerChoseLineMode && door.CallerChoseLineMode(door);
+  s.LineModeAsk = !chosen && s.GraphicsMode <= 2;
+  s.LineMode = chosen || s.LineModeAsk;
+}
+
+// /R, or a terminal that answers the RIP query, makes the call RIP. The
+// query is an escape sequence, which a line-mode caller never gets.
 void DetectGraphicsMode(Door& door) {
   auto& s = door.Session;
   if (s.ForceRip) s.GraphicsMode = 5;
+  if (s.LineMode) {
+    ChooseCharsetWithoutAsking(door);
+    return;
+  }
   if (s.GraphicsMode != 5 && DetectRip(door)) s.GraphicsMode = 5;
 }
 
@@ -122,6 +144,7 @@ void StartDoor(Door& door, std::string_view configName) {
   // opened would find them there instead of nothing.
   PublishNode(door);
   WarnWhenFossilNotReady(door);
+  ChooseLineMode(door);
   DetectGraphicsMode(door);
   CheckDesqviewAgain(door);
   AssumeDefaultColours(door);

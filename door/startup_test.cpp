@@ -105,6 +105,61 @@ TEST(StartDoor, WhatTheCallerReceivesWhileTheDoorStarts) {
   }
 }
 
+// Line mode is settled before anything is sent, so a line-mode caller gets
+// neither the RIP query nor a colour; the caller's choice is asked for only
+// under LINEMODE YES and not when the node's switch has settled it.
+TEST(StartDoor, LineModeIsSettledBeforeAnythingIsSent) {
+  struct Case {
+    const char* Config;
+    const char* Switch;
+    const char* Graphics;  // DOOR.SYS line 20
+    bool Chosen;           // what the caller chose on an earlier call
+    bool LineMode, Ask, AskedForChoice;
+  } cases[] = {
+      {"", "", "NG", true, false, false, false},
+      {"LINEMODE NO\r\n", "", "NG", true, false, false, false},
+      {"LINEMODE YES\r\n", "", "NG", false, true, true, true},
+      {"LINEMODE YES\r\n", "", "NG", true, true, false, true},
+      {"LINEMODE YES\r\n", "", "GR", true, true, false, true},
+      {"LINEMODE YES\r\n", "", "GR", false, false, false, true},
+      {"", "/T", "GR", false, true, false, false},
+      {"LINEMODE YES\r\n", "/t", "NG", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.Config) + c.Switch + " " + c.Graphics + (c.Chosen ? " chosen" : "");
+    TempDir dir;
+    std::vector<std::string> doorSys(20, "");
+    doorSys[0] = "COM1:";
+    doorSys[4] = "38400";
+    doorSys[9] = "Jane Caller";
+    doorSys[18] = "30";
+    doorSys[19] = c.Graphics;
+    std::string lines;
+    for (const std::string& line : doorSys) lines += line + "\r\n";
+    dir.Write("DOOR.SYS", lines);
+    dir.Write("door.cfg", std::string("BBSTYPE DOORSYS\r\n") + c.Config);
+    TestDoor t(false);
+    t.Door.Args = {"door.cfg", "/P" + dir.path()};
+    if (*c.Switch) t.Door.Args.emplace_back(c.Switch);
+    bool asked = false;
+    t.Door.CallerChoseLineMode = [&](Door& door) {
+      asked = true;
+      EXPECT_EQ(door.Session.FirstName, "JANE") << what;  // the drop file is read by then
+      return c.Chosen;
+    };
+    StartDoor(t.Door, "door.cfg");
+    EXPECT_EQ(t.Door.Session.LineMode, c.LineMode) << what;
+    EXPECT_EQ(t.Door.Session.LineModeAsk, c.Ask) << what;
+    EXPECT_EQ(asked, c.AskedForChoice) << what;
+    const std::string sent = t.Sent();
+    if (c.LineMode) {
+      EXPECT_EQ(sent, "") << what;
+    } else {
+      EXPECT_NE(sent.find("\x1b[!"), std::string::npos) << what;
+    }
+  }
+}
+
 // A door used once already starts over: nothing held back from before
 // reaches the caller's first key, line or display file.
 TEST(StartDoor, EveryModuleStartsFromItsStartValues) {

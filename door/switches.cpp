@@ -62,6 +62,7 @@ void ApplySwitches(Door& door) {
         break;
       }
       case 'H': s.LineHandle = LineHandleOf(value); break;
+      case 'T': s.LineModeNode = true; break;
       default: break;
     }
   });

@@ -1,5 +1,5 @@
-// The runtime's command-line switches (/B /C /L /M /N /P /R /V /W, and /H
-// and /E). Most set the session; /M, /L and /E, kept here, steer the
+// The runtime's command-line switches (/B /C /L /M /N /P /R /V /W, and /H,
+// /E and /T). Most set the session; /M, /L and /E, kept here, steer the
 // reading of the configuration file.
 #pragma once
 #include <functional>

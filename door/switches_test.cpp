@@ -28,6 +28,9 @@ TEST(Switches, SwitchesAndTheFileThatOverridesThem) {
   EXPECT_EQ(p.s().DropFilePath, "\\");
   Started h("", {"/H5"});
   EXPECT_EQ(h.s().LineHandle, 5);
+  EXPECT_FALSE(h.s().LineModeNode);
+  Started t("", {"/t"});
+  EXPECT_TRUE(t.s().LineModeNode);
 }
 
 // /E sets the charset of one call, over whatever CHARSET says.
