@@ -1,5 +1,7 @@
 #include "door/console.h"
 
+#include <algorithm>
+
 #include "door/detect.h"
 #include "door/door.h"
 #include "door/local_screen.h"
@@ -77,7 +79,13 @@ void SendRemote(Door& door, std::string_view text) {
   if (!serial::CarrierDetected(door.Channel)) CarrierLost(door);
   if (door.Session.LineMode) {
     // Display files and puzzle texts too: whatever they hold.
-    serial::SendBytes(door.Channel, door.Console.LineFilter.Filter(text));
+    auto& con = door.Console;
+    const std::string kept = con.LineFilter.Filter(text);
+    for (char c : kept) {
+      if (c == '\n') con.LineEnds = static_cast<uint8_t>(std::min(con.LineEnds + 1, 2));
+      else if (c != '\r') con.LineEnds = 0;
+    }
+    serial::SendBytes(door.Channel, kept);
     return;
   }
   serial::SendBytes(door.Channel, text);
@@ -93,6 +101,7 @@ void SetLineMode(Door& door, bool on) {
   con.LineFilter = text::EscapeFilter{};
   if (!s.LocalOnly && !(on && plainColours)) SendRemote(door, "\x1b[0m");
   s.LineMode = on;
+  con.LineEnds = 0;  // wherever the full screen left the cursor
   con.CurrentForeground = 7;
   con.CurrentBackground = 0;
 }
@@ -109,7 +118,13 @@ void SetLocalBackground(Door& door, int colour) {
 
 void ClearScreen(Door& door) {
   // Not every terminal homes the cursor on a clear; ANSI-BBS ones lose nothing by it.
-  SendUnlessLocal(door, door.Session.LineMode ? "\r\n" : "\x1b[2J\x1b[H");
+  if (door.Session.LineMode) {
+    // Screens one after another with an empty line between, however the last one ended.
+    static constexpr std::string_view kEnds = "\r\n\r\n";
+    SendUnlessLocal(door, kEnds.substr(0, 2 * (2 - std::min<size_t>(door.Console.LineEnds, 2))));
+  } else {
+    SendUnlessLocal(door, "\x1b[2J\x1b[H");
+  }
   if (door.Session.LocalScreenOff) {
     SetLocalForeground(door, door.Session.StatusForeground);
     SetLocalBackground(door, door.Session.StatusBackground);

@@ -34,6 +34,9 @@ struct ConsoleState {
   bool IdleWarningShown = false;
   // In line mode every byte to the caller passes it.
   text::EscapeFilter LineFilter;
+  // Line ends at the end of what a line-mode caller got: 0 in a line, 1 at
+  // the start of one, 2 after an empty one (and before anything was sent).
+  uint8_t LineEnds = 2;
 };
 
 // StartDoor's part of the console, in the order it calls them.
@@ -49,7 +52,7 @@ void ResetConsoleInput(Door& door);
 
 // Line mode (DoorSession::LineMode) on or off for the rest of the call. In
 // line mode colours and cursor moves reach only the local screen, a clear
-// screen is a line end, and no escape sequence in any text reaches the
+// screen is an empty line, and no escape sequence in any text reaches the
 // caller. Either way the caller's terminal is put back to its plain colours
 // first, which the console then takes it to show.
 void SetLineMode(Door& door, bool on);

@@ -116,7 +116,11 @@ TEST(Console, LineModeSendsNoEscapeSequence) {
   PrintText(t.Door, "31mh");
   EXPECT_EQ(t.Row(12).substr(4, 3), "abc") << "the local cursor still moves";
   ClearScreen(t.Door);
-  EXPECT_EQ(t.Sent(), "abcdef\r\ngh\r\n");
+  EXPECT_EQ(t.Sent(), "abcdef\r\ngh\r\n\r\n") << "a clear screen leaves one empty line";
+  ClearScreen(t.Door);
+  PrintLine(t.Door, "i");
+  ClearScreen(t.Door);
+  EXPECT_EQ(t.Sent(), "i\r\n\r\n");
   EXPECT_EQ(t.Door.Screen.attribute(), 0x1C) << "the local screen keeps its colours";
   SetLineMode(t.Door, false);
   EXPECT_EQ(t.Sent(), "\x1b[0m");

@@ -9,6 +9,8 @@
 #include "door/watch.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/line_mode.h"
+#include "game/line_play.h"
 #include "game/play.h"
 #include "game/players.h"
 #include "game/positions.h"
@@ -101,10 +103,30 @@ void DrawPage(Game& game, const std::vector<PuzzleEntry>& list, int first, bool 
                            : "Puzzle #, (N)ext page, (P)rev page, or (Q)uit: ");
 }
 
+// The page as lines: each puzzle's number, title and author (and for a sysop
+// its file), then what the keys do.
+void SayPage(Game& game, const std::vector<PuzzleEntry>& list, int first, bool sysop) {
+  const int count = static_cast<int>(list.size());
+  door::ClearScreen(game.Door);
+  Say(game, "Choose a puzzle, page " + std::to_string(first / 9 + 1) + " of " + std::to_string(count / 9 + 1) +
+                (count > first ? ":" : ": no puzzles here."));
+  for (int i = first; i < first + 9 && i < count; ++i) {
+    const PuzzleEntry& e = list[static_cast<size_t>(i)];
+    std::string line = std::to_string(i - first + 1) + ": " + e.Title + ", by " + e.Author;
+    if (sysop) line += ", " + e.FileName;
+    if (IsSolvedName(e.FileName)) line += ", solved";
+    Say(game, line);
+  }
+  Say(game, sysop ? "Keys: a puzzle's number, N next page, P previous page, D delete, Q quit."
+                  : "Keys: a puzzle's number, N next page, P previous page, Q quit.");
+  door::PrintText(game.Door, "Choice: ");
+}
+
 void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
   Door& d = game.Door;
   door::PrintText(d, "Which puzzle do you wish to delete? ");
   uint8_t key = door::WaitKey(d);
+  EchoKey(game, key);
   if (key < '1' || key > '9') return;
   size_t index = static_cast<size_t>(first + (key - '0') - 1);
   if (index >= list.size()) return;
@@ -118,6 +140,7 @@ void DeletePuzzle(Game& game, std::vector<PuzzleEntry>& list, int first) {
   door::SetColour(d, colour::kDeleteConfirm);
   door::PrintText(d, "? (y/N) ");
   key = door::WaitKey(d);
+  EchoKey(game, key);
   if (key != 'y' && key != 'Y') return;
   bool erased;
   {
@@ -157,14 +180,14 @@ void Play(Game& game, const PuzzleEntry& e) {
     door::PrintLine(d, " ");
     door::SetColour(d, colour::kChooserKeyPrompt);
     door::PrintText(d, "<< Hit any key to continue >>");
-    door::WaitKey(d);
+    EchoKey(game, door::WaitKey(d));
     return;
   }
   std::optional<LoadedPuzzle> current = ReadPuzzleFile(game, e.FileName);
   if (!current) return;
   door::ReportActivity(game.Door, "playing " + current->Puzzle.Title + " (" + e.FileName + ")");
   try {
-    PlayPuzzle(game, *current);
+    InLines(game) ? PlayInLines(game, *current) : PlayPuzzle(game, *current);
   } catch (const platform::ProgramExit&) {
     SaveVisitOnTheWayOut(game, *current, e.FileName);
     throw;
@@ -193,21 +216,32 @@ void Play(Game& game, const PuzzleEntry& e) {
 void ChoosePuzzle(Game& game) {
   std::vector<PuzzleEntry> list = BuildList();
   int first = 0;
+  bool changed = true;
   for (;;) {
     door::ReportActivity(game.Door, "choosing a puzzle");
     const bool sysop = IsSysop(game);
-    DrawPage(game, list, first, sysop);
+    if (!InLines(game)) {
+      DrawPage(game, list, first, sysop);
+    } else if (changed) {
+      SayPage(game, list, first, sysop);
+    } else {
+      // A key that did nothing: a line-mode caller has heard the page already.
+      door::PrintText(game.Door, "Choice: ");
+    }
     uint8_t key = text::UpperCase(door::WaitKey(game.Door));
+    EchoKey(game, key);
     int choice = 0;
     if (key >= '1' && key <= '9') {
       choice = first + (key - '0');
       if (choice > static_cast<int>(list.size())) choice = 0;
     }
+    const int shown = first;
     if (sysop && key == 'D') DeletePuzzle(game, list, first);
     if (key == 'N' && first + 9 < static_cast<int>(list.size())) first += 9;
     if (key == 'P') first = std::max(0, first - 9);
     if (choice > 0) Play(game, list[static_cast<size_t>(choice - 1)]);
     if (key == 'Q') return;
+    changed = first != shown || choice > 0 || (sysop && key == 'D');
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "door/door.h"
 #include "game/highscores.h"
+#include "game/line_mode.h"
 #include "game/players.h"
 #include "game/settings.h"
 #include "game/shared_files.h"
@@ -33,6 +34,7 @@ struct Game {
   platform::NodeLock FilesLock{Door.Machine.Clock, platform::kNodeLockName, platform::NodeLock::Side::Door,
                                [this](const std::string& holder) { LogLockKept(*this, holder); }};
   HighScoreState HighScores;
+  LineModeState Lines;
 };
 
 }  // namespace zw::game

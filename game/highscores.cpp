@@ -10,6 +10,7 @@
 #include "door/watch.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/line_mode.h"
 #include "game/players.h"
 #include "game/shared_files.h"
 #include "game/title.h"
@@ -139,6 +140,20 @@ std::vector<std::string> TableLines(const BestTen& byRatio, const BestTen& byPoi
   return lines;
 }
 
+void ListLines(HighScoreState& state, const BestTen& byRatio, const BestTen& byPoints) {
+  state.RatioLines.clear();
+  state.PointsLines.clear();
+  int k = 0;
+  for (const ScoreEntry& e : byRatio.entries()) {
+    state.RatioLines.push_back(std::to_string(++k) + ": " + e.Name + ", " + Fixed(e.Ratio, 2, 0) + "%");
+  }
+  k = 0;
+  for (const ScoreEntry& e : byPoints.entries()) {
+    state.PointsLines.push_back(std::to_string(++k) + ": " + e.Name + ", " + std::to_string(e.Points) +
+                                (e.Points == 1 ? " point" : " points"));
+  }
+}
+
 // The boxed title as DrawTitleBox draws it, in ANSI colour codes.
 std::string AnsiTitleBox(const std::string& title) {
   int indent = 40 - (static_cast<int>(title.size()) + 2) / 2;
@@ -187,6 +202,7 @@ void RefreshTables(HighScoreState& state) {
   state.Records = stamp;
   state.Read = ReadTables(byRatio, byPoints);
   state.Lines = TableLines(byRatio, byPoints);
+  ListLines(state, byRatio, byPoints);
   state.Written = false;
 }
 
@@ -199,6 +215,30 @@ bool WriteDisplayFiles(const std::vector<std::string>& lines) {
     return true;
   }
   return platform::ReplaceFile("Zarnhigh.ans", ansi) && platform::ReplaceFile("ZarnHigh.asc", plain);
+}
+
+}  // namespace
+
+namespace {
+
+// The two tables one after the other: side by side, the halves of a line
+// belong to different callers, which a listener cannot tell.
+void SayTables(Game& game, const HighScoreState& state) {
+  Door& d = game.Door;
+  door::ClearScreen(d);
+  Say(game, "High scores");
+  if (!state.Read) {
+    Say(game, "The player records cannot be read.");
+    return;  // as the full screen, which waits for no key then
+  }
+  Say(game, "Best share of correct answers:");
+  for (const std::string& line : state.RatioLines) Say(game, line);
+  if (state.RatioLines.empty()) Say(game, "Nobody has answered yet.");
+  Say(game, "Most points:");
+  for (const std::string& line : state.PointsLines) Say(game, line);
+  if (state.PointsLines.empty()) Say(game, "Nobody has answered yet.");
+  door::PrintText(d, "Hit a key to continue");
+  door::WaitKey(d);
 }
 
 }  // namespace
@@ -226,6 +266,10 @@ void ShowHighScores(Game& game) {
     door::ClearScreen(d);
     door::PrintLine(d, "Error: Unable to open high score files. Hit a key to continue.");
     door::WaitKey(d);
+  }
+  if (InLines(game)) {
+    SayTables(game, state);
+    return;
   }
   door::ClearScreen(d);
   DrawTitleBox(game, "High scores", colour::kScoresBoxText, colour::kScoresBoxFrame);

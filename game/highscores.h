@@ -18,6 +18,9 @@ struct HighScoreState {
   std::optional<platform::FileStamp> Records;  // the record file they were read from
   bool Read = false;                           // it could be read
   std::vector<std::string> Lines;
+  // The tables one after the other, for line mode: "1: NAME, 66.67%" and
+  // "1: NAME, 12 points", the names whole.
+  std::vector<std::string> RatioLines, PointsLines;
   bool Written = false;  // the display files hold them
 
   void Reset() { *this = HighScoreState{}; }

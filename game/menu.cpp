@@ -11,6 +11,8 @@
 #include "game/game.h"
 #include "game/highscores.h"
 #include "game/league.h"
+#include "game/line_mode.h"
+#include "game/players.h"
 #include "game/positions.h"
 #include "game/title.h"
 #include "game/transfer.h"
@@ -31,13 +33,17 @@ void DrawMenuItem(Game& game, std::string_view text, int textColour, int keyColo
   if (text.size() > 2) PrintText(d, text.substr(2));
 }
 
-void MainMenu(Game& game) {
+namespace {
+
+struct Item {
+  int Row;
+  const char* Text;
+  int TextColour;
+};
+
+// Its keys: the items' hot keys.
+std::string DrawMenu(Game& game) {
   Door& d = game.Door;
-  struct Item {
-    int Row;
-    const char* Text;
-    int TextColour;
-  };
   static const Item kItems[] = {
       {7, "(P)ick a Zarn-Word Puzzle to work on", colour::kMenuItem},
       {8, "(V)iew high scores", colour::kMenuItem},
@@ -45,43 +51,90 @@ void MainMenu(Game& game) {
       {10, "(D)ownload Puzzle Maker", colour::kMenuItem},
       {11, "(H)elp", colour::kMenuHelpItem},
   };
-  // With a league its standings come before Quit, which moves down a row.
+  // With a league its standings come before Quit, which moves down a row;
+  // with line mode to choose, its item comes after Quit.
   const bool league = InLeague(game);
   std::vector<Item> items(std::begin(kItems), std::end(kItems));
   if (league) items.push_back({12, "(L)eague standings", colour::kMenuItem});
   items.push_back({league ? 13 : 12, "(Q)uit", colour::kMenuQuitItem});
-  const std::string_view keys = league ? "DHLPQUV" : "DHPQUV";
+  const bool lineMode = LineModeAvailable(game);
+  if (lineMode) items.push_back({items.back().Row + 1, "(T)ext lines, for screen readers", colour::kMenuItem});
+  ClearScreen(d);
+  DrawTitleBox(game, d.Session.ProgramName, colour::kMenuBoxText, colour::kMenuBoxFrame);
+  MoveCursor(d, position::kMenuCreditColumn, position::kMenuCreditRow);
+  SetColour(d, colour::kMenuCredit);
+  PrintLine(d, "Crosswords shared by every caller");
+  std::string keys;
+  for (const Item& item : items) {
+    MoveCursor(d, position::kMenuColumn, item.Row);
+    DrawMenuItem(game, item.Text, item.TextColour, colour::kMenuHotKey);
+    keys += item.Text[1];
+  }
+  MoveCursor(d, position::kMenuColumn, position::kMenuChoiceRow + (league ? 1 : 0) + (lineMode ? 1 : 0));
+  SetColour(d, colour::kMenuChoice);
+  PrintText(d, "Choice: ");
+  return keys;
+}
+
+std::string SayMenu(Game& game) {
+  Door& d = game.Door;
+  ClearScreen(d);
+  Say(game, d.Session.ProgramName + ": crosswords shared by every caller");
+  Say(game, "P: Pick a puzzle to work on");
+  Say(game, "V: View high scores");
+  Say(game, "U: Upload a puzzle");
+  Say(game, "D: Download the puzzle maker");
+  Say(game, "H: Help");
+  std::string keys = "PVUDHFQ";
+  if (InLeague(game)) {
+    Say(game, "L: League standings");
+    keys += 'L';
+  }
+  Say(game, "F: Full screen instead of lines");
+  Say(game, game.Lines.Narrow ? "W: Wide lines, up to 80 columns" : "N: Narrow lines, for a small screen");
+  keys += game.Lines.Narrow ? 'W' : 'N';
+  Say(game, "Q: Quit");
+  PrintText(d, "Choice: ");
+  return keys;
+}
+
+void ShowHelp(Game& game) {
+  Door& d = game.Door;
+  ReportActivity(d, "reading the help");
+  SetColour(d, colour::kPlainText);
+  ClearScreen(d);
+  if (InLines(game)) {
+    SayTextFile(game, kLineHelpFile);
+    PrintText(d, "Hit a key to continue");
+  } else {
+    ShowTextFile(d, std::string(kGameBaseName) + ".HLP");
+  }
+  WaitKey(d);
+}
+
+}  // namespace
+
+void MainMenu(Game& game) {
+  Door& d = game.Door;
   for (;;) {
     ReportActivity(d, "main menu");
-    ClearScreen(d);
-    DrawTitleBox(game, d.Session.ProgramName, colour::kMenuBoxText, colour::kMenuBoxFrame);
-    MoveCursor(d, position::kMenuCreditColumn, position::kMenuCreditRow);
-    SetColour(d, colour::kMenuCredit);
-    PrintLine(d, "Crosswords shared by every caller");
-    for (const Item& item : items) {
-      MoveCursor(d, position::kMenuColumn, item.Row);
-      DrawMenuItem(game, item.Text, item.TextColour, colour::kMenuHotKey);
-    }
-    MoveCursor(d, position::kMenuColumn, position::kMenuChoiceRow + (league ? 1 : 0));
-    SetColour(d, colour::kMenuChoice);
-    PrintText(d, "Choice: ");
+    const std::string keys = InLines(game) ? SayMenu(game) : DrawMenu(game);
     uint8_t key;
     do {
       key = text::UpperCase(WaitKey(d));
-    } while (keys.find(static_cast<char>(key)) == std::string_view::npos);
+    } while (keys.find(static_cast<char>(key)) == std::string::npos);
+    EchoKey(game, key);
     switch (key) {
       case 'P': ChoosePuzzle(game); break;
       case 'V': ShowHighScores(game); break;
       case 'U': UploadPuzzle(game); break;
       case 'D': DownloadMaker(game); break;
       case 'L': ShowLeagueStandings(game); break;
-      case 'H':
-        ReportActivity(d, "reading the help");
-        SetColour(d, colour::kPlainText);
-        ClearScreen(d);
-        ShowTextFile(d, std::string(kGameBaseName) + ".HLP");
-        WaitKey(d);
-        break;
+      case 'H': ShowHelp(game); break;
+      case 'T': ChooseScreenMode(game, kLineMode); break;
+      case 'F': ChooseScreenMode(game, kFullScreen); break;
+      case 'N': ChooseScreenMode(game, kNarrowLineMode); break;
+      case 'W': ChooseScreenMode(game, kLineMode); break;
       case 'Q': return;
     }
   }

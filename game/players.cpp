@@ -150,6 +150,8 @@ PlayerRecord ApplyChanges(const PlayerRecord& onDisk, const PlayerRecord& before
     r.UploadDay = now.UploadDay;
     r.UploadsThatDay = static_cast<uint16_t>(std::clamp(count, 0, 65535));
   }
+  // The choice made last, on whichever node.
+  if (now.ScreenMode != before.ScreenMode) r.ScreenMode = now.ScreenMode;
   return r;
 }
 
@@ -174,6 +176,7 @@ PlayerBytes EncodePlayerRecord(const PlayerRecord& r) {
   Put16(&b[57], r.UploadMonth);
   Put16(&b[59], r.UploadDay);
   Put16(&b[61], r.UploadsThatDay);
+  b[63] = r.ScreenMode;
   return b;
 }
 
@@ -201,6 +204,7 @@ PlayerRecord DecodePlayerRecord(const uint8_t* b) {
   r.UploadMonth = Get16(b + 57);
   r.UploadDay = Get16(b + 59);
   r.UploadsThatDay = Get16(b + 61);
+  r.ScreenMode = b[63];
   return r;
 }
 
@@ -251,6 +255,16 @@ void StorePlayerRecord(Game& game) {
   const StoreResult result = MergePlayerRecord(game);
   if (result == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);
   if (result == StoreResult::NoLock) TellNothingSaved(game, platform::NodeLock::Result::Failed);
+}
+
+uint8_t StoredScreenMode(std::string_view callerName) {
+  // Only read: a record being written is one positioned write, and the mode one byte of it.
+  platform::RecordFile file;
+  if (file.Open(PlayerFileName(), false) != platform::RecordFile::OpenResult::Opened) return kFullScreen;
+  int64_t offset = FindRecord(file, StoredName(std::string(callerName)));
+  PlayerBytes bytes;
+  if (offset < 0 || !file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return kFullScreen;
+  return DecodePlayerRecord(bytes.data()).ScreenMode;
 }
 
 int UploadsOn(const PlayerRecord& r, const platform::DateTime& day) {

@@ -29,11 +29,18 @@ struct PlayerRecord {
   // such a record stays as the game always wrote it.
   uint16_t UploadYear = 0, UploadMonth = 0, UploadDay = 0;
   uint16_t UploadsThatDay = 0;
+  // Byte 63: how the caller plays (LINEMODE), kFullScreen in every record
+  // from before, so those read as ever.
+  uint8_t ScreenMode = 0;
 };
+
+inline constexpr uint8_t kFullScreen = 0, kLineMode = 1, kNarrowLineMode = 2;
+// Line mode in either width; another value is taken for the full screen.
+inline bool PlaysInLines(uint8_t screenMode) { return screenMode == kLineMode || screenMode == kNarrowLineMode; }
 
 using PlayerBytes = std::array<uint8_t, kPlayerRecordSize>;
 
-// The reserved bytes after the uploads are written as zeros.
+// The reserved bytes after the screen mode are written as zeros.
 PlayerBytes EncodePlayerRecord(const PlayerRecord& record);
 PlayerRecord DecodePlayerRecord(const uint8_t* bytes);
 // The record's name without decoding the rest (a length above 36 reads as 36).
@@ -69,6 +76,9 @@ void StorePlayerRecord(Game& game);
 // The caller's record as it is on disk now, or nothing when it cannot be
 // read; taken under the node lock, it stays so until the lock is let go.
 std::optional<PlayerRecord> ReadStoredRecord(Game& game);
+// The screen mode of the caller's record, read before the record is opened
+// (the door asks at start-up): kFullScreen without one.
+uint8_t StoredScreenMode(std::string_view callerName);
 // The uploads the record counts for this day.
 int UploadsOn(const PlayerRecord& record, const platform::DateTime& day);
 // Counts one more upload on that day.

@@ -192,6 +192,36 @@ TEST(PlayerRecordFile, TheDaysUploadsOfACallerOnTwoNodesAddUp) {
   EXPECT_EQ(file.substr(63), std::string(492, '\0'));
 }
 
+// Byte 63 holds the choice; every older record has 0 there, the full screen.
+TEST(PlayerRecordFile, TheScreenModeIsByte63AndTheLastChoiceOnAnyNodeStays) {
+  GameFixture f;
+  const std::string ann = Raw("ANN ABLE", 2026, 12, 1, 2, 3, 4, 5, 6);
+  WriteFile("Zarnword.Usr", ann + Raw("JOHN DOE", 2026, 12, 22, 2, 5, 1, 1, 10));
+  EXPECT_EQ(StoredScreenMode("JOHN DOE"), kFullScreen);
+  EXPECT_EQ(StoredScreenMode("NOBODY HERE"), kFullScreen);
+  Game second(f.Door);
+  second.CallerName = f.Game.CallerName;
+  OpenPlayerRecord(f.Game);
+  OpenPlayerRecord(second);
+  EXPECT_EQ(f.Game.CurrentPlayer.ScreenMode, kFullScreen);
+  f.Game.CurrentPlayer.ScreenMode = kNarrowLineMode;
+  StorePlayerRecord(f.Game);
+  std::string file = ReadFile("Zarnword.Usr");
+  EXPECT_EQ(file.substr(555 + 63), std::string(1, '\x02') + std::string(491, '\0'));
+  EXPECT_EQ(file.substr(0, 555), ann);
+  EXPECT_EQ(StoredScreenMode("JOHN DOE"), kNarrowLineMode);
+  second.CurrentPlayer.Points += 3;  // another node changes the points only: the choice stays
+  StorePlayerRecord(second);
+  EXPECT_EQ(StoredScreenMode("JOHN DOE"), kNarrowLineMode);
+  EXPECT_EQ(second.CurrentPlayer.ScreenMode, kNarrowLineMode);
+  second.CurrentPlayer.ScreenMode = kFullScreen;
+  StorePlayerRecord(second);
+  EXPECT_EQ(ReadFile("Zarnword.Usr"), ann + Raw("JOHN DOE", 2026, 12, 22, 2, 5, 1, 1, 13));
+  EXPECT_FALSE(PlaysInLines(kFullScreen));
+  EXPECT_FALSE(PlaysInLines(7)) << "a value it does not know is the full screen";
+  EXPECT_TRUE(PlaysInLines(kLineMode) && PlaysInLines(kNarrowLineMode));
+}
+
 TEST(PlayerRecordFile, ANodeKeptWaitingAtStartAppendsNothingAndSaysSo) {
   GameFixture f;
   std::vector<std::string> logged;

@@ -20,7 +20,7 @@ inline constexpr int kTitleVersionCentre = 36, kTitleVersionRow = 6;
 // Main menu
 inline constexpr int kMenuCreditColumn = 27, kMenuCreditRow = 5;
 inline constexpr int kMenuColumn = 11;     // the items and the prompt for a choice
-inline constexpr int kMenuChoiceRow = 14;  // a row lower with the league's item
+inline constexpr int kMenuChoiceRow = 14;  // a row lower with the league's item, and with line mode's
 
 // Puzzle chooser
 inline constexpr int kChooserPageColumn = 60, kChooserPageRow = 1;

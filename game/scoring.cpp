@@ -61,15 +61,18 @@ void CountAnswer(PlayerRecord& player, Verdict verdict, size_t length, bool coun
   }
 }
 
-int16_t CompleteCrossingWords(const puzzle::Grid& grid, puzzle::WordList& list, Direction direction) {
+int16_t CompleteCrossingWords(const puzzle::Grid& grid, puzzle::WordList& list, Direction direction,
+                              std::vector<size_t>* completed) {
   int bonus = 0;
-  for (puzzle::PuzzleWord& word : list) {
+  for (size_t i = 0; i < list.count(); ++i) {
+    puzzle::PuzzleWord& word = list.at(i);
     if (word.Solved) continue;
     bool open = false;
     for (size_t k = 0; k < word.Answer.size() && !open; ++k) open = ShowsOpen(grid, word, direction, k);
     if (open) continue;
     word.Solved = true;
     bonus += static_cast<int>(word.Answer.size() / 3);
+    if (completed) completed->push_back(i);
   }
   return static_cast<int16_t>(bonus);
 }
@@ -86,7 +89,7 @@ AnswerResult ScoreAnswer(puzzle::Puzzle& puzzle, puzzle::PuzzleWord& word, Direc
   }
   word.Solved = true;
   const Direction other = direction == Direction::Across ? Direction::Down : Direction::Across;
-  result.Bonus = CompleteCrossingWords(puzzle.Grid, puzzle.words(other), other);
+  result.Bonus = CompleteCrossingWords(puzzle.Grid, puzzle.words(other), other, &result.Completed);
   AddPoints(player, result.Bonus);
   return result;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "game/players.h"
 #include "puzzle/puzzle.h"
@@ -33,12 +34,16 @@ Verdict JudgeAnswer(std::string_view typed, std::string_view answer);
 void CountAnswer(PlayerRecord& player, Verdict verdict, size_t length, bool countAllGuesses);
 
 // Marks solved every open word of the list none of whose cells still shows
-// "_", and returns the bonus: each such word's length div 3.
-int16_t CompleteCrossingWords(const puzzle::Grid& grid, puzzle::WordList& list, Direction direction);
+// "_", and returns the bonus: each such word's length div 3. The places of
+// those words in the list go to `completed`, when given.
+int16_t CompleteCrossingWords(const puzzle::Grid& grid, puzzle::WordList& list, Direction direction,
+                              std::vector<size_t>* completed = nullptr);
 
 struct AnswerResult {
   game::Verdict Verdict = game::Verdict::Empty;
   int16_t Bonus = 0;  // for the crossing words a right answer completed
+  // Those words: their places in the other direction's list.
+  std::vector<size_t> Completed;
 };
 
 // The whole answer: judged and counted; a right one is revealed in the

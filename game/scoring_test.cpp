@@ -123,6 +123,7 @@ TEST(Scoring, ACrossingWordEarnsItsLengthDivThree) {
   player.GuessesLeft = 1;
   AnswerResult result = ScoreAnswer(p, p.Across.at(0), Direction::Across, "lemon", true, player);
   EXPECT_EQ(result.Bonus, 3);
+  EXPECT_EQ(result.Completed, (std::vector<size_t>{0, 1}));  // SEVENSN and ABL, in the order of the list
   EXPECT_EQ(player.Points, 8);
   EXPECT_EQ(player.CorrectAnswers, 1);  // completed words are no answers
   EXPECT_EQ(player.GuessesLeft, 0);
@@ -134,6 +135,7 @@ TEST(Scoring, ACrossingWordEarnsItsLengthDivThree) {
   player.GuessesLeft = 1;
   result = ScoreAnswer(p, p.Across.at(1), Direction::Across, "OAK", false, player);
   EXPECT_EQ(result.Bonus, 0);  // "MO" is shorter than three
+  EXPECT_EQ(result.Completed, std::vector<size_t>{2});
   EXPECT_TRUE(p.Down.Find(3, 7)->Solved);
   EXPECT_EQ(player.Points, 8 + 3);
 }

@@ -9,6 +9,7 @@
 #include "door/startup.h"
 #include "game/game.h"
 #include "game/highscores.h"
+#include "game/line_mode.h"
 #include "game/menu.h"
 #include "game/players.h"
 #include "game/settings.h"
@@ -27,6 +28,20 @@ using namespace zw::door;
 void RequireAnsi(Game& game) {
   Door& d = game.Door;
   if (d.Session.GraphicsMode > 2) return;
+  if (LineModeAvailable(game)) {
+    // The call is in line mode already, unless the caller says otherwise.
+    if (!d.Session.LineModeAsk) return;
+    PrintLine(d, "This game draws a full screen on \"ANSI\" terminals, or comes as plain lines.");
+    PrintText(d, "Are you set for ANSI? (y/N)? ");
+    const uint8_t key = WaitKey(d);
+    EchoKey(game, key);
+    if (key == 'y' || key == 'Y') {
+      SetLineMode(d, false);
+    } else {
+      Say(game, "Plain lines it is; F in the main menu gives the full screen.");
+    }
+    return;
+  }
   PrintLine(d, "This game requires you to have your terminal emulation set as \"ANSI\".");
   PrintText(d, "Are you set for ANSI? (y/N)? ");
   uint8_t key = WaitKey(d);
@@ -111,6 +126,7 @@ void RunStartup(Game& game, const std::vector<std::string>& args) {
   WaitKey(d);
   SeedRandomFromTimeOfDay(game);
   OpenPlayerRecord(game);
+  TakeRecordedWidth(game);
   DiscardTypedAhead(d);
   ClearScreen(d);
   MainMenu(game);
@@ -122,6 +138,9 @@ void RunStartup(Game& game, const std::vector<std::string>& args) {
 int RunGame(platform::Machine& machine, const std::vector<std::string>& args) {
   Door door(machine);
   door.Args = args;
+  door.CallerChoseLineMode = [](Door& d) {
+    return PlaysInLines(StoredScreenMode(d.Session.FirstName + " " + d.Session.LastName));
+  };
   Game game(door);
   DetectMultitasker(door);
   int code = 0;

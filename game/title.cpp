@@ -5,6 +5,7 @@
 #include "door/console.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/line_mode.h"
 #include "game/positions.h"
 
 namespace zw::game {
@@ -32,6 +33,13 @@ void DrawTitleBox(Game& game, std::string_view text, int textColour, int frameCo
 void TitleScreen(Game& game) {
   Door& d = game.Door;
   const std::string& name = d.Session.ProgramName;
+  if (InLines(game)) {
+    ClearScreen(d);
+    Say(game, name + ", version " + kGameVersion);
+    // The full screen waits without a word; a caller who cannot see it is told.
+    PrintText(d, "Hit a key to continue");
+    return;
+  }
   SetColour(d, colour::kPlainText);
   ClearScreen(d);
   MoveCursor(d, position::kCentreColumn - static_cast<int>(name.size()) / 2, position::kTitleNameRow);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zw::text {
 
@@ -16,6 +17,11 @@ std::string Cut(std::string_view text, size_t length = kMaxLine);
 std::string_view CutLine(std::string_view line, size_t length = kMaxLine);
 // Without the white space at either end (blank, tab, LF, VT, FF, CR).
 std::string_view TrimSpace(std::string_view text);
+
+// The text as lines of at most `width` characters, broken at blanks (a word
+// longer than a line is cut); lines after the first keep the first's indent.
+// An empty text is one empty line.
+std::vector<std::string> Wrap(std::string_view text, size_t width);
 
 // Lines one after another; past the end every line is empty.
 class LineSource {

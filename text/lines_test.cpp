@@ -69,6 +69,25 @@ struct FakeFile {
   }
 };
 
+TEST(Wrap, BreaksAtBlanksWithinTheWidth) {
+  struct Case {
+    const char* Text;
+    size_t Width;
+    std::vector<std::string> Lines;
+  };
+  const Case cases[] = {
+      {"", 10, {""}},
+      {"   ", 10, {""}},
+      {"short", 10, {"short"}},
+      {"exactly ten", 11, {"exactly ten"}},
+      {"one two three four", 9, {"one two", "three", "four"}},
+      {"two  blanks   kept out ", 20, {"two  blanks   kept", "out"}},
+      {"  P  Pick a puzzle to work on", 14, {"  P  Pick a", "  puzzle to", "  work on"}},
+      {"abcdefghijkl mn", 5, {"abcde", "fghij", "kl mn"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Wrap(c.Text, c.Width), c.Lines) << c.Text << " in " << c.Width;
+}
+
 TEST(FileLines, ReadsTheFileAtTheStringCut) {
   FakeFile file{{"first", "second"}};
   FileLines lines(file);

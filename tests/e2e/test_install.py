@@ -18,7 +18,7 @@ import zipfile
 
 from zwtest import BUILD, SOURCE, check, quit_call, set_config, socket_caller
 
-DOOR_FILES = ["zarnword.cfg", "Protocol.DAT", "download.DAT", "Zarnword.HLP", "make-zarnasst-zip.sh"]
+DOOR_FILES = ["zarnword.cfg", "Protocol.DAT", "download.DAT", "Zarnword.HLP", "ZarnLine.HLP", "make-zarnasst-zip.sh"]
 
 
 def install(prefix):
@@ -111,7 +111,7 @@ def documented_names():
     with open(os.path.join(SOURCE, "door", "switches.cpp")) as f:
         code = f.read()
     switches = {"/" + s for s in re.findall(r"case '([A-Z])':", code.split("void ApplySwitches")[1].split("\n}\n")[0])}
-    check(len(keys) > 15 and len(types) == 15 and len(switches) == 11, (keys, types, switches))
+    check(len(keys) > 15 and len(types) == 15 and len(switches) == 12, (keys, types, switches))
     return keys | types | switches | {"SYSOPSEC", "GUESSES", "COUNTALL"}
 
 

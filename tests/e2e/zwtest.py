@@ -694,7 +694,7 @@ def player_records(data):
     """The player record file as (name, year, month, day, weekday, guesses,
     correct, wrong, points) tuples; raises AssertionError for a cut or mixed
     record (the game writes zeros after the name and in the reserved part
-    after the day's uploads)."""
+    after the day's uploads and the screen mode)."""
     check(len(data) % RECORD == 0, "%d bytes: not a whole number of records" % len(data))
     out = []
     for at in range(0, len(data), RECORD):
@@ -702,7 +702,8 @@ def player_records(data):
         length = r[0]
         check(length <= 36, "name length %d at %d" % (length, at))
         check(r[1 + length:37] == bytes(36 - length), "bytes after the name at %d: %r" % (at, r[:37]))
-        check(r[63:] == bytes(492), "reserved bytes at %d" % at)
+        check(r[63] in (0, 1, 2), "screen mode %d at %d" % (r[63], at))
+        check(r[64:] == bytes(491), "reserved bytes at %d" % at)
         upload = struct.unpack("<HHHH", r[55:63])
         check(upload == (0, 0, 0, 0) or (1 <= upload[1] <= 12 and 1 <= upload[2] <= 31 and upload[3] >= 1),
               "the day's uploads %r at %d" % (upload, at))
