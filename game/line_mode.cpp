@@ -24,7 +24,7 @@ void Say(Game& game, std::string_view text) {
 bool SayPaged(Game& game, const std::vector<std::string>& lines) {
   size_t shown = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (shown == kLinesAPage) {
+    if (shown >= kLinesAPage) {
       if (AskKey(game, "More: Enter, or Q to stop: ", "\rQ") == 'Q') return false;
       shown = 0;
     }

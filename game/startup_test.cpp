@@ -46,6 +46,30 @@ TEST(GameStart, ACallerWithoutAnsiIsAskedAndMayLeave) {
   }
 }
 
+// Under LINEMODE YES the question decides between the full screen and
+// lines; the call goes on either way.
+TEST(GameStart, WithLineModeOfferedTheCallerWithoutAnsiChooses) {
+  struct Case {
+    const char* Answer;
+    bool Ask, Lines;
+  } cases[] = {{"n", true, true}, {"\r", true, true}, {"y", true, false}, {"", false, true}};
+  for (const Case& c : cases) {
+    GameFixture f;
+    f.Door.Session.GraphicsMode = 1;
+    f.Door.Session.LineModeOffered = true;
+    f.Door.Session.LineMode = true;  // as StartDoor leaves it
+    f.Door.Session.LineModeAsk = c.Ask;
+    f.Type(c.Answer);
+    RequireAnsi(f.Game);
+    EXPECT_TRUE(f.AllKeysTaken()) << c.Answer;
+    EXPECT_EQ(f.Door.Session.LineMode, c.Lines) << c.Answer;
+    const std::string sent = f.Sent();
+    EXPECT_EQ(sent.find("Are you set for ANSI? (y/N)? ") != std::string::npos, c.Ask) << c.Answer;
+    EXPECT_EQ(sent.find("returning to the BBS"), std::string::npos) << c.Answer;
+    EXPECT_EQ(sent.find('\x1b') != std::string::npos, !c.Lines) << "only the reset for the full screen";
+  }
+}
+
 int RunWith(testing::TestMachine& m, const std::vector<std::string>& args) { return RunGame(m.Machine, args); }
 
 TEST(GameStart, WithoutAConfigurationFileTheGameEndsAtOnce) {
