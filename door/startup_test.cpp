@@ -65,6 +65,19 @@ TEST(StartDoor, WithoutAKeyboardADropFilesLocalCallEndsAtOnce) {
   }
 }
 
+// A DOOR.SYS for Jane Caller on COM1 with these graphics (line 20).
+std::string CallersDoorSys(const std::string& graphics) {
+  std::vector<std::string> doorSys(20, "");
+  doorSys[0] = "COM1:";
+  doorSys[4] = "38400";
+  doorSys[9] = "Jane Caller";
+  doorSys[18] = "30";
+  doorSys[19] = graphics;
+  std::string lines;
+  for (const std::string& line : doorSys) lines += line + "\r\n";
+  return lines;
+}
+
 // Everything a caller's terminal gets before the game draws: the RIP query
 // in black, the status colours for a plain ANSI caller, then green on black.
 TEST(StartDoor, WhatTheCallerReceivesWhileTheDoorStarts) {
@@ -85,16 +98,8 @@ TEST(StartDoor, WhatTheCallerReceivesWhileTheDoorStarts) {
       {"CHARSET UTF8\r\n", "GR", "\x1b[0;30m\r\n\x1b[!\r\n\x1b[44m\x1b[32;40m"},
   };
   for (const Case& c : cases) {
-    std::vector<std::string> doorSys(20, "");
-    doorSys[0] = "COM1:";
-    doorSys[4] = "38400";
-    doorSys[9] = "Jane Caller";
-    doorSys[18] = "30";
-    doorSys[19] = c.Graphics;
-    std::string lines;
-    for (const std::string& line : doorSys) lines += line + "\r\n";
     TempDir dir;
-    dir.Write("DOOR.SYS", lines);
+    dir.Write("DOOR.SYS", CallersDoorSys(c.Graphics));
     Started s(std::string("BBSTYPE DOORSYS\r\n") + c.Config, {"/P" + dir.path()});
     ASSERT_EQ(s.Code, -1) << c.Config << c.Graphics;
     EXPECT_FALSE(s.s().LocalOnly);
@@ -128,15 +133,7 @@ TEST(StartDoor, LineModeIsSettledBeforeAnythingIsSent) {
   for (const Case& c : cases) {
     const std::string what = std::string(c.Config) + c.Switch + " " + c.Graphics + (c.Chosen ? " chosen" : "");
     TempDir dir;
-    std::vector<std::string> doorSys(20, "");
-    doorSys[0] = "COM1:";
-    doorSys[4] = "38400";
-    doorSys[9] = "Jane Caller";
-    doorSys[18] = "30";
-    doorSys[19] = c.Graphics;
-    std::string lines;
-    for (const std::string& line : doorSys) lines += line + "\r\n";
-    dir.Write("DOOR.SYS", lines);
+    dir.Write("DOOR.SYS", CallersDoorSys(c.Graphics));
     dir.Write("door.cfg", std::string("BBSTYPE DOORSYS\r\n") + c.Config);
     TestDoor t(false);
     t.Door.Args = {"door.cfg", "/P" + dir.path()};

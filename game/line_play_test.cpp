@@ -14,18 +14,7 @@ namespace {
 using testing::GameFixture;
 using testing::WriteFile;
 
-// C A T     CAT (1 Across) and EYE (3 Across); CUE (1 Down) and TEE
-// U . E     (2 Down), whose middle cells only they cover.
-// E Y E
-const std::string kSmall =
-    "Small one\r\n3\r\n3\r\nThe Sysop\r\n"
-    "---------------------------------------------------- ACROSS\r\n"
-    "1,1 CAT\r\nFeline\r\n\r\n"
-    "1,3 EYE\r\nYou see with it\r\n\r\n"
-    "---------------------------------------------------- DOWN\r\n"
-    "1,1 CUE\r\nHint for an actor\r\n\r\n"
-    "3,1 TEE\r\nGolf peg\r\n\r\n"
-    "---------------------------------------------------- END\r\n";
+const std::string& kSmall = testing::kSmallPuzzle;  // 1 Across CAT, 3 Across EYE, 1 Down CUE, 2 Down TEE
 
 struct Visit : GameFixture {
   explicit Visit(bool lines, const std::string& puzzle = kSmall) {
@@ -164,10 +153,7 @@ TEST(LinePlay, RefusalsAreThePlayScreens) {
 
 // As the full screen offers no E then, nothing is asked for.
 TEST(LinePlay, APuzzleSolvedInItsFileTakesNoAnswer) {
-  std::string solved = kSmall;
-  for (size_t at = 0; (at = solved.find("\r\n\r\n", at)) != std::string::npos; at += 5)
-    solved.replace(at, 4, "\r\n*\r\n");
-  Visit v(true, solved);
+  Visit v(true, testing::EveryWordSolved(kSmall));
   ASSERT_TRUE(v.Current.AllSolved);
   const std::string sent = v.Play("1a\r\rg\rq\r");
   EXPECT_NE(sent.find("Every word is solved."), std::string::npos) << sent;

@@ -12,18 +12,7 @@ namespace {
 using testing::GameFixture;
 using testing::WriteFile;
 
-// C A T     CAT and EYE across; CUE and TEE down, whose middle cells
-// U . E     only they cover.
-// E Y E
-const std::string kSmall =
-    "Small one\r\n3\r\n3\r\nThe Sysop\r\n"
-    "---------------------------------------------------- ACROSS\r\n"
-    "1,1 CAT\r\nFeline\r\n\r\n"
-    "1,3 EYE\r\nYou see with it\r\n\r\n"
-    "---------------------------------------------------- DOWN\r\n"
-    "1,1 CUE\r\nHint for an actor\r\n\r\n"
-    "3,1 TEE\r\nGolf peg\r\n\r\n"
-    "---------------------------------------------------- END\r\n";
+const std::string& kSmall = testing::kSmallPuzzle;
 
 struct PlayFixture : GameFixture {
   explicit PlayFixture(const std::string& puzzle = kSmall) {
@@ -102,9 +91,7 @@ TEST(PlayScreen, RefusesTheAuthorAndASolvedPuzzle) {
     EXPECT_EQ(f.Game.CurrentPlayer.GuessesLeft, 5);
   }
   {
-    std::string solved = kSmall;
-    for (size_t at = 0; (at = solved.find("\r\n\r\n", at)) != std::string::npos;) solved.replace(at, 4, "\r\n*\r\n");
-    PlayFixture f(solved);
+    PlayFixture f(testing::EveryWordSolved(kSmall));
     ASSERT_TRUE(f.Current.AllSolved);
     f.Type("E");
     f.Keys->Type("Q");

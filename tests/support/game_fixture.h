@@ -32,6 +32,25 @@ class ScriptLine : public platform::MemoryLine {
   long Idle_ = 0;
 };
 
+// C A T     A puzzle file of the door's: CAT and EYE across; CUE and TEE
+// U . E     down, whose middle cells only they cover.
+// E Y E
+inline const std::string kSmallPuzzle =
+    "Small one\r\n3\r\n3\r\nThe Sysop\r\n"
+    "---------------------------------------------------- ACROSS\r\n"
+    "1,1 CAT\r\nFeline\r\n\r\n"
+    "1,3 EYE\r\nYou see with it\r\n\r\n"
+    "---------------------------------------------------- DOWN\r\n"
+    "1,1 CUE\r\nHint for an actor\r\n\r\n"
+    "3,1 TEE\r\nGolf peg\r\n\r\n"
+    "---------------------------------------------------- END\r\n";
+
+// The puzzle file with every word marked solved.
+inline std::string EveryWordSolved(std::string puzzle) {
+  for (size_t at = 0; (at = puzzle.find("\r\n\r\n", at)) != std::string::npos;) puzzle.replace(at, 4, "\r\n*\r\n");
+  return puzzle;
+}
+
 inline void WriteFile(const std::string& name, const std::string& bytes) {
   std::ofstream(name, std::ios::binary) << bytes;
 }
