@@ -8,6 +8,7 @@
 #include "door/watch.h"
 #include "game/colours.h"
 #include "game/game.h"
+#include "game/line_mode.h"
 #include "game/title.h"
 #include "league/door_files.h"
 #include "league/puzzles.h"
@@ -88,6 +89,17 @@ void ShowLeagueStandings(Game& game) {
     lines.push_back({"The league's standings cannot be read now.", colour::kLeagueTable});
   } else {
     lines = TableLines(view);
+  }
+  if (InLines(game)) {
+    door::ClearScreen(d);
+    Say(game, "League standings" + (view.League.empty() ? std::string() : ": " + view.League));
+    std::vector<std::string> texts;
+    for (const Line& line : lines) texts.push_back(line.Text);
+    if (SayPaged(game, texts)) {
+      door::PrintText(d, "Hit a key to continue");
+      door::WaitKey(d);
+    }
+    return;
   }
   const size_t pages = std::max<size_t>(1, (lines.size() + kPageLines - 1) / kPageLines);
   for (size_t page = 0; page < pages; ++page) {

@@ -88,6 +88,26 @@ TEST(League, TheStandingsScreenPagesThroughBoardsAndPlayers) {
   }
 }
 
+TEST(League, InLineModeTheStandingsAreLines) {
+  GameFixture f;
+  f.Door.Session.LeagueConfig = "league/league.cfg";
+  std::filesystem::create_directory("league");
+  WriteFile("league/league.cfg", "LEAGUE Crossword Cup\nADDRESS 21:1/101\nHUB 21:1/100\nHUBKEY " +
+                                     std::string(64, 'a') + "\nBOARD Jane's BBS\nOUTBOUND /o\nINBOUND /i\n");
+  league::LeagueState state;
+  league::MergeScore(state, {{21, 1, 101, 0}, "PLAYER ONE", 1, 40, 1});
+  WriteFile("league/league.dat", league::FormatState(state));
+  f.Door.Session.LineMode = true;
+  f.Type(" ");
+  ShowLeagueStandings(f.Game);
+  EXPECT_TRUE(f.AllKeysTaken());
+  const std::string sent = f.Sent();
+  EXPECT_EQ(sent.find('\x1b'), std::string::npos) << sent;
+  EXPECT_EQ(sent.rfind("League standings: Crossword Cup\r\n", 0), 0u) << sent;
+  EXPECT_NE(sent.find("PLAYER ONE"), std::string::npos) << sent;
+  EXPECT_TRUE(sent.ends_with("\r\nHit a key to continue")) << sent;
+}
+
 TEST(League, StandingsThatCannotBeReadSaySo) {
   GameFixture f;
   f.Door.Session.LeagueConfig = "missing/league.cfg";

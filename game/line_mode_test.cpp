@@ -28,7 +28,7 @@ TEST(LineMenu, TheChoiceOfScreenGoesToTheRecord) {
     uint8_t Mode;
     bool Lines, Narrow;
   } steps[] = {
-      {'l', kLineMode, true, false},
+      {'t', kLineMode, true, false},
       {'n', kNarrowLineMode, true, true},
       {'w', kLineMode, true, false},
       {'f', kFullScreen, false, false},

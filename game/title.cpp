@@ -14,6 +14,10 @@ using namespace zw::door;
 
 void DrawTitleBox(Game& game, std::string_view text, int textColour, int frameColour) {
   Door& d = game.Door;
+  if (InLines(game)) {
+    Say(game, text);  // no frame of box characters
+    return;
+  }
   int length = static_cast<int>(text.size());
   int x = position::kTitleBoxCentre - length / 2;
   std::string bar(static_cast<size_t>(length + 2), '\xCD');

@@ -208,8 +208,8 @@ def the_choice_survives_a_second_call():
     c.expect("\x1b[!")
     c.send("RIPSCRIP015400")  # a quick answer keeps the start short
     c.answer("Version 1.40", " ")
-    c.expect(")ine by line, for screen readers")
-    c.answer("Choice: ", "l")
+    c.expect(")ext lines, for screen readers")
+    c.answer("Choice: ", "t")
     c.answer("Choice: ", "n")
     c.answer("Choice: ", "q")
     c.answer("Hit a key to continue", " ")
