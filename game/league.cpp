@@ -93,8 +93,8 @@ void ShowLeagueStandings(Game& game) {
   if (InLines(game)) {
     door::ClearScreen(d);
     Say(game, "League standings" + (view.League.empty() ? std::string() : ": " + view.League));
-    std::vector<std::string> texts;
-    for (const Line& line : lines) texts.push_back(line.Text);
+    std::vector<std::string> texts(lines.size());
+    std::transform(lines.begin(), lines.end(), texts.begin(), [](const Line& line) { return line.Text; });
     if (SayPaged(game, texts)) {
       door::PrintText(d, "Hit a key to continue");
       door::WaitKey(d);
