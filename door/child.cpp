@@ -25,6 +25,13 @@ constexpr int64_t kTimeLookMs = 250;
 constexpr int64_t kSizeLookMs = 100;
 constexpr int64_t kActivityLookMs = 1000;
 
+// Which of an upload's limits its directory is past: Ended for none.
+ProgramEnd OverLimits(const std::string& directory, uint64_t maxBytes) {
+  const platform::TreeCount held = platform::TreeUse(directory, kMaxUploadEntries);
+  if (held.Entries > kMaxUploadEntries) return ProgramEnd::TooMany;
+  return held.Bytes > maxBytes ? ProgramEnd::TooLarge : ProgramEnd::Ended;
+}
+
 // What ends a transfer before its program does. Bytes pass when the
 // program reads (what the caller sent, the file it sends as the caller
 // takes it) or, through the door's relay, when the caller sends; what the
@@ -53,7 +60,7 @@ class TransferWatch {
     }
     if (MaxBytes_ > 0 && now >= NextSizeLook_) {
       NextSizeLook_ = now + kSizeLookMs;
-      if (platform::TreeBytes(Directory_) > MaxBytes_) return Stop(ProgramEnd::TooLarge);
+      if (ProgramEnd over = OverLimits(Directory_, MaxBytes_); over != ProgramEnd::Ended) return Stop(over);
     }
     if (now >= NextActivityLook_) {
       NextActivityLook_ = now + kActivityLookMs;
@@ -181,10 +188,10 @@ ProgramRun RunProgramOnLine(Door& door, const std::vector<std::string>& argv, co
     platform::EndProgram(0);
   }
   // The file-size limit may have stopped the program before the watch saw it.
-  if (maxBytes > 0 && run.End == ProgramEnd::Ended && platform::TreeBytes(directory) > maxBytes) {
-    run.End = ProgramEnd::TooLarge;
+  if (maxBytes > 0 && run.End == ProgramEnd::Ended) run.End = OverLimits(directory, maxBytes);
+  if (run.End == ProgramEnd::TooLarge || run.End == ProgramEnd::TooMany || run.End == ProgramEnd::Idle) {
+    CancelOnLine(door);
   }
-  if (run.End == ProgramEnd::TooLarge || run.End == ProgramEnd::Idle) CancelOnLine(door);
   // A transfer is no idleness: the inactivity limit counts from its end.
   StartIdleCount(door);
   return run;

@@ -22,7 +22,12 @@ enum class ProgramEnd {
   HungUp,    // the caller hung up (SIGHUP or SIGTERM): the call is ending
   Idle,      // nothing passed either way for TransferIdleSeconds
   TooLarge,  // its directory came to hold more than it may
+  TooMany,   // its directory came to hold more entries than an upload may
 };
+
+// The entries (files, directories, anything) an upload's directory may
+// hold: each costs the file system an inode, however empty it is.
+inline constexpr uint64_t kMaxUploadEntries = 64;
 
 struct ProgramRun {
   int Code = -1;  // the program's exit code, or -1 when it did not end by itself
@@ -31,7 +36,7 @@ struct ProgramRun {
 
 // argv[0] is the program's path; it runs in directory. With maxBytes (an
 // upload), no file it writes grows past that, and the program is stopped
-// once the directory holds more. A transfer ended for either limit is
+// once the directory holds more, or more than kMaxUploadEntries entries. A transfer ended for either limit is
 // cancelled on the line as a receiver cancels one, and what the caller's
 // program still sends is not taken for keys.
 ProgramRun RunProgramOnLine(Door& door, const std::vector<std::string>& argv, const std::string& directory,

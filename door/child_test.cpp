@@ -13,6 +13,7 @@
 
 #include "platform/line/fd_line.h"
 #include "platform/os/exit.h"
+#include "platform/os/process.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_door.h"
 
@@ -158,6 +159,22 @@ TEST(RunProgramOnLine, AnUploadThatHoldsMoreThanItMayIsStopped) {
   EXPECT_EQ(run.End, ProgramEnd::TooLarge);
   EXPECT_EQ(std::filesystem::file_size(dir.path() + "/big"), 1001u) << "one byte past the limit shows it";
   EXPECT_FALSE(Running(PidIn(dir.path() + "/pid")));
+}
+
+// Empty files cost no bytes but an entry each, and the file system has only
+// so many: a batch of thousands is stopped as one too large is.
+TEST(RunProgramOnLine, AnUploadOfMoreEntriesThanItMayHoldIsStopped) {
+  testing::TempDir dir;
+  RealTimeDoor t;
+  t.AgreeToBinary();
+  ProgramRun run = RunProgramOnLine(t.Door,
+                                    {"/bin/sh", "-c",
+                                     "echo $$ > pid; mkdir d; i=0; while [ $i -lt 3000 ]; do : > d/e$i; "
+                                     "i=$((i+1)); done; sleep 30"},
+                                    dir.path(), 1000);
+  EXPECT_EQ(run.End, ProgramEnd::TooMany);
+  EXPECT_FALSE(Running(PidIn(dir.path() + "/pid")));
+  EXPECT_GT(platform::TreeUse(dir.path()).Entries, kMaxUploadEntries);
 }
 
 // The time limit ends the program and then the call, as a time-out does.

@@ -176,9 +176,12 @@ void UploadPuzzle(Game& game) {
   door::PrintText(d, "Ready to Receive...");
   const uint64_t maxBytes = d.Session.UploadMaxBytes;
   if (!directory.empty()) RunTransfer(game, protocol->Command, received, directory, maxBytes);
-  // Checked again here: whatever the program wrote, more than the limit is never read.
-  const bool tooLarge = !directory.empty() && maxBytes > 0 && platform::TreeBytes(directory) > maxBytes;
-  const bool arrived = !tooLarge && !directory.empty() && platform::FileExists(received);
+  // Checked again here: whatever the program wrote, more than the limits is never read.
+  const platform::TreeCount held = directory.empty() ? platform::TreeCount{}
+                                                     : platform::TreeUse(directory, door::kMaxUploadEntries);
+  const bool tooMany = held.Entries > door::kMaxUploadEntries;
+  const bool tooLarge = !tooMany && maxBytes > 0 && held.Bytes > maxBytes;
+  const bool arrived = !tooLarge && !tooMany && !directory.empty() && platform::FileExists(received);
   // Checked and stored before anything more is sent: a caller who hangs up
   // as soon as his program says it is done still leaves his puzzle.
   UploadCheck checked = arrived ? CheckUpload(received) : UploadCheck{};
@@ -193,7 +196,7 @@ void UploadPuzzle(Game& game) {
   // Checking an upload costs the node what storing one does: a refused one
   // uses up one of the day's uploads as well (a puzzle the door failed to
   // store does not).
-  const bool refused = tooLarge || (arrived && !checked.Puzzle);
+  const bool refused = tooLarge || tooMany || (arrived && !checked.Puzzle);
   const int perDay = d.Session.UploadsPerDay;
   if (perDay < 0) {
     if (checked.Puzzle) saved = StoreUpload(game, checked.Puzzle->Puzzle, stored);
@@ -217,7 +220,13 @@ void UploadPuzzle(Game& game) {
   door::ClearScreen(d);
   if (counted == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);
   if (counted == StoreResult::NoLock) TellNothingSaved(game, platform::NodeLock::Result::Failed);
-  if (tooLarge) {
+  if (tooMany) {
+    door::SetColour(d, colour::kUploadRefused);
+    door::PrintLine(d, "Upload refused: it came as more than " + std::to_string(door::kMaxUploadEntries) +
+                           " files, the most this door takes.");
+    door::PrintLine(d, " ");
+    door::SetColour(d, colour::kUploadKeyPrompt);
+  } else if (tooLarge) {
     door::SetColour(d, colour::kUploadRefused);
     door::PrintLine(d, "Upload refused: it is larger than " + Kilobytes(maxBytes) + ", the most this door takes.");
     door::PrintLine(d, " ");

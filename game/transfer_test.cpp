@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "door/child.h"
 #include "formats/formats.h"
 #include "game/game.h"
 #include "game/protocols.h"
@@ -255,6 +256,28 @@ TEST(Upload, ADailyLimitCountsStoredUploadsInTheRecord) {
 
 // Checking an upload costs the node as much as storing one: a refused one
 // uses up one of the day's uploads too, so it cannot be sent again and again.
+// The fixture's runner stands for a program the watch stops: what it
+// leaves is counted again before anything is read.
+TEST(Upload, MoreEntriesThanTheDirectoryMayHoldAreRefusedAndRemoved) {
+  struct Case {
+    size_t Files;  // beside the received puzzle and the sender's file
+    bool Stored;
+  } cases[] = {{door::kMaxUploadEntries - 2, true}, {door::kMaxUploadEntries - 1, false}, {3000, false}};
+  for (const Case& c : cases) {
+    Upload u(kPuzzle, "k", [&c](Upload& self) {
+      self.During = [&self, &c] {
+        for (size_t i = 0; i < c.Files; ++i) WriteFile(self.Directory + "/e" + std::to_string(i), "");
+      };
+    });
+    std::string sent = u.Sent();
+    bool refused = sent.find("Upload refused: it came as more than 64 files, the most this door takes.") !=
+                   std::string::npos;
+    EXPECT_EQ(refused, !c.Stored) << c.Files;
+    EXPECT_EQ(u.Stored(), c.Stored ? 1u : 0u) << c.Files;
+    EXPECT_FALSE(fs::exists(u.Directory)) << c.Files;
+  }
+}
+
 TEST(Upload, EveryUploadThatArrivesCountsTowardTheDailyLimit) {
   struct Case {
     const char* What;

@@ -435,18 +435,20 @@ bool RemoveTree(const std::string& path) {
   return !error && !std::filesystem::exists(path, error);
 }
 
-uint64_t TreeBytes(const std::string& path) {
-  uint64_t total = 0;
+TreeCount TreeUse(const std::string& path, uint64_t maxEntries) {
+  TreeCount count;
   std::error_code error;
   std::filesystem::recursive_directory_iterator it(path, error), end;
   for (; !error && it != end; it.increment(error)) {
+    if (maxEntries > 0 && count.Entries > maxEntries) break;
+    ++count.Entries;
     if (it->symlink_status(error).type() == std::filesystem::file_type::regular) {
       uint64_t size = it->file_size(error);
-      if (!error) total += size;
+      if (!error) count.Bytes += size;
       error.clear();
     }
   }
-  return total;
+  return count;
 }
 
 }  // namespace zw::platform

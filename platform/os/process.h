@@ -67,7 +67,13 @@ class TransferDirectory {
 int RemoveAbandonedTransferDirectories(const std::string& parent);
 // Removes the directory and all in it; false when something stayed.
 bool RemoveTree(const std::string& path);
-// The bytes of every file in the directory and below it.
-uint64_t TreeBytes(const std::string& path);
+// What a directory holds below it: the bytes of its files and its entries
+// of every kind. With maxEntries the walk stops at one entry past it (the
+// bytes then count only what it walked).
+struct TreeCount {
+  uint64_t Bytes = 0;
+  uint64_t Entries = 0;
+};
+TreeCount TreeUse(const std::string& path, uint64_t maxEntries = 0);
 
 }  // namespace zw::platform

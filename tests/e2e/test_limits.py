@@ -306,6 +306,27 @@ def daily_limit():
         p.kill()
 
 
+def many_files():
+    """A ZMODEM batch of 3,000 empty files, which would take as many inodes:
+    stopped once the upload's directory holds more than 64 entries, the
+    caller told, everything removed."""
+    door, p, c, _ = start(telnet=False)
+    try:
+        pick_upload(c)
+        names = ["e%04d" % i for i in range(3000)]
+        sender = CallerProgram(c, ["/usr/bin/sz", "-q"] + names, scratch({n: b"" for n in names}))
+        sender.child.wait(timeout=60)
+        c.wait_for("Upload refused: it came as more than 64 files, the most this door takes.", timeout=30)
+        check(not transfer_dirs(door), "left: %r" % transfer_dirs(door))
+        check(not programs_in(door), "programs left running: %r" % programs_in(door))
+        check(not [n for n in os.listdir(door) if n.startswith("ZwPuzzle.")], "nothing is stored")
+        c.send(b" ")
+        c.wait_for("Choice:")
+        quit_call(c, p)
+    finally:
+        p.kill()
+
+
 def uploads_today(door):
     """The day's uploads Jane's record counts, and the puzzles stored."""
     import datetime
@@ -437,7 +458,8 @@ def escape_in_the_name():
 
 
 SCENARIOS = [reader_stops, frozen_zmodem, trickle, endless_command, idle_transfer, big_upload, daily_limit,
-             daily_limit_on_two_nodes, daily_limit_on_many_nodes, killed_during_upload, escape_in_the_name]
+             daily_limit_on_two_nodes, daily_limit_on_many_nodes, many_files, killed_during_upload,
+             escape_in_the_name]
 
 
 def main():
