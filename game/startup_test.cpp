@@ -215,5 +215,28 @@ TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitKeepsItsAnswers) {
   }
 }
 
+// A visit in lines that the clock ends is saved as one on the full screen.
+TEST(GameEnd, TimeUsedUpInALineModeVisitKeepsItsAnswer) {
+  testing::TempDir dir;
+  testing::WriteFile("door.cfg", "BBSTYPE LOCAL\r\nSTATUS ON\r\nMAXTIME 5\r\nGUESSES 9\r\n");
+  testing::WriteFile("ZWPUZZLE.TST", testing::ReadFile(testing::SourcePath("examples/door/ZWPUZZLE.BRK")));
+  testing::TestMachine m;
+  // logon, title, menu, the first puzzle, its first word answered; the time
+  // runs out before the next line
+  TimedKeys keys(m.Clock, {"\r", " ", "p", "1", "\r", "bacon\r", "\r", "q\r", "q", "q", "k"});
+  keys.Jump = 6;
+  keys.JumpMs = 10 * 60000;
+  platform::Machine machine{m.Clock, m.Video, keys, m.Exits, nullptr, {}, {}, true, true};
+  EXPECT_EQ(RunGame(machine, {"door.cfg", "/T"}), 0);
+  EXPECT_TRUE(m.Shows("Correct!"));
+  EXPECT_FALSE(m.Shows("Most points")) << "ended by the clock, before the high scores";
+  const std::string record = testing::ReadFile("Zarnword.Usr");
+  ASSERT_EQ(record.size(), 555u);
+  PlayerRecord r = DecodePlayerRecord(reinterpret_cast<const uint8_t*>(record.data()));
+  EXPECT_EQ(r.CorrectAnswers, 1);
+  EXPECT_EQ(r.Points, 5);
+  EXPECT_NE(testing::ReadFile("ZWPUZZLE.TST").find("beside the eggs\r\n*\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace zw::game
