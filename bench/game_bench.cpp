@@ -41,9 +41,12 @@ std::string Extension(int i) {
 
 std::string RecordName(int i) { return "CALLER NUMBER " + std::to_string(i); }
 
-// 100,000 records written a few hundred at a time, so making them costs no memory.
+// 100,000 records, made a thousand at a time.
 void WriteRecords(int count) {
   std::FILE* f = std::fopen("Zarnword.Usr", "wb");
+  // Written a thousand records at a time, as a file copied in would be: the
+  // page cache then holds it as it holds most files, for cat and the view alike.
+  std::string block;
   for (int i = 0; i < count; ++i) {
     zw::game::PlayerRecord r;
     r.Name = RecordName(i);
@@ -56,7 +59,11 @@ void WriteRecords(int count) {
     r.WrongAnswers = static_cast<uint16_t>((n * 104729) % 300);
     r.Points = static_cast<int32_t>((n * 31) % 100000);
     auto bytes = zw::game::EncodePlayerRecord(r);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    block.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (block.size() >= 1000 * bytes.size() || i + 1 == count) {
+      std::fwrite(block.data(), 1, block.size(), f);
+      block.clear();
+    }
   }
   std::fclose(f);
 }
