@@ -18,6 +18,7 @@
 #include "platform/line/fd_line.h"
 #include "serial/fossil_driver.h"
 #include "serial/uart_driver.h"
+#include "tests/support/memory_line.h"
 #include "tests/support/test_door.h"
 
 namespace {
@@ -26,7 +27,7 @@ using namespace zw;
 
 struct SerialDoor : testing::TestMachine {
   door::Door Door{Machine};
-  platform::MemoryLine Memory;
+  zw::testing::MemoryLine Memory;
   std::unique_ptr<platform::FdLine> Socket;
   int Caller = -1;
 

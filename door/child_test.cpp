@@ -14,6 +14,7 @@
 #include "platform/line/fd_line.h"
 #include "platform/os/exit.h"
 #include "platform/os/process.h"
+#include "tests/support/scripted_keyboard.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_door.h"
 
@@ -25,9 +26,14 @@ namespace {
 struct RealTimeMachine {
   platform::SystemClock Clock;
   platform::VideoMemory Video;
-  platform::ScriptedKeyboard Keyboard;
+  testing::ScriptedKeyboard Keyboard;
   platform::ExitChain Exits;
-  platform::Machine Machine{Clock, Video, Keyboard, Exits, nullptr, {}, {}, true, true};
+  platform::Machine Machine{.Clock = Clock,
+                            .Video = Video,
+                            .Keyboard = Keyboard,
+                            .Exits = Exits,
+                            .ScreenPresent = true,
+                            .KeyboardPresent = true};
 };
 
 // A door whose caller is on a real socket, as /H hands it over.

@@ -99,6 +99,25 @@ TerminalAnswer SplitTerminalAnswer(std::string_view bytes) {
   return answer;
 }
 
+namespace {
+
+// Holds a blocking time at most `ms` until Restore or the end of the scope,
+// then puts it back as it was.
+class BlockAtMost {
+ public:
+  BlockAtMost(int& blockMs, int ms) : BlockMs_(blockMs), Saved_(blockMs) { blockMs = std::min(blockMs, ms); }
+  ~BlockAtMost() { Restore(); }
+  BlockAtMost(const BlockAtMost&) = delete;
+  BlockAtMost& operator=(const BlockAtMost&) = delete;
+  void Restore() { BlockMs_ = Saved_; }
+
+ private:
+  int& BlockMs_;
+  int Saved_;
+};
+
+}  // namespace
+
 bool Utf8TerminalType(std::string_view type) {
   std::string upper = text::UpperCase(type);
   for (const char* family : {"XTERM", "RXVT", "SCREEN", "TMUX", "LINUX", "ALACRITTY", "KITTY", "FOOT", "WEZTERM"}) {
@@ -134,9 +153,9 @@ bool DetectRip(Door& door) {
   if (probe) SendRemote(door, "\x1b[6n\xef\xbb\xbf\x1b[6n");
   SendRemote(door, "\x1b[!");
   Delay(door, 222);
-  // The 2 ms waits already sleep; a time slice here must not stretch the 1.6 s.
-  int savedBlock = door.Detect.IdleBlockMs;
-  door.Detect.IdleBlockMs = std::min(savedBlock, 1);
+  // The 2 ms waits already sleep; a time slice here must not stretch the
+  // 1.6 s. The block comes back however the wait ends, a lost carrier too.
+  BlockAtMost shorter(door.Detect.IdleBlockMs, 1);
   std::string reply, collected;
   TerminalAnswer answer;
   int passes = 0, bytes = 0;
@@ -144,33 +163,28 @@ bool DetectRip(Door& door) {
   // nothing else for this many passes, there is none.
   constexpr int kAfterReports = 50;
   int reportsAt = 0;
-  try {
-    do {
-      ++passes;
-      if (!serial::CarrierDetected(door.Channel)) CarrierLost(door);
-      uint8_t ch = 0;
-      if (ReadRemoteKey(door, ch)) {
-        if (probe) {
-          // The reports are no part of the RIP reply, and never keys.
-          collected += static_cast<char>(ch);
-          answer = SplitTerminalAnswer(collected);
-          bytes = static_cast<int>(answer.Rest.size());
-          reply = answer.Rest;
-          if (answer.Reports.size() == 2 && reportsAt == 0) reportsAt = passes;
-        } else {
-          reply += static_cast<char>(ch);
-          ++bytes;
-        }
-      } else if (passes % 50 == 0) {
-        GiveUpTimeSlice(door);
+  do {
+    ++passes;
+    if (!serial::CarrierDetected(door.Channel)) CarrierLost(door);
+    uint8_t ch = 0;
+    if (ReadRemoteKey(door, ch)) {
+      if (probe) {
+        // The reports are no part of the RIP reply, and never keys.
+        collected += static_cast<char>(ch);
+        answer = SplitTerminalAnswer(collected);
+        bytes = static_cast<int>(answer.Rest.size());
+        reply = answer.Rest;
+        if (answer.Reports.size() == 2 && reportsAt == 0) reportsAt = passes;
+      } else {
+        reply += static_cast<char>(ch);
+        ++bytes;
       }
-      Delay(door, 2);
-    } while (passes <= 666 && bytes <= 13 && !(reportsAt > 0 && bytes == 0 && passes - reportsAt >= kAfterReports));
-  } catch (...) {
-    door.Detect.IdleBlockMs = savedBlock;
-    throw;
-  }
-  door.Detect.IdleBlockMs = savedBlock;
+    } else if (passes % 50 == 0) {
+      GiveUpTimeSlice(door);
+    }
+    Delay(door, 2);
+  } while (passes <= 666 && bytes <= 13 && !(reportsAt > 0 && bytes == 0 && passes - reportsAt >= kAfterReports));
+  shorter.Restore();
   bool rip = reply.rfind("RIP", 0) == 0;
   if (rip) {
     door.Screen.WriteLine("Rip Detected");

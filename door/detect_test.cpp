@@ -3,17 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "door/console.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/memory_line.h"
 #include "tests/support/test_door.h"
 
 namespace zw::door {
 namespace {
 
 // A terminal that answers the RIP query as soon as it sees it.
-class AnsweringLine : public platform::MemoryLine {
+class AnsweringLine : public testing::MemoryLine {
  public:
   explicit AnsweringLine(std::string reply) : Reply_(std::move(reply)) {}
   void Send(uint8_t byte) override {
-    MemoryLine::Send(byte);
+    testing::MemoryLine::Send(byte);
     if (output().size() < 3 || output().compare(output().size() - 3, 3, "\x1b[!") != 0) return;
     Type(Reply_);
     if (HangUpOnQuery) set_carrier(false);
@@ -91,18 +93,19 @@ TEST(DetectRipTest, CarrierLossEndsTheCall) {
     EXPECT_EQ(e.Code, 0);
   }
   EXPECT_EQ(d.Row(4).rfind("Carrier Dropped, returning to BBS.", 0), 0u);
+  EXPECT_EQ(d.Door.Detect.IdleBlockMs, 20) << "the ending's waits get their length back";
 }
 
 // A terminal for CHARSET AUTO: it keeps the cursor's row and column as a
 // CP437 or a UTF-8 terminal would and answers ESC [ 6 n with them after
 // `delayMs` of the test clock (never, when negative); a RIP terminal also
 // answers the RIP query.
-class ScriptedTerminal : public platform::MemoryLine {
+class ScriptedTerminal : public testing::MemoryLine {
  public:
   enum class Kind { Cp437, Utf8, Rip };
-  ScriptedTerminal(platform::FakeClock& clock, Kind kind, int delayMs) : Clock_(clock), Kind_(kind), Delay_(delayMs) {}
+  ScriptedTerminal(testing::FakeClock& clock, Kind kind, int delayMs) : Clock_(clock), Kind_(kind), Delay_(delayMs) {}
   void Send(uint8_t byte) override {
-    MemoryLine::Send(byte);
+    testing::MemoryLine::Send(byte);
     if (!Sequence_.empty() || byte == 0x1b) {
       Sequence_ += static_cast<char>(byte);
       if (Sequence_ == "\x1b[!") {
@@ -144,7 +147,7 @@ class ScriptedTerminal : public platform::MemoryLine {
     Utf8_.clear();
     return !zeroWidth;
   }
-  platform::FakeClock& Clock_;
+  testing::FakeClock& Clock_;
   Kind Kind_;
   int Delay_;
   int Row_ = 5, Column_ = 1;

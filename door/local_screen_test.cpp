@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/source_path.h"
 #include "tests/support/test_door.h"
 
 namespace zw::door {

@@ -4,6 +4,8 @@
 
 #include "door/console.h"
 #include "platform/os/exit.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/memory_line.h"
 #include "tests/support/test_door.h"
 
 namespace zw::door {
@@ -198,9 +200,9 @@ TEST(SessionControl, TheExitHandlerDrainsClosesAndShowsTheCursor) {
 }
 
 // A caller who types the keys at the given moments of the test clock.
-class KeysAtLine : public platform::MemoryLine {
+class KeysAtLine : public testing::MemoryLine {
  public:
-  KeysAtLine(platform::FakeClock& clock, std::vector<std::pair<int64_t, std::string>> keys)
+  KeysAtLine(testing::FakeClock& clock, std::vector<std::pair<int64_t, std::string>> keys)
       : Clock_(clock), Keys_(std::move(keys)) {}
   void Pump() override {
     if (!Keys_.empty() && Clock_.MonotonicMs() >= Keys_.front().first) {
@@ -210,7 +212,7 @@ class KeysAtLine : public platform::MemoryLine {
   }
 
  private:
-  platform::FakeClock& Clock_;
+  testing::FakeClock& Clock_;
   std::vector<std::pair<int64_t, std::string>> Keys_;
 };
 

@@ -10,21 +10,23 @@
 
 #include "door/console.h"
 #include "platform/os/exit.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/memory_line.h"
 #include "tests/support/test_door.h"
 
 namespace {
 
 // Time goes on while the line has nothing to give, as the real clock's does.
-class IdleLine : public zw::platform::MemoryLine {
+class IdleLine : public zw::testing::MemoryLine {
  public:
-  explicit IdleLine(zw::platform::FakeClock& clock) : Clock_(clock) {}
+  explicit IdleLine(zw::testing::FakeClock& clock) : Clock_(clock) {}
   void Pump() override {
-    MemoryLine::Pump();
+    zw::testing::MemoryLine::Pump();
     if (!InputWaiting()) Clock_.Advance(1);
   }
 
  private:
-  zw::platform::FakeClock& Clock_;
+  zw::testing::FakeClock& Clock_;
 };
 
 }  // namespace

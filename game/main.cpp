@@ -18,7 +18,11 @@ int main(int argc, char** argv) {
   zw::platform::VideoMemory video;
   zw::platform::Terminal terminal(video);
   zw::platform::ExitChain exits;
-  zw::platform::Machine machine{clock, video, terminal, exits, &terminal, {}, {}, false, false};
+  zw::platform::Machine machine{.Clock = clock,
+                                .Video = video,
+                                .Keyboard = terminal,
+                                .Exits = exits,
+                                .Terminal = &terminal};
   const zw::platform::StreamsOnLine onLine = zw::platform::StandardStreamsOnHandle(zw::door::LineHandleSwitch(args));
   // Standard error that is the caller's line takes no log lines.
   machine.Log = [&terminal, onLine](std::string_view text) {

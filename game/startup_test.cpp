@@ -13,7 +13,9 @@
 #include "game/players.h"
 #include "game/startup.h"
 #include "platform/os/exit.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/game_fixture.h"
+#include "tests/support/source_path.h"
 
 namespace zw::game {
 namespace {
@@ -128,7 +130,7 @@ TEST(GameStart, AbandonedUploadsGoAndTheSysopHearsWhenUploadNamesRunLow) {
 // `AtVisit` runs.
 class TimedKeys : public platform::Keyboard {
  public:
-  TimedKeys(platform::FakeClock& clock, std::vector<std::string> chunks) : Clock_(clock), Chunks_(std::move(chunks)) {}
+  TimedKeys(testing::FakeClock& clock, std::vector<std::string> chunks) : Clock_(clock), Chunks_(std::move(chunks)) {}
   bool KeyPressed() override { return Pos_ < Keys_.size(); }
   uint8_t ReadKey() override {
     Idle();
@@ -147,7 +149,7 @@ class TimedKeys : public platform::Keyboard {
   std::function<void()> AtVisit;
 
  private:
-  platform::FakeClock& Clock_;
+  testing::FakeClock& Clock_;
   std::vector<std::string> Chunks_;
   size_t Next_ = 0, Pos_ = 0;
   std::string Keys_;
@@ -189,7 +191,12 @@ TEST(GameEnd, TimeUsedUpAtAnyWaitOfAPlayVisitKeepsItsAnswers) {
     keys.JumpMs = std::uniform_int_distribution<int64_t>(5 * 60000, 90 * 60000)(random);
     std::map<std::string, std::string> before;
     keys.AtVisit = [&before] { before = Files(); };
-    platform::Machine machine{m.Clock, m.Video, keys, m.Exits, nullptr, {}, {}, true, true};
+    platform::Machine machine{.Clock = m.Clock,
+                              .Video = m.Video,
+                              .Keyboard = keys,
+                              .Exits = m.Exits,
+                              .ScreenPresent = true,
+                              .KeyboardPresent = true};
     EXPECT_EQ(RunGame(machine, {"door.cfg"}), 0) << label;
     ASSERT_FALSE(before.empty()) << label;
     std::map<std::string, std::string> after = Files();

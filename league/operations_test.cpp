@@ -8,6 +8,7 @@
 #include "league/exchange.h"
 #include "league/files.h"
 #include "platform/os/clock.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace zw::league {
@@ -36,7 +37,7 @@ std::vector<std::string> Names(const std::string& dir) {
 struct HubDirectory {
   TempDir dir;
   Board board;
-  platform::FakeClock clock;
+  testing::FakeClock clock;
   HubDirectory() {
     for (const char* d : {"outb", "in", "insecure", "door"}) fs::create_directory(dir.path() + "/" + d);
     InitOptions init;

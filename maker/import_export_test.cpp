@@ -9,6 +9,7 @@
 #include "maker/test_support.h"
 #include "platform/os/clock.h"
 #include "platform/os/node_lock.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/other_node.h"
 
 namespace zw::maker {
@@ -147,7 +148,7 @@ TEST(Import, AFileNamedLikeAnOptionComesAfterTwoHyphens) {
 
 TEST(PuzzleStore, NamesTakenMeanwhileAndAllNumbersTakenAreSkipped) {
   ScratchDirectory door;
-  platform::FakeClock clock;
+  zw::testing::FakeClock clock;
   PuzzleStore store(clock, door.Path);
   door.Write("ZWPUZZLE.001", "stored by another node meanwhile");
   EXPECT_EQ(store.Store("mine").Name, "ZWPUZZLE.002");
@@ -164,7 +165,7 @@ TEST(PuzzleStore, NamesTakenMeanwhileAndAllNumbersTakenAreSkipped) {
 
 TEST(PuzzleStore, ANameTakenMeanwhileInAnotherCaseIsSkipped) {
   ScratchDirectory door;
-  platform::FakeClock clock;
+  zw::testing::FakeClock clock;
   PuzzleStore store(clock, door.Path);
   door.Write("zwpuzzle.001", "copied in at the shell");
   door.Write("svpuzzle.002", "solved meanwhile");
@@ -206,7 +207,7 @@ TEST(Import, ManyFilesKeepTheirOrderAcrossTheGroupsTheyAreStoredIn) {
 
 TEST(PuzzleStore, WhereNothingCanBeWrittenNothingIsStored) {
   ScratchDirectory dir;
-  platform::FakeClock clock;
+  zw::testing::FakeClock clock;
   PuzzleStore store(clock, dir / "gone");  // removed after the command began
   PuzzleStore::Stored stored = store.Store("x");
   EXPECT_EQ(stored.Name, "");
@@ -216,7 +217,7 @@ TEST(PuzzleStore, WhereNothingCanBeWrittenNothingIsStored) {
 
 TEST(PuzzleStore, NothingIsWrittenWhileANodeHoldsTheDoorsLock) {
   ScratchDirectory door;
-  platform::FakeClock clock;
+  zw::testing::FakeClock clock;
   PuzzleStore store(clock, door.Path);
   {
     zw::testing::OtherNodeHoldsLock node(door / platform::kNodeLockName);  // a node in the middle of a save

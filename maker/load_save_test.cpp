@@ -7,6 +7,7 @@
 #include "maker/test_support.h"
 #include "maker/words.h"
 #include "platform/os/clock.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/other_node.h"
 
 namespace zw::maker {
@@ -153,7 +154,7 @@ TEST_F(SaveTest, AFileThatCannotBeMadeIsReportedAndNothingChanges) {
 }
 
 TEST_F(SaveTest, IntoADoorDirectoryOnlyWhileNoNodeHoldsTheDoorsLock) {
-  platform::FakeClock clock;
+  zw::testing::FakeClock clock;
   T.Maker.Clock = &clock;
   const std::string lockFile = Dir / platform::kNodeLockName;
   Dir.Write("PETS.PUZ", "old");

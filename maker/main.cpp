@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   zw::maker::Maker maker(screen, terminal);
-  int code = zw::maker::RunMaker(maker, args);
+  std::string fault;
+  int code = zw::maker::RunMaker(maker, args, fault);
   terminal.Restore();
+  if (!fault.empty()) zw::platform::WriteAll(zw::platform::kStandardError, "zarnasst: " + fault + "\n");
   return code;
 }

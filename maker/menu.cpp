@@ -1,6 +1,7 @@
 // Start-up, the main menu, the New Puzzle dialog and the way out.
 #include "maker/menu.h"
 
+#include <exception>
 #include <string>
 
 #include "maker/clues.h"
@@ -117,13 +118,16 @@ void MainLoop(Maker& maker) {
   }
 }
 
-int RunMaker(Maker& maker, const std::vector<std::string>& args) {
+int RunMaker(Maker& maker, const std::vector<std::string>& args, std::string& fault) {
   maker.CurrentFileName.clear();
   try {
     if (args.size() == 1) LoadPuzzle(maker, args[0]);
     MainLoop(maker);
   } catch (const platform::ProgramExit& e) {
     return e.Code;
+  } catch (const std::exception& e) {
+    fault = e.what();
+    return 1;
   }
   return 0;
 }

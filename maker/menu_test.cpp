@@ -168,10 +168,20 @@ TEST_F(MainLoopTest, RunsTheCommandsOnTheGrid) {
 TEST(RunMakerTest, AMissingFileGivesNoMessageAndNoGrid) {
   TestMaker t;
   t.Keys.Type("qy");
-  EXPECT_EQ(RunMaker(t.Maker, {"/nonexistent/NOFILE.PUZ"}), 0);
+  std::string fault;
+  EXPECT_EQ(RunMaker(t.Maker, {"/nonexistent/NOFILE.PUZ"}, fault), 0);
+  EXPECT_EQ(fault, "");
   EXPECT_FALSE(t.Maker.Puzzle);
   EXPECT_EQ(t.Keys.Screens.size(), 2u);  // no message box waited for a key
   EXPECT_TRUE(t.Maker.CurrentFileName.empty());
+}
+
+// An error nobody foresaw ends the maker with 1 and its text, not an abort.
+TEST(RunMakerTest, AFaultEndsItWithItsText) {
+  TestMaker t;  // no keys: reading one is the keyboard's logic_error
+  std::string fault;
+  EXPECT_EQ(RunMaker(t.Maker, {}, fault), 1);
+  EXPECT_EQ(fault, "the script has no more keys");
 }
 
 }  // namespace

@@ -11,17 +11,18 @@
 #include "platform/screen/keyboard.h"
 #include "platform/screen/text_screen.h"
 #include "platform/screen/video.h"
+#include "tests/support/scripted_keyboard.h"
 
 namespace zw::maker::testing {
 
 // Keeps the screen as it stood at every key read, so a test can look at a
 // window that is gone by the time the function returns.
-class WatchedKeyboard : public platform::ScriptedKeyboard {
+class WatchedKeyboard : public zw::testing::ScriptedKeyboard {
  public:
   explicit WatchedKeyboard(const platform::VideoMemory& video) : Video_(video) {}
   uint8_t ReadKey() override {
     Screens.push_back(Video_);
-    return ScriptedKeyboard::ReadKey();
+    return zw::testing::ScriptedKeyboard::ReadKey();
   }
   std::vector<platform::VideoMemory> Screens;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_door.h"
+#include "tests/support/source_path.h"
 
 namespace zw::puzzle {
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/line/line.h"
 #include "platform/os/clock.h"
 #include "platform/os/exit.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/held_line.h"
 
 namespace zw::serial {
@@ -13,7 +14,7 @@ namespace {
 // The driver on a channel of its own, its waits counted; `Limit` waits
 // end the program, as the time limit does.
 struct FossilChannel {
-  platform::FakeClock Clock;
+  testing::FakeClock Clock;
   testing::HeldLine Line{Clock};
   SerialChannel Channel;
   FossilBackend* Fossil = nullptr;

@@ -7,6 +7,8 @@
 #include "platform/line/line.h"
 #include "platform/os/clock.h"
 #include "platform/os/exit.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/memory_line.h"
 
 namespace zw::serial {
 namespace {
@@ -15,7 +17,7 @@ using namespace uart_status;
 
 // A memory line that runs a step each time the devices look at it, so a
 // test can change it while the driver waits.
-class SteppedLine : public platform::MemoryLine {
+class SteppedLine : public testing::MemoryLine {
  public:
   // Runs at every look from now on, with the number of looks so far.
   void Step(std::function<void(int pumps)> f) {
@@ -39,7 +41,7 @@ class SteppedLine : public platform::MemoryLine {
 // The driver on a channel of its own, its waits counted; `Limit` waits
 // end the program, as the time limit does.
 struct UartChannel {
-  platform::FakeClock Clock;
+  testing::FakeClock Clock;
   SteppedLine Line;
   SerialChannel Channel;
   UartBackend* Uart = nullptr;

@@ -10,6 +10,7 @@
 
 #include "platform/line/line.h"
 #include "platform/line/telnet.h"
+#include "text/cp437.h"
 
 namespace zw::platform {
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/nodes/node_server.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unix_socket.h"
 
@@ -48,7 +49,7 @@ class ServedNode {
 
  private:
   VideoMemory Video_;
-  FakeClock Clock_;
+  testing::FakeClock Clock_;
   std::unique_ptr<NodeServer> Server_;
   std::atomic<bool> Stop_{false};
   std::thread Thread_;

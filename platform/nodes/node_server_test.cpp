@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "platform/os/exit.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unix_socket.h"
 
@@ -85,7 +86,7 @@ class NodeServerTest : public ::testing::Test {
  protected:
   testing::TempDir Dir_;
   VideoMemory Video_;
-  FakeClock Clock_;
+  testing::FakeClock Clock_;
 
   std::unique_ptr<NodeServer> Open(int node, std::string* why = nullptr) {
     std::string error;

@@ -27,24 +27,6 @@ class SystemClock : public Clock {
   void Sleep(int ms) override;
 };
 
-// A clock that only moves when told to, or by the time slept on it.
-class FakeClock : public Clock {
- public:
-  explicit FakeClock(DateTime start = {});
-  DateTime Now() override;
-  int64_t MonotonicMs() override { return NowMs_; }
-  void Sleep(int ms) override { Advance(ms); }
-  void Advance(int64_t ms);
-  void Set(const DateTime& t);
-  int64_t slept() const { return Slept_; }
-
- private:
-  DateTime Base_;
-  int64_t BaseMs_ = 0;  // nowMs_ when base_ was set
-  int64_t NowMs_ = 0;
-  int64_t Slept_ = 0;
-};
-
 int DayOfWeek(int year, int month, int day);
 
 }  // namespace zw::platform

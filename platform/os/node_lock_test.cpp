@@ -1,4 +1,5 @@
 #include "platform/os/node_lock.h"
+#include "tests/support/fake_clock.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -53,7 +54,7 @@ class NodeLockTest : public ::testing::Test {
   bool OtherNodeCouldTake() {
     pid_t pid = fork();
     if (pid == 0) {
-      FakeClock clock;
+      testing::FakeClock clock;
       NodeLock lock(clock, Path_);
       _exit(lock.Acquire(0) == NodeLock::Result::Held ? 0 : 1);
     }
@@ -71,7 +72,7 @@ class NodeLockTest : public ::testing::Test {
 
 TEST_F(NodeLockTest, ANodeWaitsAtMostItsTimeWhileAnotherHoldsTheLock) {
   OtherNodeHolds();
-  FakeClock clock;
+  testing::FakeClock clock;
   NodeLock lock(clock, Path_);
   EXPECT_EQ(lock.Acquire(kWaitMs), NodeLock::Result::Busy);
   EXPECT_FALSE(lock.held());
@@ -82,7 +83,7 @@ TEST_F(NodeLockTest, ANodeWaitsAtMostItsTimeWhileAnotherHoldsTheLock) {
 TEST_F(NodeLockTest, TheLockOfANodeKilledWhileHoldingItIsFreeAtOnce) {
   pid_t other = OtherNodeHolds();
   Kill(other);
-  FakeClock clock;
+  testing::FakeClock clock;
   NodeLock lock(clock, Path_);
   EXPECT_EQ(lock.Acquire(kWaitMs), NodeLock::Result::Held);
   EXPECT_EQ(clock.slept(), 0);
@@ -92,7 +93,7 @@ TEST_F(NodeLockTest, TheLockOfANodeKilledWhileHoldingItIsFreeAtOnce) {
 }
 
 TEST_F(NodeLockTest, NestedHoldsReleaseTheLockWithTheOutermost) {
-  FakeClock clock;
+  testing::FakeClock clock;
   NodeLock lock(clock, Path_);
   {
     NodeLockHold outer(lock, kWaitMs);
@@ -109,7 +110,7 @@ TEST_F(NodeLockTest, NestedHoldsReleaseTheLockWithTheOutermost) {
 }
 
 TEST_F(NodeLockTest, TheMakerLocksOnlyWhereADoorLeftItsLockFile) {
-  FakeClock clock;
+  testing::FakeClock clock;
   NodeLock maker(clock, Path_, NodeLock::Side::Maker);
   EXPECT_EQ(maker.Acquire(kWaitMs), NodeLock::Result::NoLockFile);
   EXPECT_FALSE(fs::exists(Path_));
@@ -125,7 +126,7 @@ TEST_F(NodeLockTest, TheMakerLocksOnlyWhereADoorLeftItsLockFile) {
 }
 
 TEST_F(NodeLockTest, ALockFileThatIsNoFileFailsAtOnce) {
-  FakeClock clock;
+  testing::FakeClock clock;
   struct Case {
     const char* What;
     std::string Path;
@@ -210,7 +211,7 @@ TEST_F(NodeLockTest, ALockFileLeftOpenToOthersIsClosedToThem) {
   ASSERT_EQ(chmod(Dir_.c_str(), 0755), 0);
   close(open(Path_.c_str(), O_CREAT | O_WRONLY, 0644));
   ASSERT_EQ(chmod(Path_.c_str(), 0644), 0);
-  FakeClock clock;
+  testing::FakeClock clock;
   NodeLock lock(clock, Path_);
   ASSERT_EQ(lock.Acquire(kWaitMs), NodeLock::Result::Held);
   struct stat st {};
@@ -243,14 +244,14 @@ pid_t ProgramHoldsSharedLock(const std::string& path) {
 
 TEST_F(NodeLockTest, AWaitThatRunsOutSaysWhoHoldsTheLockWhenTheKernelTells) {
   {
-    FakeClock clock;
+    testing::FakeClock clock;
     NodeLock made(clock, Path_);
     ASSERT_EQ(made.Acquire(0), NodeLock::Result::Held);
   }
   pid_t program = ProgramHoldsSharedLock(Path_);
   Holders_.push_back(program);
   std::vector<std::string> told;
-  FakeClock clock;
+  testing::FakeClock clock;
   NodeLock lock(clock, Path_, NodeLock::Side::Door, [&told](const std::string& holder) { told.push_back(holder); });
   EXPECT_EQ(lock.Acquire(kWaitMs), NodeLock::Result::Busy);
   ASSERT_EQ(told.size(), 1u);

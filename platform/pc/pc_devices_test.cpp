@@ -1,4 +1,6 @@
 #include "platform/pc/pc_devices.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/memory_line.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +32,8 @@ struct Recorder {
 };
 
 struct Devices {
-  FakeClock Clock;
-  MemoryLine Line;
+  testing::FakeClock Clock;
+  testing::MemoryLine Line;
   PcDevices Pc{Clock, &Line, {{{kBase, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}}, 1};
   platform::Recorder Recorder;
   // Hooks line 4 and lets the UART's received-data and modem interrupts through.
@@ -127,8 +129,8 @@ TEST(PcDevicesTest, TheDivisorSetsTheLineSpeedWhenTheLatchCloses) {
 }
 
 TEST(PcDevicesTest, AStrayInterruptEndsItself) {
-  FakeClock clock;
-  MemoryLine line;
+  testing::FakeClock clock;
+  testing::MemoryLine line;
   PcDevices pc{clock, &line, {{{kBase, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}}}, 1};
   pc.Out(kBase + 4, 0x0B);
   pc.Out(kBase + 1, 0x01);

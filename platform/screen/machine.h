@@ -19,9 +19,9 @@ struct Machine {
   ExitChain& Exits;
   platform::Terminal* Terminal = nullptr;  // the sysop's terminal, when there is one
   // Where a headless program reports why it ends (standard error); may be empty.
-  std::function<void(std::string_view)> Log;
+  std::function<void(std::string_view)> Log = nullptr;
   // Takes the sysop's terminal for the screen; called once the program knows it will run.
-  std::function<void()> StartScreen;
+  std::function<void()> StartScreen = nullptr;
 
   // Without a terminal (tests), these say whether a screen and keyboard are there.
   bool ScreenPresent = false;

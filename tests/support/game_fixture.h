@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "tests/support/memory_line.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_door.h"
 
@@ -14,13 +15,13 @@ namespace zw::testing {
 
 // The caller's line with keys typed ahead: waiting for a key once all are
 // taken throws, so a test that runs out of keys fails instead of hanging.
-class ScriptLine : public platform::MemoryLine {
+class ScriptLine : public testing::MemoryLine {
  public:
   struct OutOfKeys : std::runtime_error {
     OutOfKeys() : std::runtime_error("the test ran out of keys") {}
   };
   bool InputWaiting() override {
-    if (MemoryLine::InputWaiting()) {
+    if (testing::MemoryLine::InputWaiting()) {
       Idle_ = 0;
       return true;
     }
@@ -74,7 +75,7 @@ struct GameFixture : TestDoor {
     Game.CallerName = Door.Session.FirstName + " " + Door.Session.LastName;
   }
   void Type(const std::string& text) { Keys->Type(text); }
-  bool AllKeysTaken() { return !Keys->MemoryLine::InputWaiting(); }
+  bool AllKeysTaken() { return !Keys->testing::MemoryLine::InputWaiting(); }
 };
 
 }  // namespace zw::testing

@@ -3,12 +3,14 @@
 #pragma once
 #include "platform/line/line.h"
 #include "platform/os/clock.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/memory_line.h"
 
 namespace zw::testing {
 
-class HeldLine : public platform::MemoryLine {
+class HeldLine : public testing::MemoryLine {
  public:
-  explicit HeldLine(platform::FakeClock& clock) : Clock_(clock) {}
+  explicit HeldLine(testing::FakeClock& clock) : Clock_(clock) {}
   bool Held = false;
   bool OutputPending() override { return Held; }
   bool Flush(int ms) override {
@@ -17,7 +19,7 @@ class HeldLine : public platform::MemoryLine {
   }
 
  private:
-  platform::FakeClock& Clock_;
+  testing::FakeClock& Clock_;
 };
 
 }  // namespace zw::testing

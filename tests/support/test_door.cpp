@@ -1,9 +1,10 @@
 #include "tests/support/test_door.h"
+#include "tests/support/memory_line.h"
 
 namespace zw::testing {
 
 TestDoor::TestDoor(bool remote) {
-  auto memory = std::make_unique<platform::MemoryLine>();
+  auto memory = std::make_unique<testing::MemoryLine>();
   Line = memory.get();
   Door.Line = std::move(memory);
   Door.Channel.Backend = std::make_unique<LineBackend>(*Line);
@@ -45,7 +46,5 @@ std::string TestMachine::Wrapped(int row, int count) const {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
   return text;
 }
-
-std::string SourcePath(const std::string& relative) { return std::string(ZW_SOURCE_DIR) + "/" + relative; }
 
 }  // namespace zw::testing

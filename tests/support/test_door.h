@@ -13,6 +13,9 @@
 #include "platform/screen/machine.h"
 #include "platform/screen/video.h"
 #include "serial/channel.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/memory_line.h"
+#include "tests/support/scripted_keyboard.h"
 
 namespace zw::testing {
 
@@ -38,11 +41,11 @@ class LineBackend : public serial::ChannelBackend {
 };
 
 struct TestMachine {
-  platform::FakeClock Clock{platform::DateTime{2026, 12, 22, 2, 12, 0, 0, 0}};
+  testing::FakeClock Clock{platform::DateTime{2026, 12, 22, 2, 12, 0, 0, 0}};
   platform::VideoMemory Video;
-  platform::ScriptedKeyboard Keyboard;
+  testing::ScriptedKeyboard Keyboard;
   platform::ExitChain Exits;
-  platform::Machine Machine{Clock, Video, Keyboard, Exits, nullptr, {}, {}, false, false};
+  platform::Machine Machine{.Clock = Clock, .Video = Video, .Keyboard = Keyboard, .Exits = Exits};
   TestMachine() {
     Machine.ScreenPresent = true;
     Machine.KeyboardPresent = true;
@@ -68,7 +71,7 @@ struct TestMachine {
 
 // The call started now with this many minutes and the status line on, so
 // its time limit holds; then `elapsedMs` pass.
-inline void StartTimedCall(door::Door& door, platform::FakeClock& clock, int16_t minutes, int64_t elapsedMs = 0) {
+inline void StartTimedCall(door::Door& door, testing::FakeClock& clock, int16_t minutes, int64_t elapsedMs = 0) {
   auto now = clock.Now();
   door.Session.Start = door::StartTime{static_cast<int16_t>(now.Hour), static_cast<int16_t>(now.Minute),
                                        static_cast<int16_t>(now.Second)};
@@ -80,13 +83,11 @@ inline void StartTimedCall(door::Door& door, platform::FakeClock& clock, int16_t
 // A door whose caller is on the memory line, as StartDoor would leave it.
 struct TestDoor : TestMachine {
   door::Door Door{Machine};
-  platform::MemoryLine* Line = nullptr;
+  testing::MemoryLine* Line = nullptr;
 
   explicit TestDoor(bool remote = true);
   // What the caller has received since the last call.
   std::string Sent() { return Line->TakeOutput(); }
 };
-
-std::string SourcePath(const std::string& relative);
 
 }  // namespace zw::testing

@@ -1,6 +1,6 @@
-#include "platform/line/line.h"
+#include "tests/support/memory_line.h"
 
-namespace zw::platform {
+namespace zw::testing {
 
 void MemoryLine::Decode() {
   while (ReadyStart_ == Ready_.size() && !Input_.empty()) {
@@ -45,4 +45,4 @@ std::string MemoryLine::TakeOutput() {
   return out;
 }
 
-}  // namespace zw::platform
+}  // namespace zw::testing
