@@ -1,6 +1,8 @@
 """zarnasst import and export as a sysop runs them, without a terminal:
-every published crossword file (read where it lies) imported into a scratch
-door, the damaged and the rebus one refused with their reason and exit code 1;
+the project's own small crossword files, and every published one (read
+where it lies, when it is there), imported into a scratch door, the damaged
+and the rebus ones refused with their reason and exit code 1, the scrambled
+one read with its key;
 a caller on a socket line plays an imported puzzle, answering an across and a
 down word, and the file shows them solved; an example puzzle exported to .puz
 reads back through the importer with every checksum right; and a puzzle file
@@ -29,6 +31,40 @@ PUBLISHED = [
                      'warning: The title loses 1 character to "?"']),
     ("word-square.ipuz", 'ZWPUZZLE.007, ipuz, "Word Square", 4 by 4, 8 words'),
 ]
+
+
+# The project's own files (tests/data/crosswords), imported in this order.
+OWN = os.path.join(SOURCE, "tests", "data", "crosswords")
+OWN_FILES = [
+    ("small.puz", 'ZWPUZZLE.001, Across Lite .puz, "Own Small", 3 by 3, 4 words'),
+    ("changed.puz", ['ZWPUZZLE.002, Across Lite .puz, "Own Small", 3 by 3, 4 words',
+                     "warning: The file's checksums do not match (whole file): it may have been changed since it was "
+                     "made; read anyway"]),
+    ("cut.puz", "refused: The file is cut short in its clues (2 of 4 are there)"),
+    ("utf8.puz", ['ZWPUZZLE.003, Across Lite .puz, "\u00dcber Small - 2.0", 3 by 3, 4 words',
+                  'warning: Clue 1 Down loses 1 character to "?"']),
+    ("scrambled-2413.puz", "refused: The puzzle is scrambled: it needs its four-digit key"),
+    ("rebus.puz", "refused: Rebus squares cannot be played here: 2,1"),
+    ("zipped.jpz", 'ZWPUZZLE.004, JPZ, "Zipped Small", 3 by 3, 4 words'),
+    ("latin1.txt", 'ZWPUZZLE.005, Across Lite text, "Caf\u00e9 Small", 3 by 3, 4 words'),
+    ("rebus.txt", "refused: Rebus squares cannot be played here: 2,1"),
+]
+
+
+def import_own():
+    door = door_copy()
+    paths = [os.path.join(OWN, name) for name, _ in OWN_FILES]
+    code, out, err = zarnasst("import", "--to", door, *paths)
+    check(code == 1 and err == "", (code, err))
+    expected = "".join("%s: %s\n" % (path, line) for path, (_, lines) in zip(paths, OWN_FILES)
+                       for line in ([lines] if isinstance(lines, str) else lines))
+    check(out == expected, out)
+    locked = os.path.join(OWN, "scrambled-2413.puz")
+    code, out, err = zarnasst("import", "--key", "2413", "--to", door, locked)
+    check(code == 0 and out == '%s: ZWPUZZLE.006, Across Lite .puz, "Locked Small", 3 by 3, 4 words\n' % locked,
+          (code, out, err))
+    _, author, words = parse_puzzle(read(os.path.join(door, "ZWPUZZLE.006")))
+    check(author == "Zarn Tester" and sorted(w[0] for w in words) == ["PAT", "POT", "TAP", "TOP"], (author, words))
 
 
 def read(path):
@@ -114,6 +150,7 @@ def a_file_named_import():
 def main():
     exported = export_and_back()
     a_file_named_import()
+    import_own()
     if os.path.isfile(os.path.join(FIXTURES, PUBLISHED[0][0])):
         import_published()
         play_imported(os.path.join(FIXTURES, "mini-schroedinger.puz"))
