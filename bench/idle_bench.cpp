@@ -2,8 +2,10 @@
 // kernel wakes it and how much processor it takes, beside a process that
 // only sleeps, measured over the same seconds from the kernel's own counts
 // (/proc/PID/status and /proc/PID/schedstat).
-// Usage: idle_bench [--door PATH] [--seconds N] [--watcher]
-// (--watcher: with a watcher on the node's socket that reads everything).
+// Usage: idle_bench [--door PATH] [--seconds N] [--watcher | --flood]
+// (--watcher: with a watcher on the node's socket that reads everything;
+// --flood: with one that takes the keyboard and sends keys, ones the menu
+// ignores, as fast as the node takes them, reading everything too).
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "bench/door_process.h"
+#include "platform/nodes/node_protocol.h"
 
 namespace {
 
@@ -45,7 +48,24 @@ struct ReadingWatcher {
     });
     return true;
   }
+  // Takes the keyboard, then floods it.
+  bool StartFlood(const std::string& path) {
+    if (!Start(path)) return false;
+    std::string take = zw::platform::EncodeMessage(zw::platform::message::kTake, {});
+    if (write(Fd, take.data(), take.size()) != static_cast<ssize_t>(take.size())) return false;
+    Flooder = std::thread([this] {
+      std::string keys = zw::platform::EncodeMessage(zw::platform::message::kKeys, std::string(200, 'x'));
+      while (!Stop) {
+        pollfd p{Fd, POLLOUT, 0};
+        if (poll(&p, 1, 100) > 0 && send(Fd, keys.data(), keys.size(), MSG_NOSIGNAL) <= 0) return;
+      }
+    });
+    return true;
+  }
+  std::thread Flooder;
   ~ReadingWatcher() {
+    Stop = true;
+    if (Flooder.joinable()) Flooder.join();
     Stop = true;
     if (Thread.joinable()) Thread.join();
     if (Fd >= 0) close(Fd);
@@ -57,14 +77,15 @@ struct ReadingWatcher {
 int main(int argc, char** argv) {
   std::string program = bench::SelfDirectory() + "/../zarnword";
   int seconds = 20;
-  bool watch = false;
+  bool watch = false, flood = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--door" && i + 1 < argc) program = argv[++i];
     else if (a == "--seconds" && i + 1 < argc) seconds = std::atoi(argv[++i]);
     else if (a == "--watcher") watch = true;
+    else if (a == "--flood") flood = true;
     else {
-      std::fprintf(stderr, "usage: %s [--door PATH] [--seconds N] [--watcher]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--door PATH] [--seconds N] [--watcher | --flood]\n", argv[0]);
       return 2;
     }
   }
@@ -76,7 +97,8 @@ int main(int argc, char** argv) {
     door.Start(program, dir);
     door.ToMainMenu();
     ReadingWatcher watcher;
-    if (watch && !watcher.Start(dir + "/.zarnword-nodes/node1.sock")) {
+    const std::string socket = dir + "/.zarnword-nodes/node1.sock";
+    if ((watch && !watcher.Start(socket)) || (flood && !watcher.StartFlood(socket))) {
       throw std::runtime_error("the door publishes no node socket");
     }
     sleeper = fork();
@@ -89,7 +111,10 @@ int main(int argc, char** argv) {
     usleep(static_cast<useconds_t>(seconds) * 1000000u);
     bench::Usage doorTo = door.Used(), sleeperTo = bench::UsageOf(sleeper);
     double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("waiting at the main menu for %.1f s%s:\n", wall, watch ? ", one watcher reading" : "");
+    std::printf("waiting at the main menu for %.1f s%s:\n", wall,
+                flood   ? ", one watcher flooding its keyboard"
+                : watch ? ", one watcher reading"
+                        : "");
     Print("the node", doorFrom, doorTo, wall);
     Print("a process that sleeps", sleeperFrom, sleeperTo, wall);
   } catch (const std::exception& e) {

@@ -152,6 +152,14 @@ NodeServer::~NodeServer() {
   CloseNodeDirectory(Directory_);
 }
 
+double NodeServer::Allowance::Left(int64_t nowMs) {
+  if (Since_ >= 0 && nowMs > Since_) {
+    Left_ = std::min(Burst_, Left_ + PerSecond_ * static_cast<double>(nowMs - Since_) / 1000.0);
+  }
+  if (Since_ < 0 || nowMs > Since_) Since_ = nowMs;
+  return Left_;
+}
+
 uint8_t NodeServer::TakeKey() {
   if (Keys_.empty()) return 0;
   uint8_t key = Keys_.front();
@@ -240,11 +248,14 @@ void NodeServer::Obey(Watcher& w, const MessageReader::Message& m) {
   switch (m.Type) {
     case message::kKeys: {
       if (Keyboard_ != &w) return;
+      const int64_t now = Clock_.MonotonicMs();
       for (size_t i = 0; i < m.Payload.size(); ++i) {
         bool extended = m.Payload[i] == 0;
         // An extended key is 0 and its scan code together, or nothing.
         if (extended && i + 1 >= m.Payload.size()) return;
         if (Keys_.size() + (extended ? 2 : 1) > kMaxKeys) return;
+        if (w.Keys.Left(now) < 1) return;
+        w.Keys.Spend(1, now);
         Keys_.push_back(static_cast<uint8_t>(m.Payload[i]));
         if (extended) Keys_.push_back(static_cast<uint8_t>(m.Payload[++i]));
       }
@@ -268,11 +279,14 @@ void NodeServer::Obey(Watcher& w, const MessageReader::Message& m) {
   }
 }
 
-void NodeServer::Read(Watcher& w) {
+void NodeServer::Read(Watcher& w, bool hungUp) {
   if (w.Dropped) return;
+  const int64_t now = Clock_.MonotonicMs();
+  if (!hungUp && w.Reads.Left(now) <= 0) return;
   // One read a wake: a watcher that floods the node cannot keep it busy.
-  char buf[4096];
+  char buf[kReadBurst];
   ssize_t n = recv(w.Fd, buf, sizeof buf, MSG_DONTWAIT);
+  if (n > 0) w.Reads.Spend(static_cast<double>(n), now);
   if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
     Drop(w);
     return;
@@ -321,8 +335,12 @@ void NodeServer::Drop(Watcher& w) {
 
 void NodeServer::Prepare(std::vector<pollfd>& fds) {
   fds.push_back(pollfd{ListenFd_, POLLIN, 0});
+  const int64_t now = Clock_.MonotonicMs();
   for (auto& w : Watchers_) {
-    fds.push_back(pollfd{w->Fd, static_cast<short>(POLLIN | (w->Out.empty() ? 0 : POLLOUT)), 0});
+    // A watcher past its allowance is left unread: its bytes wait in the
+    // socket, and a hang-up still shows.
+    short in = w->Reads.Left(now) > 0 ? POLLIN : 0;
+    fds.push_back(pollfd{w->Fd, static_cast<short>(in | (w->Out.empty() ? 0 : POLLOUT)), 0});
   }
 }
 
@@ -333,7 +351,7 @@ void NodeServer::Handle(const pollfd* fds, size_t count) {
     const pollfd& p = fds[1 + i];
     Watcher& w = *Watchers_[i];
     if (p.fd != w.Fd) continue;
-    if (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) Read(w);
+    if (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) Read(w, (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0);
     if (p.revents & POLLOUT) Write(w, true);
   }
   if (count > 0 && (fds[0].revents & POLLIN)) Accept();

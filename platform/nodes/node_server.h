@@ -30,6 +30,15 @@ class NodeServer : public PollSource {
   static constexpr int64_t kStalledMs = 10000;
   // Keys from the watcher typing for the caller, not yet taken.
   static constexpr size_t kMaxKeys = 256;
+  // Keys a second the watcher holding the keyboard may type, and the most at
+  // once (an answer pasted): past them keys are dropped, or a flood would
+  // keep the door answering keys at a full core.
+  static constexpr size_t kKeysPerSecond = 40;
+  static constexpr size_t kKeyBurst = 64;
+  // Bytes a second read from one watcher, and the most at once: far more
+  // than any watcher sends; one past them is not read until they are back.
+  static constexpr size_t kReadBytesPerSecond = 8192;
+  static constexpr size_t kReadBurst = 4096;
 
   // Serves node `node` in `directory` (made 0700 when missing): its socket
   // is node<N>.sock, a stale one left by a killed node replaced; when a live
@@ -63,8 +72,21 @@ class NodeServer : public PollSource {
   void Handle(const pollfd* fds, size_t count) override;
 
  private:
+  // So many a second, and at most `burst` saved up.
+  class Allowance {
+   public:
+    Allowance(double perSecond, double burst) : PerSecond_(perSecond), Burst_(burst), Left_(burst) {}
+    double Left(int64_t nowMs);
+    void Spend(double amount, int64_t nowMs) { Left_ = Left(nowMs) - amount; }
+
+   private:
+    double PerSecond_, Burst_, Left_;
+    int64_t Since_ = -1;
+  };
   struct Watcher {
     int Fd = -1;
+    Allowance Keys{kKeysPerSecond, kKeyBurst};
+    Allowance Reads{kReadBytesPerSecond, kReadBurst};
     WatcherOutput Out;
     MessageReader In{kMaxWatcherPayload};
     bool ScreenDue = false;  // the screen has changed since it was last put out
@@ -76,7 +98,8 @@ class NodeServer : public PollSource {
   bool Claim(int node, std::string& error);
   void Accept();
   bool PeerAllowed(int fd) const;
-  void Read(Watcher& w);
+  // hungUp: the poll says the watcher has gone, which is seen whatever its allowance.
+  void Read(Watcher& w, bool hungUp);
   void Obey(Watcher& w, const MessageReader::Message& m);
   // writable: the poll said the socket has room.
   void Write(Watcher& w, bool writable = false);

@@ -242,11 +242,74 @@ TEST_F(NodeServerTest, OnlyTheWatcherHoldingTheKeyboardTypes) {
   EXPECT_EQ(b.LastStatus()->Keyboard, KeyboardHolder::None);
   EXPECT_EQ(b.LastStatus()->Watchers, 1);
   b.Send(message::kTake);
-  for (int i = 0; i < 10; ++i) b.Send(message::kKeys, std::string(200, 'k'));
-  for (int i = 0; i < 5; ++i) Serve(*server, 10);
+  // Keys the door does not take wait, up to a bound, however long the
+  // watcher keeps typing.
+  for (int second = 0; second < 10; ++second) {
+    b.Send(message::kKeys, std::string(200, 'k'));
+    Serve(*server, 10);
+    Clock_.Advance(1000);
+  }
   size_t count = 0;
   while (server->KeyWaiting()) count += server->TakeKey() == 'k';
   EXPECT_EQ(count, NodeServer::kMaxKeys);
+}
+
+// A watcher holding the keyboard that sends keys as fast as it can would
+// keep the door answering them at a full core: what reaches the door in a
+// second is bounded, a burst as from pasting an answer apart.
+TEST_F(NodeServerTest, WhatAWatcherTypesReachesTheDoorAtABoundedRate) {
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  Peer w(server->path());
+  Serve(*server);
+  w.Send(message::kTake);
+  Serve(*server);
+  auto flood = [&] {
+    for (int i = 0; i < 20; ++i) w.Send(message::kKeys, std::string(200, 'k'));
+    for (int i = 0; i < 20; ++i) Serve(*server, 0);
+    size_t taken = 0;
+    for (; server->KeyWaiting(); ++taken) server->TakeKey();
+    return taken;
+  };
+  EXPECT_EQ(flood(), NodeServer::kKeyBurst);
+  Clock_.Advance(1000);
+  size_t second = flood();
+  EXPECT_GE(second, NodeServer::kKeysPerSecond - 1);
+  EXPECT_LE(second, NodeServer::kKeysPerSecond + 1);
+  // Typing within the rate all arrives: twenty keys a second for five seconds.
+  Clock_.Advance(10000);
+  size_t typed = 0;
+  for (int tick = 0; tick < 100; ++tick) {
+    w.Send(message::kKeys, "a");
+    Serve(*server, 0);
+    while (server->KeyWaiting()) typed += server->TakeKey() == 'a';
+    Clock_.Advance(50);
+  }
+  EXPECT_EQ(typed, 100u);
+}
+
+// Nor does reading a flood keep the node busy: a watcher that sends more
+// than any watcher needs is not read again until its allowance is back.
+TEST_F(NodeServerTest, AWatcherSendingFloodsIsReadOnlyAsItsAllowanceReturns) {
+  auto server = Open(3);
+  ASSERT_TRUE(server);
+  Peer flooder(server->path()), quiet(server->path());
+  Serve(*server);
+  for (int i = 0; i < 30; ++i) flooder.Send(message::kKeys, std::string(250, 'k'));  // no keyboard: ignored
+  // Whether the node's next wait looks for input from its nth watcher.
+  auto readsFrom = [&](size_t nth) {
+    std::vector<pollfd> fds;
+    server->Prepare(fds);  // the listening socket, then the watchers as they came
+    return fds.size() > nth + 1 && (fds[nth + 1].events & POLLIN) != 0;
+  };
+  int reads = 0;
+  for (int i = 0; i < 20 && readsFrom(0); ++i, ++reads) Serve(*server, 0);
+  EXPECT_LE(reads, 3);
+  EXPECT_FALSE(readsFrom(0));
+  EXPECT_TRUE(readsFrom(1));
+  Clock_.Advance(1000);
+  EXPECT_TRUE(readsFrom(0));
+  EXPECT_EQ(server->watcherCount(), 2u);
 }
 
 TEST_F(NodeServerTest, AMessageTooLongEndsThatWatcherAlone) {
