@@ -65,16 +65,24 @@ PlayerRecord NewRecord(const Game& game, const platform::DateTime& now) {
   return r;
 }
 
-// A file that ends inside a record (cut by a crash or a full disk) is first
-// filled up with zeros to a whole record, so a new record starts where every
-// search looks for one. Nodes doing this at once write the same zeros at the
-// same place, and every append goes after them.
-bool CompleteCutRecord(platform::RecordFile& file) {
+// A file that ends inside a record (an append cut by a crash or a full
+// disk) is first filled up to a whole record, before any search, so every
+// search finds it and a new record starts where searches look for one. A
+// record cut after the caller's own name is his, completed with what his
+// new record holds, so he keeps one record and a day's guesses; any other
+// is filled with zeros.
+bool CompleteCutRecord(platform::RecordFile& file, const PlayerBytes& fresh) {
   uint64_t size = file.Size();
   size_t stray = static_cast<size_t>(size % kPlayerRecordSize);
   if (stray == 0) return true;
-  PlayerBytes zeros{};
-  return file.WriteAt(size, zeros.data(), kPlayerRecordSize - stray);
+  PlayerBytes cut{};
+  if (!file.ReadAt(size - stray, cut.data(), stray)) return false;
+  const size_t named = 1 + fresh[0];
+  const bool his = stray >= named &&
+                   std::equal(cut.begin(), cut.begin() + static_cast<ptrdiff_t>(named), fresh.begin());
+  PlayerBytes rest{};
+  if (his) rest = fresh;
+  return file.WriteAt(size, rest.data() + stray, kPlayerRecordSize - stray);
 }
 
 void CannotSave(Game& game, std::string_view why) {
@@ -96,7 +104,9 @@ Opened FindOrAppend(Game& game) {
   const std::string name = StoredName(game.CallerName);
   platform::RecordFile file;
   auto opened = file.Open(PlayerFileName(), true);
+  const PlayerBytes fresh = EncodePlayerRecord(NewRecord(game, now));
   if (opened == platform::RecordFile::OpenResult::Opened) {
+    if (!CompleteCutRecord(file, fresh)) return Opened::CannotOpen;
     int64_t offset = FindRecord(file, name);
     if (offset >= 0) {
       PlayerBytes bytes;
@@ -117,8 +127,7 @@ Opened FindOrAppend(Game& game) {
   if (opened == platform::RecordFile::OpenResult::Missing && !file.OpenOrCreate(PlayerFileName())) {
     return Opened::CannotOpen;
   }
-  PlayerBytes bytes = EncodePlayerRecord(game.CurrentPlayer);
-  if (!CompleteCutRecord(file) || !file.Append(bytes.data(), bytes.size())) return Opened::CannotOpen;
+  if (!file.Append(fresh.data(), fresh.size())) return Opened::CannotOpen;
   return Opened::Usable;
 }
 

@@ -120,6 +120,33 @@ TEST(PlayerRecordFile, ANewRecordAfterACutTailIsFoundAgain) {
   }
 }
 
+// The caller's own record cut short at the end of the file (his first call's
+// append, cut by a crash or a full disk): he keeps one record, with a new
+// record's guesses and counts where the cut took them.
+TEST(PlayerRecordFile, ACallersOwnCutRecordIsCompletedAndKeptAsHisOnlyOne) {
+  const std::string ann = Raw("ANN ABLE", 2026, 12, 1, 2, 3, 4, 5, 6);
+  const std::string mine = Raw("JOHN DOE", 2026, 12, 22, 2, 5, 0, 0, 0);
+  for (size_t stray : {size_t{9}, size_t{37}, size_t{45}, size_t{46}, size_t{554}}) {
+    GameFixture f;
+    WriteFile("Zarnword.Usr", ann + mine.substr(0, stray));
+    OpenPlayerRecord(f.Game);
+    EXPECT_EQ(ReadFile("Zarnword.Usr"), ann + mine) << stray;
+    EXPECT_EQ(f.Game.CurrentPlayer.GuessesLeft, 5) << stray;
+    f.Game.CurrentPlayer.Points = 42;
+    StorePlayerRecord(f.Game);
+    Game again(f.Door);
+    again.CallerName = f.Game.CallerName;
+    OpenPlayerRecord(again);
+    EXPECT_EQ(again.CurrentPlayer.Points, 42) << stray;
+    EXPECT_EQ(ReadFile("Zarnword.Usr").size(), 2 * 555u) << stray;
+  }
+  // Cut inside the name, it is no one's: his record comes after it.
+  GameFixture f;
+  WriteFile("Zarnword.Usr", ann + mine.substr(0, 5));
+  OpenPlayerRecord(f.Game);
+  EXPECT_EQ(ReadFile("Zarnword.Usr"), ann + mine.substr(0, 5) + std::string(550, '\0') + mine);
+}
+
 TEST(PlayerRecordFile, FindsAFileNamedInAnotherCase) {
   GameFixture f;
   WriteFile("ZARNWORD.USR", Raw("JOHN DOE", 2026, 12, 22, 2, 3, 0, 0, 0));
