@@ -1,6 +1,7 @@
 #include "door/console.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "door/detect.h"
 #include "door/door.h"
@@ -305,6 +306,54 @@ bool KeyWithin(Door& door, int64_t since, int ms) {
 }
 }  // namespace
 
+namespace {
+
+// How long the next byte of a sequence may take: a terminal sends one whole.
+constexpr int kSequenceByteMs = 20;
+
+// What an ESC stands for, with what follows it: ESC alone (27), a cursor
+// key, or 0 for a sequence dropped whole. A sequence (ESC [ or ESC O, then
+// parameter bytes, then a final one) is taken however long its numbers, so
+// neither a cursor position report nor a key with a modifier leaves stray
+// keys; one cut short by a pause is dropped with all it had, and so is one
+// cut short by a byte that cannot be part of it, which stays a key (an ESC
+// starts a sequence anew).
+uint8_t AfterEscape(Door& door) {
+  auto& con = door.Console;
+  auto next = [&door]() -> std::optional<uint8_t> {
+    if (!KeyWithin(door, door.Machine.Clock.MonotonicMs(), kSequenceByteMs)) return std::nullopt;
+    return GetRawKey(door);
+  };
+  for (;;) {
+    // Only after an ESC can the 20 ms change the answer; it ends as soon as the next byte is there.
+    std::optional<uint8_t> introducer = next();
+    if (!introducer) return 27;
+    if (*introducer != '[' && *introducer != 'O') {
+      con.PendingKey = *introducer;
+      return 27;
+    }
+    std::optional<uint8_t> byte;
+    do {
+      byte = next();
+    } while (byte && *byte >= 0x20 && *byte <= 0x3F);
+    if (!byte) return 0;
+    if (*byte == 27) continue;
+    if (*byte < 0x20 || *byte > 0x7E) {
+      con.PendingKey = *byte;
+      return 0;
+    }
+    switch (*byte) {
+      case 'A': return kKeyUp;
+      case 'B': return kKeyDown;
+      case 'C': return kKeyRight;
+      case 'D': return kKeyLeft;
+      default: return 0;
+    }
+  }
+}
+
+}  // namespace
+
 uint8_t WaitKey(Door& door) {
   auto& con = door.Console;
   for (;;) {
@@ -317,29 +366,7 @@ uint8_t WaitKey(Door& door) {
     uint8_t key = GetRawKey(door);
     if (key == 14 || key == 1) continue;
     if (key != 27) return key;
-    // Only after an ESC can the 20 ms change the answer; it ends as soon as the next byte is there.
-    int64_t escTime = door.Machine.Clock.MonotonicMs();
-    if (!KeyWithin(door, escTime, 20)) return 27;
-    uint8_t second = GetRawKey(door);
-    if (second != '[') {
-      con.PendingKey = second;
-      return 27;
-    }
-    uint8_t third = GetRawKey(door);
-    // The whole sequence is taken, parameters and all, so that neither a
-    // cursor position report (ESC [ 24 ; 80 R) nor a key with a modifier
-    // leaves stray characters that would count as keys.
-    for (int taken = 0; third >= 0x20 && third <= 0x3F && taken < 32; ++taken) {
-      if (!KeyWithin(door, door.Machine.Clock.MonotonicMs(), 20)) break;
-      third = GetRawKey(door);
-    }
-    switch (third) {
-      case 'A': return kKeyUp;
-      case 'B': return kKeyDown;
-      case 'C': return kKeyRight;
-      case 'D': return kKeyLeft;
-      default: continue;
-    }
+    if (uint8_t meant = AfterEscape(door)) return meant;
   }
 }
 

@@ -206,12 +206,44 @@ TEST(Console, WaitKeyMapsTheCallersCursorKeys) {
   }
 }
 
-TEST(Console, AnUnendingSequenceEndsAfterItsFirstBytes) {
+// What the caller's terminal sends unasked, or sends only in part, never
+// reaches his answer as keys: a sequence goes whole however long its
+// numbers, and one cut short (by a pause, or by a byte that cannot be part
+// of it) is dropped with all it had, while that byte stays a key.
+TEST(Console, ASequenceGoesWholeAndOneCutShortLeavesNoStrayKeys) {
+  const std::string report = "\x1b[" + std::string(40, '1') + ";" + std::string(40, '2') + "R";
+  struct Case {
+    std::vector<std::string> Chunks;  // each sent once the door waits again, a pause between
+    std::vector<int> Keys;
+  } table[] = {
+      {{report + "x"}, {'x'}},
+      {{"\x1b[" + std::string(5000, '9') + "Ax"}, {5, 'x'}},
+      {{"\x1b[12\x1b[Ax"}, {5, 'x'}},
+      {{"\x1b[12\x1b[24;80Rx"}, {'x'}},
+      {{"\x1b[12\rx"}, {13, 'x'}},
+      {{"\x1b[1;\x7fx"}, {127, 'x'}},
+      {{"\x1b[", "", "xy"}, {'x', 'y'}},
+      {{"\x1bOAx"}, {5, 'x'}},
+      {{"\x1bOPx"}, {'x'}},
+      {{"\x1bO", "", "x"}, {'x'}},
+  };
+  const std::string after = "!!!!!!!!";  // keys that must still be there
+  for (const Case& c : table) {
+    TestDoor t;
+    for (size_t i = 0; i < c.Chunks.size(); ++i) {
+      t.Line->TypeWhenIdle(c.Chunks[i] + (i + 1 == c.Chunks.size() ? after : ""));
+    }
+    std::vector<int> got;
+    for (size_t i = 0; i < c.Keys.size(); ++i) got.push_back(WaitKey(t.Door));
+    EXPECT_EQ(got, c.Keys) << ::testing::PrintToString(c.Chunks);
+    EXPECT_EQ(t.Line->input_left(), after.size()) << ::testing::PrintToString(c.Chunks);
+  }
+}
+
+TEST(Console, TheCallersAnswerKeepsNothingOfACursorReportOrACutSequence) {
   TestDoor t;
-  t.Line->Type("\x1b[" + std::string(100, '1') + "A");
-  std::vector<int> got;
-  for (int i = 0; i < 3; ++i) got.push_back(WaitKey(t.Door));
-  EXPECT_EQ(got, (std::vector<int>{'1', '1', '1'})) << "the rest of a sequence too long to be one counts as keys";
+  t.Line->Type("AB\x1b[" + std::string(60, '4') + ";" + std::string(60, '8') + "RC\x1b[2\x1b[0nAT\r");
+  EXPECT_EQ(InputLine(t.Door), "ABCAT");
 }
 
 TEST(Console, OnlyAnEscapeWaitsForMore) {

@@ -159,6 +159,38 @@ TEST(FdLineTest, Utf8ModeTranslatesBothWays) {
   }
 }
 
+// A telnet command may come between the bytes of a UTF-8 character: it is
+// taken out whole, and the character arrives as itself (or, broken by a
+// byte of data, not at all), never as stray keys.
+TEST(FdLineTest, ATelnetCommandInsideAUtf8CharacterLeavesNoStrayKeys) {
+  struct Case {
+    std::vector<std::string> Writes;
+    std::string Keys;
+  } cases[] = {
+      {{"a\xc3\xff\xf1\xa9z"}, "a\x82z"},                                            // NOP
+      {{"a\xc3\xff\xfb\x01\xa9z"}, "a\x82z"},                                        // WILL ECHO
+      {{"a\xc3\xff\xfd\x18\xa9z"}, "a\x82z"},                                        // DO TERMINAL-TYPE
+      {{std::string("a\xc3\xff\xfa\x18") + '\0' + "xterm\xff\xf0\xa9z"}, "a\x82z"},  // its answer
+      {{"a\xe2\xff\xf1\x94\xff\xf1\x80z"}, "a\xc4z"},                                // within a three-byte one
+      {{"a\xc3\xff", "\xf1", "\xa9z"}, "a\x82z"},                                    // in writes of their own
+      {{"a\xc3\xff\xff\xa9z"}, "az"},                                                // 255 as data breaks it
+  };
+  for (const Case& c : cases) {
+    SocketPair s;
+    auto line = SocketLine(s.Door, true);
+    line->SetUtf8(true);
+    std::string got;
+    for (const std::string& w : c.Writes) {
+      Write(s.Caller, w);
+      usleep(2000);
+      line->InputReady();
+      for (int b; (b = line->TakeByte()) >= 0;) got += static_cast<char>(b);
+    }
+    got += TakeAll(*line, c.Keys.size() - std::min(got.size(), c.Keys.size()));
+    EXPECT_EQ(got, c.Keys) << ::testing::PrintToString(c.Writes);
+  }
+}
+
 // The door agrees on BINARY before it tells the caller to start his program,
 // and the handover that follows asks nothing again.
 TEST(FdLineTest, ATransferPreparedEarlyIsAgreedOnce) {
