@@ -9,6 +9,7 @@
 #include "door/session_control.h"
 #include "door/wait.h"
 #include "door/watch.h"
+#include "platform/screen/keyboard.h"
 #include "serial/channel.h"
 #include "text/line_editor.h"
 
@@ -71,6 +72,7 @@ void AssumeDefaultColours(Door& door) {
 void ResetConsoleInput(Door& door) {
   auto& con = door.Console;
   con.PendingKey = 0;
+  con.LocalScanCodeDue = false;
   con.PendingCommands.clear();
   con.PollCounter = 0;
   con.DisplayFileMode = false;
@@ -255,6 +257,33 @@ std::string ColourSequence(int foreground, int background) {
          "m";
 }
 
+namespace {
+// A key of the sysop's, or of the watcher typing for him. An extended key
+// (0, then its scan code) acts as the caller's key of that name: the cursor
+// keys as his arrows, any other dropped whole as his function keys are; its
+// scan code is never a letter. 0 when there is no key to give.
+uint8_t ReadLocalKey(Door& door) {
+  auto& con = door.Console;
+  uint8_t key = ReadSysopKey(door);
+  if (!con.LocalScanCodeDue) {
+    if (key != 0) return key;
+    if (!LocalKeyPressed(door)) {
+      con.LocalScanCodeDue = true;  // comes with the next key
+      return 0;
+    }
+    key = ReadSysopKey(door);
+  }
+  con.LocalScanCodeDue = false;
+  switch (key) {
+    case platform::scan::kUp: return kKeyUp;
+    case platform::scan::kDown: return kKeyDown;
+    case platform::scan::kLeft: return kKeyLeft;
+    case platform::scan::kRight: return kKeyRight;
+    default: return 0;
+  }
+}
+}  // namespace
+
 uint8_t GetRawKey(Door& door) {
   auto& con = door.Console;
   con.PollCounter = 0;
@@ -268,10 +297,7 @@ uint8_t GetRawKey(Door& door) {
     } else if (HangupRequestedLocally(door)) {
       platform::EndProgram(0);
     }
-    if (LocalKeyPressed(door)) {
-      key = ReadSysopKey(door);
-      if (key == 0 && LocalKeyPressed(door)) key = ReadSysopKey(door);
-    }
+    if (LocalKeyPressed(door)) key = ReadLocalKey(door);
     if (key == 0 && con.PollCounter % 100 == 99) {
       // Nothing to do until a key comes or the status line's time moves on:
       // a waiting node wakes about once a second.

@@ -24,10 +24,11 @@ struct ConsoleState {
   // The last local colours asked for, kept even under MONO: the status line restores them.
   int16_t LocalForeground = 0;
   int16_t LocalBackground = 0;
-  uint8_t PendingKey = 0;        // what followed an ESC without making a cursor key
-  std::string PendingCommands;   // the rest of a typed line after its first ";"
-  int16_t PollCounter = 0;       // passes of the polling loop since GetRawKey began
-  bool DisplayFileMode = false;  // local output goes through the ANSI interpreter
+  uint8_t PendingKey = 0;         // what followed an ESC without making a cursor key
+  bool LocalScanCodeDue = false;  // a local extended key's 0 came, its scan code not yet
+  std::string PendingCommands;    // the rest of a typed line after its first ";"
+  int16_t PollCounter = 0;        // passes of the polling loop since GetRawKey began
+  bool DisplayFileMode = false;   // local output goes through the ANSI interpreter
   // The inactivity limit (IDLE): when the caller's last key came, and
   // whether the warning is on the screens.
   int64_t LastKeyMs = 0;

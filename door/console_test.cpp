@@ -261,11 +261,39 @@ TEST(Console, LocalKeysAndExtendedKeys) {
   TestDoor t;
   t.Keyboard.Extended(72);
   t.Keyboard.Type("q");
-  EXPECT_EQ(WaitKey(t.Door), 72);  // a local cursor key arrives as its scan code
+  EXPECT_EQ(WaitKey(t.Door), kKeyUp);  // a local cursor key is the caller's, never its scan code "H"
   EXPECT_EQ(WaitKey(t.Door), 'q');
   EXPECT_FALSE(KeyWaiting(t.Door));
   t.Line->Type("z");
   EXPECT_TRUE(KeyWaiting(t.Door));
+}
+
+// The sysop's cursor keys (and a watcher's typing for him) act as the
+// caller's: his arrows; any other extended key is dropped whole, as the
+// caller's function keys are, and never leaves its scan code as a letter.
+TEST(Console, LocalExtendedKeysActAsTheCallersKeysOfTheSameName) {
+  struct Case {
+    uint8_t Scan;
+    std::vector<int> Keys;
+  } cases[] = {
+      {platform::scan::kUp, {kKeyUp, 'q'}},
+      {platform::scan::kDown, {kKeyDown, 'q'}},
+      {platform::scan::kLeft, {kKeyLeft, 'q'}},
+      {platform::scan::kRight, {kKeyRight, 'q'}},
+      {platform::scan::kF1, {'q'}},
+      {platform::scan::kHome, {'q'}},
+      {platform::scan::kPgDn, {'q'}},
+      {platform::scan::kDel, {'q'}},
+  };
+  for (const Case& c : cases) {
+    TestDoor t;
+    t.Keyboard.Extended(c.Scan);
+    t.Keyboard.Type("q");
+    std::vector<int> got;
+    for (size_t i = 0; i < c.Keys.size(); ++i) got.push_back(WaitKey(t.Door));
+    EXPECT_EQ(got, c.Keys) << int{c.Scan};
+    EXPECT_FALSE(KeyWaiting(t.Door)) << int{c.Scan};
+  }
 }
 
 TEST(Console, InputLineHandsOutStackedCommands) {
