@@ -25,6 +25,7 @@ struct SavedTerminal {
   int KeyboardFd = -1;
   termios Modes{};
   int KeyboardFlags = 0;
+  bool FlagsSet = false;  // the keyboard's flags were changed: shared with others
   bool RawSet = false;
   int ScreenFd = -1;
 };
@@ -39,7 +40,7 @@ void RestoreFromSignal() {
   }
   if (g_saved.RawSet) {
     tcsetattr(g_saved.KeyboardFd, TCSANOW, &g_saved.Modes);
-    fcntl(g_saved.KeyboardFd, F_SETFL, g_saved.KeyboardFlags);
+    if (g_saved.FlagsSet) fcntl(g_saved.KeyboardFd, F_SETFL, g_saved.KeyboardFlags);
   }
 }
 
@@ -75,6 +76,20 @@ int64_t CoarseMs() {
 
 constexpr int kEscapeTimeMs = 30;
 
+// The terminal behind a standard descriptor, opened again: an open file
+// description of this program's own, whose O_NONBLOCK no other program
+// shares. Programs started from one terminal share its standard streams,
+// so one that puts their flags back as it found them (a second door
+// ending) could otherwise make a read or write of ours block. -1 when the
+// terminal cannot be opened again.
+int OwnDescriptor(int fd, int access) {
+  const int flags = access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  int own = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), flags);
+  if (own >= 0) return own;
+  char name[256];
+  return ttyname_r(fd, name, sizeof name) == 0 ? open(name, flags) : -1;
+}
+
 }  // namespace
 
 Terminal::~Terminal() { Restore(); }
@@ -82,7 +97,9 @@ Terminal::~Terminal() { Restore(); }
 void Terminal::Attach(bool stdinIsLine, bool stdoutIsLine) {
   InstallSignals();
   if (!stdoutIsLine && isatty(STDOUT_FILENO)) {
-    ScreenFd_ = STDOUT_FILENO;
+    int own = OwnDescriptor(STDOUT_FILENO, O_WRONLY);
+    ScreenFd_ = own >= 0 ? own : STDOUT_FILENO;
+    OwnScreen_ = own >= 0;
     g_saved.ScreenFd = ScreenFd_;
     CheckResize();
     g_resized = 0;
@@ -90,7 +107,9 @@ void Terminal::Attach(bool stdinIsLine, bool stdoutIsLine) {
     if (ioctl(ScreenFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) SetSize(ws.ws_col, ws.ws_row);
   }
   if (!stdinIsLine && isatty(STDIN_FILENO)) {
-    KeyboardFd_ = STDIN_FILENO;
+    int own = OwnDescriptor(STDIN_FILENO, O_RDONLY);
+    KeyboardFd_ = own >= 0 ? own : STDIN_FILENO;
+    OwnKeyboard_ = own >= 0;
     termios modes{};
     if (tcgetattr(KeyboardFd_, &modes) == 0) {
       g_saved.KeyboardFd = KeyboardFd_;
@@ -107,9 +126,36 @@ void Terminal::Attach(bool stdinIsLine, bool stdoutIsLine) {
         RawSet_ = true;
         g_saved.RawSet = true;
       }
-      fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags | O_NONBLOCK);
+      // Only a descriptor shared with others needs its flags set, and put back.
+      g_saved.FlagsSet = !OwnKeyboard_;
+      if (!OwnKeyboard_) fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags | O_NONBLOCK);
     }
   }
+}
+
+void Terminal::SetKeyboardFlags(bool nonBlocking) {
+  if (OwnKeyboard_) return;
+  fcntl(KeyboardFd_, F_SETFL, nonBlocking ? g_saved.KeyboardFlags | O_NONBLOCK : g_saved.KeyboardFlags);
+}
+
+void Terminal::CloseScreen() {
+  if (OwnScreen_ && ScreenFd_ >= 0) close(ScreenFd_);
+  ScreenFd_ = -1;
+  OwnScreen_ = false;
+  g_saved.ScreenFd = -1;
+}
+
+void Terminal::CloseKeyboard() {
+  if (KeyboardFd_ >= 0 && RawSet_) {
+    tcsetattr(KeyboardFd_, TCSANOW, &g_saved.Modes);
+    SetKeyboardFlags(false);
+  }
+  RawSet_ = false;
+  g_saved.RawSet = false;
+  g_saved.FlagsSet = false;
+  if (OwnKeyboard_ && KeyboardFd_ >= 0) close(KeyboardFd_);
+  KeyboardFd_ = -1;
+  OwnKeyboard_ = false;
 }
 
 void Terminal::Restore() {
@@ -126,30 +172,13 @@ void Terminal::Restore() {
     }
     Unwritten_.clear();
   }
-  if (KeyboardFd_ >= 0 && RawSet_) {
-    tcsetattr(KeyboardFd_, TCSANOW, &g_saved.Modes);
-    fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags);
-  }
-  RawSet_ = false;
-  g_saved.RawSet = false;
-  g_saved.ScreenFd = -1;
-  ScreenFd_ = KeyboardFd_ = -1;
+  CloseKeyboard();
+  CloseScreen();
 }
 
 void Terminal::ReleaseDescriptor(int fd) {
-  if (fd == ScreenFd_) {
-    ScreenFd_ = -1;
-    g_saved.ScreenFd = -1;
-  }
-  if (fd == KeyboardFd_) {
-    if (RawSet_) {
-      tcsetattr(KeyboardFd_, TCSANOW, &g_saved.Modes);
-      fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags);
-    }
-    RawSet_ = false;
-    g_saved.RawSet = false;
-    KeyboardFd_ = -1;
-  }
+  if (fd == STDOUT_FILENO && ScreenFd_ >= 0) CloseScreen();
+  if (fd == STDIN_FILENO && KeyboardFd_ >= 0) CloseKeyboard();
 }
 
 void Terminal::CheckResize() {
@@ -211,8 +240,7 @@ void Terminal::Flush() {
   CheckResize();
   if (!Unwritten_.empty()) {
     if (!WriteSome(ScreenFd_, Unwritten_)) {
-      ScreenFd_ = -1;  // the terminal went away; carry on headless
-      g_saved.ScreenFd = -1;
+      CloseScreen();  // the terminal went away; carry on headless
       return;
     }
     if (!Unwritten_.empty()) return;  // still busy: the next flush draws what changed meanwhile
@@ -221,18 +249,14 @@ void Terminal::Flush() {
   FlushedChanges_ = Video_.Changes;
   Unwritten_ = Renderer_.Frame(Video_);
   Unwritten_ += FooterSequence();
-  if (!WriteSome(ScreenFd_, Unwritten_)) {
-    ScreenFd_ = -1;  // the terminal went away; carry on headless
-    g_saved.ScreenFd = -1;
-    return;
-  }
+  if (!WriteSome(ScreenFd_, Unwritten_)) CloseScreen();  // the terminal went away; carry on headless
 }
 
 void Terminal::Suspend() {
   Flush();
   if (KeyboardFd_ >= 0 && RawSet_) {
     tcsetattr(KeyboardFd_, TCSANOW, &g_saved.Modes);
-    fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags);
+    SetKeyboardFlags(false);
   }
 }
 
@@ -245,7 +269,7 @@ void Terminal::Resume() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(KeyboardFd_, TCSANOW, &raw);
-    fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags | O_NONBLOCK);
+    SetKeyboardFlags(true);
   }
   Invalidate();
   FlushedChanges_ = ~0ull;
@@ -262,7 +286,7 @@ void Terminal::ReadAvailable(int waitMs) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n == 0 || (n < 0 && errno != EAGAIN)) {  // the keyboard is gone
-      ReleaseDescriptor(KeyboardFd_);
+      CloseKeyboard();
       return;
     }
     if (!Decoder_.partial()) return;

@@ -24,7 +24,8 @@ class Terminal : public Keyboard, public PollSource {
   void Attach(bool stdinIsLine, bool stdoutIsLine);
   // Gives the terminal back as it was found.
   void Restore();
-  // Gives back one side that has turned out to be the caller's line.
+  // Gives back one side that has turned out to be the caller's line: fd is
+  // standard input or output.
   void ReleaseDescriptor(int fd);
 
   bool hasScreen() const { return ScreenFd_ >= 0; }
@@ -59,6 +60,11 @@ class Terminal : public Keyboard, public PollSource {
 
  private:
   void ReadAvailable(int waitMs);
+  // The standard descriptors' flags are shared with whoever shares the
+  // terminal: set and put back only where the terminal is not ours alone.
+  void SetKeyboardFlags(bool nonBlocking);
+  void CloseScreen();
+  void CloseKeyboard();
   void CheckResize();
   void SetSize(int columns, int rows);
   std::string FooterSequence();
@@ -66,6 +72,7 @@ class Terminal : public Keyboard, public PollSource {
   Renderer Renderer_;
   KeyDecoder Decoder_;
   int ScreenFd_ = -1, KeyboardFd_ = -1;
+  bool OwnScreen_ = false, OwnKeyboard_ = false;  // opened again, for this program alone
   bool RawSet_ = false;
   uint64_t FlushedChanges_ = ~0ull;
   int64_t LastPollMs_ = -1;
