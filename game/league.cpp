@@ -20,8 +20,8 @@ namespace {
 
 using door::Door;
 
-// Rows 7 to 22 hold a page; the runtime keeps row 25 for its status line.
-constexpr int kFirstRow = 7, kPageLines = 16, kPromptRow = 24;
+// The league's name on row 5; rows 7 to 22 hold a page; the runtime keeps row 25 for its status line.
+constexpr int kLeagueNameRow = 5, kFirstRow = 7, kPageLines = 16, kPromptRow = 24;
 
 std::string Fit(std::string text, size_t width) {
   text = text.substr(0, width);
@@ -77,7 +77,12 @@ void RecordLeagueWords(Game& game, const LoadedPuzzle& visit, const puzzle::Puzz
       credits.push_back({*number, direction, w.Column, w.Row, w.Answer, game.CallerName, when});
     }
   }
-  league::RecordCredits(credits);
+  if (credits.empty() || league::RecordCredits(credits)) return;
+  // The puzzle's own save goes on; the sysop learns which credits the league lost.
+  if (auto& log = game.Door.Machine.Log) {
+    log("zarnword: " + std::to_string(credits.size()) + " league word(s) of " + game.CallerName + " in " +
+        std::string(name) + " could not be written to " + league::kCreditFileName);
+  }
 }
 
 void ShowLeagueStandings(Game& game) {
@@ -109,7 +114,7 @@ void ShowLeagueStandings(Game& game) {
     std::string title = view.League.empty() ? std::string() : view.League;
     if (pages > 1) title += "  (page " + std::to_string(page + 1) + " of " + std::to_string(pages) + ")";
     int column = 40 - static_cast<int>(title.size()) / 2;
-    door::MoveCursor(d, column < 1 ? 1 : column, 5);
+    door::MoveCursor(d, column < 1 ? 1 : column, kLeagueNameRow);
     door::SetColour(d, colour::kLeagueName);
     door::PrintText(d, title);
     for (size_t i = page * kPageLines; i < lines.size() && i < (page + 1) * kPageLines; ++i) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "game/game.h"
 #include "game/progress.h"
@@ -51,6 +54,19 @@ TEST(League, ACallersWordsInALeaguePuzzleAreRecordedOnceAndFirst) {
   EXPECT_EQ(c.Answer, "CAT");
   EXPECT_EQ(c.Player, f.Game.CallerName);
   EXPECT_EQ(c.When, "2026-12-22 12:00:00");
+  EXPECT_NE(ReadFile("ZWPUZZLE._05").find("1,1 CAT\r\nFeline\r\n*"), std::string::npos) << "saved as ever";
+}
+
+TEST(League, ACreditThatCannotBeWrittenIsLoggedAndThePuzzleStillSaved) {
+  GameFixture f;
+  f.Door.Session.LeagueConfig = "league.cfg";
+  std::vector<std::string> logged;
+  f.Door.Machine.Log = [&](std::string_view line) { logged.emplace_back(line); };
+  std::filesystem::create_directory(league::kCreditFileName);  // no file can be appended there
+  PlayAndSave(f, "ZWPUZZLE._05");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("1 league word(s) of " + f.Game.CallerName), std::string::npos) << logged[0];
+  EXPECT_NE(logged[0].find(league::kCreditFileName), std::string::npos) << logged[0];
   EXPECT_NE(ReadFile("ZWPUZZLE._05").find("1,1 CAT\r\nFeline\r\n*"), std::string::npos) << "saved as ever";
 }
 
