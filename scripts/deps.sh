@@ -1,5 +1,6 @@
 #!/bin/sh
 # Installs what building and testing need, when it is missing (Debian).
+#   scripts/deps.sh [package ...]    the packages named are needed too
 set -e
 need=""
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
@@ -14,6 +15,9 @@ fi
 if [ "${ZW_LINT:-0}" = 1 ]; then
   for p in clang-tidy clang-format; do have "$p" || need="$need $p"; done
 fi
+for p in "$@"; do
+  have "$p" || need="$need $p"
+done
 [ -z "$need" ] && exit 0
 echo "Installing:$need"
 if [ "$(id -u)" = 0 ]; then SUDO=""; else SUDO="sudo"; fi
