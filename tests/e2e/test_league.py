@@ -23,18 +23,12 @@ import sys
 import tempfile
 import time
 
-from zwtest import BUILD, FOUR_WORDS, RULE, DoorNode, check, puzzle_text, shared_door
+from zwtest import BUILD, FOUR_WORDS, RULE, DoorNode, check, free_port, puzzle_text, shared_door
 
 ZARNLEAGUE = os.path.join(BUILD, "zarnleague")
 BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
 LEAGUE = "Crossword Cup"
 HUB = "21:1/100"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class Board:

@@ -17,7 +17,7 @@ import threading
 import time
 
 from browser import Browser, chromium_path
-from zwtest import BUILD, GOLDEN, SOURCE, check, door_copy, scratch, set_config
+from zwtest import BUILD, SOURCE, check, door_copy, free_port, golden_path, scratch, set_config
 
 WEB = os.path.join(SOURCE, "examples", "web")
 SCREEN_TEXT = "zarnword.screen().map(r => r.map(c => c[0]).join('')).join('\\n')"
@@ -34,12 +34,6 @@ def unit_environment(path):
             if match:
                 env[match.group(1)] = match.group(2)
     return env
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 class GuestPort:
@@ -110,7 +104,7 @@ def visible(text, fore, back):
 def golden_screen(name):
     """The caller's golden screen: its rows of characters, of foreground
     and of background colours."""
-    with open(os.path.join(GOLDEN, "caller", name + ".txt"), encoding="utf-8") as f:
+    with open(golden_path("caller", name), encoding="utf-8") as f:
         lines = f.read().splitlines()
     rows = [line[3:-1] for line in lines if re.match(r"^[ \d]\d\|.*\|$", line)]
     check(len(rows) == 75, "golden %s: %d rows" % (name, len(rows)))

@@ -789,6 +789,13 @@ def screen_form(screen, masks=()):
                      ["background: PC colour 0-7, 8-F blinking"] + back) + "\n"
 
 
+def free_port():
+    """A TCP port of this machine that nothing listens on now."""
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
 def golden_path(folder, name):
     return os.path.join(GOLDEN, folder, name + ".txt")
 
