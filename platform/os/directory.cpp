@@ -45,8 +45,8 @@ bool IsDirectory(std::string_view path) {
   return stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool MakeDirectory(std::string_view path, bool ownerOnly) {
-  if (::mkdir(std::string(path).c_str(), ownerOnly ? 0700 : 0777) == 0) return true;
+bool MakeDirectory(std::string_view path) {
+  if (::mkdir(std::string(path).c_str(), 0777) == 0) return true;
   return errno == EEXIST && IsDirectory(path);
 }
 

@@ -21,8 +21,7 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(std::string_view path);
 // The absolute path of the working directory.
 std::optional<std::string> CurrentDirectory();
 bool IsDirectory(std::string_view path);
-// Makes the directory unless it is there already; true when it is there
-// now. ownerOnly: only its owner may enter it (0700).
-bool MakeDirectory(std::string_view path, bool ownerOnly = false);
+// Makes the directory unless it is there already; true when it is there now.
+bool MakeDirectory(std::string_view path);
 
 }  // namespace zw::platform
