@@ -48,10 +48,11 @@ std::optional<puzzle::Puzzle> PlayablePuzzle(std::string_view text, std::string&
 TakeResult TakePacket(LeagueState& state, const LeagueConfig& config, std::string_view bytes, bool secure,
                       std::string_view now) {
   TakeResult r;
-  auto refuse = [&state, &r](std::string why) {
+  std::optional<Address> sender;  // a board the state knows, to count the refusal against
+  auto refuse = [&state, &r, &sender](std::string why) {
     r.Summary = std::move(why);
     ++state.PacketsRefused;
-    if (r.Sender) ++state.Peers[*r.Sender].PacketsRefused;
+    if (sender) ++state.Peers[*sender].PacketsRefused;
     return r;
   };
   if (!secure) return refuse("it came through the non-secure inbound, not a session with a password");
@@ -72,7 +73,7 @@ TakeResult TakePacket(LeagueState& state, const LeagueConfig& config, std::strin
     if (p.From != config.Hub) return refuse("it is from " + from + ", not from the hub " + FormatAddress(config.Hub));
     key = config.HubKey;
   }
-  r.Sender = p.From;
+  sender = p.From;
   if (!key || !SignedBy(read.Value, *key)) return refuse("its signature is not that of " + from + "'s key");
   Peer& peer = state.Peers[p.From];
   if (peer.Taken.Has(p.Sequence)) {
@@ -137,7 +138,6 @@ TakeResult TakePacket(LeagueState& state, const LeagueConfig& config, std::strin
       it->second.Title = puzzle->Title;
       it->second.DoorText = std::move(text);
       it->second.Revision = ++state.Revision;
-      r.NewPuzzles.push_back(p.PuzzleNumber);
       r.Summary = what + ": league puzzle " + std::to_string(p.PuzzleNumber) + ", " + Describe(*puzzle);
       break;
     }

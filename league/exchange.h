@@ -18,9 +18,7 @@ namespace zw::league {
 
 struct TakeResult {
   bool Taken = false;
-  std::string Summary;            // what it held, or why it was refused
-  std::optional<Address> Sender;  // a board the state knows, to count it against
-  std::vector<int> NewPuzzles;    // league puzzles the door directory should now get
+  std::string Summary;  // what it held, or why it was refused
 };
 // A packet's file as it arrived. secure: through binkd's secure inbound.
 // now is when it is taken, for the state's "last heard".
