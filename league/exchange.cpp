@@ -112,16 +112,12 @@ TakeResult TakePacket(LeagueState& state, const LeagueConfig& config, std::strin
   peer.LastHeard = std::string(now);
   r.Taken = true;
   switch (p.Kind) {
-    case PacketKind::Scores: {
+    case PacketKind::Scores:
       if (peer.Name != p.BoardName) {
         peer.Name = p.BoardName;
         peer.Revision = ++state.Revision;
       }
-      size_t changed = 0;
-      for (const Score& s : p.Scores) changed += MergeScore(state, s);
-      r.Summary = what + ": " + ScoreCount(p.Scores.size()) + ", " + std::to_string(changed) + " new";
-      break;
-    }
+      [[fallthrough]];
     case PacketKind::Standings: {
       size_t changed = 0;
       for (const Score& s : p.Scores) changed += MergeScore(state, s);
