@@ -55,7 +55,7 @@ std::string MakeHub() {
   init.Config.Outbound = dir + "/outb";
   init.Config.Inbound = dir + "/in";
   init.Config.DefaultZone = 21;
-  if (InitBoard(init, clock).Code != 0) std::abort();
+  if (InitBoard(init).Code != 0) std::abort();
   Report load;
   Board board = *LoadBoard(init.ConfigPath, load);
   for (int m = 0; m < kMembers; ++m) {

@@ -122,8 +122,7 @@ Report Init(const std::string& configPath, const Words& w) {
   ConfigRead read = ParseLeagueConfig(text);
   if (!read.Error.empty()) return Usage("init: " + read.Error);
   options.Config = read.Config;
-  platform::SystemClock clock;
-  return InitBoard(options, clock);
+  return InitBoard(options);
 }
 
 }  // namespace

@@ -146,9 +146,8 @@ void TakeFolder(const Board& board, platform::Clock& clock, LeagueState& state, 
 
 }  // namespace
 
-Report InitBoard(const InitOptions& options, platform::Clock& clock) {
+Report InitBoard(const InitOptions& options) {
   Report report;
-  (void)clock;
   const LeagueConfig& c = options.Config;
   const std::string& config = options.ConfigPath;
   LeagueFiles files = FilesOf(config);

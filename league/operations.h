@@ -16,7 +16,7 @@ struct InitOptions {
 };
 // Writes league.cfg, the board's private key (0600) and its public key,
 // which it prints; never replaces any of them.
-Report InitBoard(const InitOptions& options, platform::Clock& clock);
+Report InitBoard(const InitOptions& options);
 
 Report Toss(const Board& board, platform::Clock& clock);
 Report Send(const Board& board, platform::Clock& clock, bool everything);

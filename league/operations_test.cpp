@@ -51,7 +51,7 @@ struct HubDirectory {
     init.Config.Door = dir.path() + "/door";
     init.Config.SendFlavour = Flavour::Hold;
     init.Config.DefaultZone = 21;
-    Report r = InitBoard(init, clock);
+    Report r = InitBoard(init);
     EXPECT_EQ(r.Code, 0) << r.Err;
     Report load;
     board = *LoadBoard(init.ConfigPath, load);
@@ -90,7 +90,7 @@ TEST(Init, TheKeyIsTheOwnersAloneAndNeverShownOrReplaced) {
   InitOptions again;
   again.ConfigPath = hub.dir.path() + "/league.cfg";
   again.Config = hub.board.Config;
-  Report r = InitBoard(again, hub.clock);
+  Report r = InitBoard(again);
   EXPECT_EQ(r.Code, 1);
   EXPECT_NE(r.Err.find("never replaced"), std::string::npos);
   EXPECT_EQ(hub.dir.Read("league.key"), secret + "\n");
@@ -98,7 +98,7 @@ TEST(Init, TheKeyIsTheOwnersAloneAndNeverShownOrReplaced) {
   InitOptions other;
   other.ConfigPath = hub.dir.path() + "/second/league.cfg";
   other.Config = hub.board.Config;
-  Report made = InitBoard(other, hub.clock);
+  Report made = InitBoard(other);
   ASSERT_EQ(made.Code, 0) << made.Err;
   std::string otherSecret = hub.dir.Read("second/league.key");
   otherSecret.pop_back();
