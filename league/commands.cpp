@@ -163,8 +163,8 @@ Report RunCommand(const std::vector<std::string>& args) {
   const bool takesFiles = command == "publish" || command == "roster";
   if (!takesFiles && !w.Plain.empty()) return Usage(command + " takes no " + w.Plain[0]);
   if (w.All && command != "send") return Usage("--all belongs to send");
-  if (command != "init" && command != "roster") {
-    for (const auto& [name, value] : w.Options) return Usage(name + " does not belong to " + command);
+  if (command != "roster" && !w.Options.empty()) {
+    return Usage(w.Options.begin()->first + " does not belong to " + command);
   }
   if (command == "publish" && w.Plain.empty()) return Usage("publish needs a puzzle file");
   if (command == "roster") {
