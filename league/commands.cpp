@@ -180,7 +180,7 @@ Report RunCommand(const std::vector<std::string>& args) {
   }
 
   Report report;
-  std::optional<Board> board = LoadBoard(AbsolutePath(configPath), report);
+  std::optional<Board> board = LoadBoard(configPath, report);
   if (!board) return report;
   platform::SystemClock clock;
   if (command == "publish") return Publish(*board, clock, w.Plain);
