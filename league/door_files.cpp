@@ -1,42 +1,24 @@
 #include "league/door_files.h"
 
-#include "league/config.h"
+#include "league/files.h"
 #include "platform/os/dosfs.h"
+#include "text/lines.h"
 
 namespace zw::league {
 
 LeagueView ReadLeagueView(std::string_view configPath) {
   LeagueView view;
-  std::optional<std::string> text = platform::ReadFileBytes(configPath, 64 * 1024);
-  if (!text) {
-    view.Error = "cannot read " + std::string(configPath) + ": " + platform::WhyNotReadable(configPath);
-    return view;
-  }
-  ConfigRead config = ParseLeagueConfig(*text);
-  if (!config.Error.empty()) {
-    view.Error = std::string(configPath) + ": " + config.Error;
-    return view;
-  }
-  view.League = config.Config.Name;
-  view.Own = config.Config.Own;
-  const std::string state = FilesOf(configPath).State();
-  LeagueState empty;
-  const LeagueState* shown = &empty;
-  StateRead read;
-  if (platform::FileExists(state)) {
-    std::optional<std::string> bytes = platform::ReadFileBytes(state);
-    if (!bytes) {
-      view.Error = "cannot read " + state + ": " + platform::WhyNotReadable(state);
+  Report report;
+  std::optional<Board> board = LoadBoard(configPath, report);
+  if (board) {
+    view.League = board->Config.Name;
+    view.Own = board->Config.Own;
+    if (std::optional<LeagueState> state = LoadState(*board, report)) {
+      view.Table = MakeStandings(*state, board->Config.Own, board->Config.Board);
       return view;
     }
-    read = ParseState(*bytes);
-    if (!read.Error.empty()) {
-      view.Error = state + ": " + read.Error;
-      return view;
-    }
-    shown = &read.State;
   }
-  view.Table = MakeStandings(*shown, config.Config.Own, config.Config.Board);
+  view.Error = std::string(text::TrimSpace(report.Err));
   return view;
 }
 
