@@ -4,6 +4,7 @@
 
 #include "platform/os/directory.h"
 #include "platform/os/dosfs.h"
+#include "text/case.h"
 
 namespace zw::league {
 namespace {
@@ -139,9 +140,7 @@ bool IsPacketFileName(std::string_view name) {
     bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
     if (!hex) return false;
   }
-  std::string ext(name.substr(8, 4));
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  if (ext != ".zwl") return false;
+  if (text::UpperCase(name.substr(8, 4)) != ".ZWL") return false;
   std::string_view rest = name.substr(12);
   if (rest.empty()) return true;
   if (rest.size() < 2 || rest.size() > 5 || rest[0] != '.') return false;
