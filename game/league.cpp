@@ -125,12 +125,7 @@ void ShowLeagueStandings(Game& game) {
     door::MoveCursor(d, 1, kPromptRow);
     door::SetColour(d, colour::kLeagueKeyPrompt);
     if (page + 1 < pages) {
-      door::PrintText(d, "(N)ext page, (Q)uit: ");
-      uint8_t key;
-      do {
-        key = text::UpperCase(door::WaitKey(d));
-      } while (key != 'N' && key != 'Q' && key != ' ' && key != 13);
-      if (key == 'Q') break;
+      if (AskKey(game, "(N)ext page, (Q)uit: ", "NQ \r") == 'Q') break;
     } else {
       door::PrintText(d, "Hit a key to continue");
       door::WaitKey(d);
