@@ -9,6 +9,7 @@
 #include "game/colours.h"
 #include "game/game.h"
 #include "game/line_mode.h"
+#include "game/positions.h"
 #include "game/title.h"
 #include "league/door_files.h"
 #include "league/puzzles.h"
@@ -111,9 +112,9 @@ void ShowLeagueStandings(Game& game) {
     door::SetColours(d, colour::kPlainText, colour::kScreenBack);
     door::ClearScreen(d);
     DrawTitleBox(game, "League standings", colour::kLeagueBoxText, colour::kLeagueBoxFrame);
-    std::string title = view.League.empty() ? std::string() : view.League;
+    std::string title = view.League;
     if (pages > 1) title += "  (page " + std::to_string(page + 1) + " of " + std::to_string(pages) + ")";
-    int column = 40 - static_cast<int>(title.size()) / 2;
+    int column = position::kCentreColumn - static_cast<int>(title.size()) / 2;
     door::MoveCursor(d, column < 1 ? 1 : column, kLeagueNameRow);
     door::SetColour(d, colour::kLeagueName);
     door::PrintText(d, title);
