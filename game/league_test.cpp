@@ -18,25 +18,18 @@ namespace zw::game {
 namespace {
 
 using testing::GameFixture;
+using testing::kSmallPuzzle;
 using testing::ReadFile;
 using testing::WriteFile;
 
-const std::string kLittle =
-    "Little one\r\n3\r\n3\r\nThe Sysop\r\n"
-    "---------------------------------------------------- ACROSS\r\n"
-    "1,1 CAT\r\nFeline\r\n\r\n1,3 EYE\r\nYou see with it\r\n\r\n"
-    "---------------------------------------------------- DOWN\r\n"
-    "1,1 CUE\r\nHint for an actor\r\n\r\n"
-    "---------------------------------------------------- END\r\n";
-
 // A visit that solved CAT and EYE, while another node saved EYE first.
 void PlayAndSave(GameFixture& f, const std::string& name) {
-  WriteFile(name, kLittle);
+  WriteFile(name, kSmallPuzzle);
   std::optional<LoadedPuzzle> visit = ReadPuzzleFile(f.Game, name);
   ASSERT_TRUE(visit);
   visit->Puzzle.Across.at(0).Solved = true;
   visit->Puzzle.Across.at(1).Solved = true;
-  std::string other = kLittle;
+  std::string other = kSmallPuzzle;
   other.replace(other.find("You see with it\r\n\r\n"), 19, "You see with it\r\n*\r\n");
   WriteFile(name, other);
   SaveProgress(f.Game, *visit, name);
