@@ -35,6 +35,15 @@ void PlayAndSave(GameFixture& f, const std::string& name) {
   SaveProgress(f.Game, *visit, name);
 }
 
+// A member board's league directory, league/, holding the state given.
+void WriteLeague(GameFixture& f, const league::LeagueState& state) {
+  f.Door.Session.LeagueConfig = "league/league.cfg";
+  std::filesystem::create_directory("league");
+  WriteFile("league/league.cfg", "LEAGUE Crossword Cup\nADDRESS 21:1/101\nHUB 21:1/100\nHUBKEY " +
+                                     std::string(64, 'a') + "\nBOARD Jane's BBS\nOUTBOUND /o\nINBOUND /i\n");
+  WriteFile("league/league.dat", league::FormatState(state));
+}
+
 TEST(League, ACallersWordsInALeaguePuzzleAreRecordedOnceAndFirst) {
   GameFixture f;
   f.Door.Session.LeagueConfig = "league.cfg";
@@ -74,16 +83,12 @@ TEST(League, NothingIsRecordedWithoutTheKeyOrOutsideTheLeague) {
 
 TEST(League, TheStandingsScreenPagesThroughBoardsAndPlayers) {
   GameFixture f;
-  f.Door.Session.LeagueConfig = "league/league.cfg";
-  std::filesystem::create_directory("league");
-  WriteFile("league/league.cfg", "LEAGUE Crossword Cup\nADDRESS 21:1/101\nHUB 21:1/100\nHUBKEY " +
-                                     std::string(64, 'a') + "\nBOARD Jane's BBS\nOUTBOUND /o\nINBOUND /i\n");
   league::LeagueState state;
   state.Peers[{21, 1, 100, 0}].Name = "The Hub";
   for (int i = 0; i < 20; ++i) {
     league::MergeScore(state, {{21, 1, i % 2 ? 100 : 101, 0}, "PLAYER " + std::to_string(100 + i), 1, 40 - i, 1});
   }
-  WriteFile("league/league.dat", league::FormatState(state));
+  WriteLeague(f, state);
   f.Type("n ");
   ShowLeagueStandings(f.Game);
   EXPECT_TRUE(f.AllKeysTaken());
@@ -99,13 +104,9 @@ TEST(League, TheStandingsScreenPagesThroughBoardsAndPlayers) {
 
 TEST(League, InLineModeTheStandingsAreLines) {
   GameFixture f;
-  f.Door.Session.LeagueConfig = "league/league.cfg";
-  std::filesystem::create_directory("league");
-  WriteFile("league/league.cfg", "LEAGUE Crossword Cup\nADDRESS 21:1/101\nHUB 21:1/100\nHUBKEY " +
-                                     std::string(64, 'a') + "\nBOARD Jane's BBS\nOUTBOUND /o\nINBOUND /i\n");
   league::LeagueState state;
   league::MergeScore(state, {{21, 1, 101, 0}, "PLAYER ONE", 1, 40, 1});
-  WriteFile("league/league.dat", league::FormatState(state));
+  WriteLeague(f, state);
   f.Door.Session.LineMode = true;
   f.Type(" ");
   ShowLeagueStandings(f.Game);
