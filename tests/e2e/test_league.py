@@ -268,12 +268,7 @@ def main():
         # Board two is offline for three rounds while the league goes on.
         caller_solves(one, 2, "Dee Doe", 1, "EYE", digit="2")  # "Big one" comes first
         for _ in range(3):
-            one.league("send")
-            one.poll()
-            hub.league("toss")
-            hub.league("send")
-            one.poll()
-            one.league("toss")
+            round_trip(hub, [one])
         two.poll()
         two.league("toss")
         check(os.path.exists(os.path.join(two.door, "ZWPUZZLE._02")), "two has the big puzzle now")
