@@ -23,7 +23,7 @@ import sys
 import tempfile
 import time
 
-from zwtest import BUILD, FOUR_WORDS, RULE, DoorNode, check, free_port, puzzle_text, shared_door
+from zwtest import BUILD, FOUR_WORDS, DoorNode, check, free_port, puzzle_text, shared_door
 
 ZARNLEAGUE = os.path.join(BUILD, "zarnleague")
 BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
@@ -200,7 +200,7 @@ def main():
 
         # In transit: everything again from the hub, one packet of it changed on its way.
         hub.league("send", "--all")
-        packets = [p for p in hub.spool()]
+        packets = hub.spool()
         check(packets, "the hub's packets are in its spool until binkd sends them")
         kept = {p: open(p, "rb").read() for p in packets}
         standings_packet = next(p for p, data in kept.items() if b'"kind":"standings"' in data)
@@ -230,8 +230,8 @@ def main():
         rogue.league("roster", "add", "21:1/101", one.key)
         rogue.league("publish", os.path.join(root, "small.txt"))
         rogue.league("send")
-        for p in rogue.spool():
-            shutil.copy(p, os.path.join(one.dir("in"), "0000000" + str(3 + rogue.spool().index(p)) + ".zwl"))
+        for k, p in enumerate(rogue.spool()):
+            shutil.copy(p, os.path.join(one.dir("in"), "0000000" + str(3 + k) + ".zwl"))
         one.league("toss")
         check("its signature is not that of 21:1/100" in one.log() and len(one.refused()) == 4, one.refused())
         check(one.standings() == expected, "after the rogue's packets")
