@@ -183,7 +183,7 @@ std::optional<std::string> Attach(const Board& board, platform::Clock& clock, co
   std::optional<std::string> why;
   std::vector<std::string> written;
   std::string lines;
-  for (size_t i = 0; i < packets.size() && !why; ++i) {
+  for (size_t i = 0; i < packets.size(); ++i) {
     const std::string path = board.Files.Spool() + "/" + names[i];
     if (platform::WriteNewFile(path, packets[i]) != platform::NewFileResult::Written) {
       why = path + " cannot be written";
