@@ -34,20 +34,32 @@ std::string StoredName(const std::string& callerName) { return callerName.substr
 // Records read per positioned read while searching: about 64 KB.
 constexpr size_t kBlockRecords = 118;
 
-// The offset of the first record named name, or -1.
-int64_t FindRecord(platform::RecordFile& file, std::string_view name) {
+// The offset of the first record named name, or -1; the record goes to
+// `bytes` from the block the search read it in.
+int64_t FindRecord(platform::RecordFile& file, std::string_view name, PlayerBytes& bytes) {
   uint64_t count = file.Size() / kPlayerRecordSize;
   std::vector<uint8_t> block(kBlockRecords * kPlayerRecordSize);
   for (uint64_t first = 0; first < count; first += kBlockRecords) {
     size_t n = static_cast<size_t>(std::min<uint64_t>(kBlockRecords, count - first));
     if (!file.ReadAt(first * kPlayerRecordSize, block.data(), n * kPlayerRecordSize)) return -1;
     for (size_t i = 0; i < n; ++i) {
-      if (RecordName(block.data() + i * kPlayerRecordSize) == name) {
+      const uint8_t* record = block.data() + i * kPlayerRecordSize;
+      if (RecordName(record) == name) {
+        std::copy(record, record + kPlayerRecordSize, bytes.begin());
         return static_cast<int64_t>((first + i) * kPlayerRecordSize);
       }
     }
   }
   return -1;
+}
+
+// The caller's record, only read: none without the file or the record.
+std::optional<PlayerRecord> ReadRecordOf(const std::string& callerName) {
+  platform::RecordFile file;
+  if (file.Open(PlayerFileName(), false) != platform::RecordFile::OpenResult::Opened) return std::nullopt;
+  PlayerBytes bytes;
+  if (FindRecord(file, StoredName(callerName), bytes) < 0) return std::nullopt;
+  return DecodePlayerRecord(bytes.data());
 }
 
 void SetToday(PlayerRecord& record, const platform::DateTime& now) {
@@ -107,18 +119,16 @@ Opened FindOrAppend(Game& game) {
   const PlayerBytes fresh = EncodePlayerRecord(NewRecord(game, now));
   if (opened == platform::RecordFile::OpenResult::Opened) {
     if (!CompleteCutRecord(file, fresh)) return Opened::CannotOpen;
-    int64_t offset = FindRecord(file, name);
+    PlayerBytes bytes;
+    int64_t offset = FindRecord(file, name, bytes);
     if (offset >= 0) {
-      PlayerBytes bytes;
-      if (file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) {
-        PlayerRecord& r = game.CurrentPlayer;
-        r = DecodePlayerRecord(bytes.data());
-        if (r.Year != now.Year || r.Month != now.Month || r.Day != now.Day) r.GuessesLeft = game.Settings.GuessLimit;
-        SetToday(r, now);
-        bytes = EncodePlayerRecord(r);
-        return file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size()) ? Opened::Usable
-                                                                                       : Opened::CannotOpen;
-      }
+      PlayerRecord& r = game.CurrentPlayer;
+      r = DecodePlayerRecord(bytes.data());
+      if (r.Year != now.Year || r.Month != now.Month || r.Day != now.Day) r.GuessesLeft = game.Settings.GuessLimit;
+      SetToday(r, now);
+      bytes = EncodePlayerRecord(r);
+      return file.WriteAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size()) ? Opened::Usable
+                                                                                     : Opened::CannotOpen;
     }
   }
   game.CurrentPlayer = NewRecord(game, now);
@@ -238,9 +248,9 @@ StoreResult MergePlayerRecord(Game& game) {
   if (!hold.held()) return hold.result() == platform::NodeLock::Result::Busy ? StoreResult::Busy : StoreResult::NoLock;
   platform::RecordFile file;
   if (file.Open(PlayerFileName(), true) != platform::RecordFile::OpenResult::Opened) return StoreResult::Failed;
-  int64_t offset = FindRecord(file, StoredName(game.CallerName));
   PlayerBytes bytes;
-  if (offset < 0 || !file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return StoreResult::Failed;
+  int64_t offset = FindRecord(file, StoredName(game.CallerName), bytes);
+  if (offset < 0) return StoreResult::Failed;
   // What this call changed, on top of what other nodes stored meanwhile.
   const PlayerRecord merged = ApplyChanges(DecodePlayerRecord(bytes.data()), game.PlayerFile.Stored,
                                            game.CurrentPlayer);
@@ -252,12 +262,7 @@ StoreResult MergePlayerRecord(Game& game) {
 
 std::optional<PlayerRecord> ReadStoredRecord(Game& game) {
   if (!game.PlayerFile.Usable) return std::nullopt;
-  platform::RecordFile file;
-  if (file.Open(PlayerFileName(), false) != platform::RecordFile::OpenResult::Opened) return std::nullopt;
-  int64_t offset = FindRecord(file, StoredName(game.CallerName));
-  PlayerBytes bytes;
-  if (offset < 0 || !file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return std::nullopt;
-  return DecodePlayerRecord(bytes.data());
+  return ReadRecordOf(game.CallerName);
 }
 
 void StorePlayerRecord(Game& game) {
@@ -268,12 +273,8 @@ void StorePlayerRecord(Game& game) {
 
 uint8_t StoredScreenMode(std::string_view callerName) {
   // Only read: a record being written is one positioned write, and the mode one byte of it.
-  platform::RecordFile file;
-  if (file.Open(PlayerFileName(), false) != platform::RecordFile::OpenResult::Opened) return kFullScreen;
-  int64_t offset = FindRecord(file, StoredName(std::string(callerName)));
-  PlayerBytes bytes;
-  if (offset < 0 || !file.ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size())) return kFullScreen;
-  return DecodePlayerRecord(bytes.data()).ScreenMode;
+  std::optional<PlayerRecord> record = ReadRecordOf(std::string(callerName));
+  return record ? record->ScreenMode : kFullScreen;
 }
 
 int UploadsOn(const PlayerRecord& r, const platform::DateTime& day) {
