@@ -111,17 +111,6 @@ std::optional<std::pair<Direction, size_t>> NextUnsolved(LinePlay& s) {
   return std::nullopt;
 }
 
-std::optional<std::pair<Direction, size_t>> Named(LinePlay& s, const WordName& name) {
-  const std::vector<Direction> tried = name.Along ? std::vector<Direction>{*name.Along}
-                                                  : std::vector<Direction>{s.Mode, Other(s.Mode)};
-  for (Direction direction : tried) {
-    if (std::optional<size_t> index = puzzle::FindNumbered(s.Numbers, direction, name.Number)) {
-      return std::pair{direction, *index};
-    }
-  }
-  return std::nullopt;
-}
-
 // "1 Down (CUE) and 3 Down (TEE)"
 std::string Listed(LinePlay& s, Direction direction, const std::vector<size_t>& indexes) {
   std::string out;
@@ -208,7 +197,7 @@ void PlayInLines(Game& game, LoadedPuzzle& current) {
     const std::string typed = text::UpperCase(std::string(text::TrimSpace(door::InputLine(d))));
     if (!typed.empty() && typed[0] >= '0' && typed[0] <= '9') {
       std::optional<WordName> name = ParseWordName(typed);
-      std::optional<std::pair<Direction, size_t>> word = name ? Named(s, *name) : std::nullopt;
+      std::optional<std::pair<Direction, size_t>> word = name ? FindNamedWord(s.Numbers, *name, s.Mode) : std::nullopt;
       if (word) {
         Answer(game, s, word->first, word->second);
       } else {

@@ -294,15 +294,12 @@ void GoToNumber(Game& game, PlayState& s) {
     }
     return;
   }
-  const Direction other = s.Mode == Direction::Across ? Direction::Down : Direction::Across;
-  for (Direction along : name->Along ? std::vector<Direction>{*name->Along} : std::vector<Direction>{s.Mode, other}) {
-    if (std::optional<size_t> index = puzzle::FindNumbered(s.Numbers->Words, along, name->Number)) {
-      Normal(game, s);
-      s.Mode = along;
-      s.Index = static_cast<int>(*index);
-      Highlight(game, s);
-      return;
-    }
+  if (std::optional<std::pair<Direction, size_t>> word = FindNamedWord(s.Numbers->Words, *name, s.Mode)) {
+    Normal(game, s);
+    s.Mode = word->first;
+    s.Index = static_cast<int>(word->second);
+    Highlight(game, s);
+    return;
   }
   door::MoveCursor(d, position::kPanelColumn, position::kMessageRow);
   Refuse(game, colour::kWrongAnswer, "No such word");
@@ -343,6 +340,16 @@ std::optional<WordName> ParseWordName(std::string_view typed) {
       name.Along = along;
       return name;
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::pair<Direction, size_t>> FindNamedWord(const puzzle::ClueNumbers& numbers, const WordName& name,
+                                                          Direction current) {
+  const Direction other = current == Direction::Across ? Direction::Down : Direction::Across;
+  for (Direction along : name.Along ? std::vector<Direction>{*name.Along} : std::vector<Direction>{current, other}) {
+    if (std::optional<size_t> index = puzzle::FindNumbered(numbers, along, name.Number))
+      return std::pair{along, *index};
   }
   return std::nullopt;
 }

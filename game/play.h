@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "game/puzzle_file.h"
 #include "game/scoring.h"
@@ -48,5 +49,9 @@ struct WordName {
 };
 // What a caller types to go to a word: "41A", "41 across", "7d", "7 Down", "12".
 std::optional<WordName> ParseWordName(std::string_view typed);
+// The word so named, as its direction and place in that list: in the
+// direction named, else in `current` first; none when no word has the number.
+std::optional<std::pair<Direction, size_t>> FindNamedWord(const puzzle::ClueNumbers& numbers, const WordName& name,
+                                                          Direction current);
 
 }  // namespace zw::game
