@@ -16,7 +16,6 @@
 #include "game/positions.h"
 #include "game/title.h"
 #include "game/transfer.h"
-#include "text/case.h"
 #include "text/number.h"
 
 namespace zw::game {
@@ -41,7 +40,7 @@ struct Item {
   int TextColour;
 };
 
-// Its keys: the items' hot keys.
+// Its keys: the items' hot keys. The prompt for a choice is the caller's.
 std::string DrawMenu(Game& game) {
   Door& d = game.Door;
   static const Item kItems[] = {
@@ -72,7 +71,6 @@ std::string DrawMenu(Game& game) {
   }
   MoveCursor(d, position::kMenuColumn, position::kMenuChoiceRow + (league ? 1 : 0) + (lineMode ? 1 : 0));
   SetColour(d, colour::kMenuChoice);
-  PrintText(d, "Choice: ");
   return keys;
 }
 
@@ -94,7 +92,6 @@ std::string SayMenu(Game& game) {
   Say(game, game.Lines.Narrow ? "W: Wide lines, up to 80 columns" : "N: Narrow lines, for a small screen");
   keys += game.Lines.Narrow ? 'W' : 'N';
   Say(game, "Q: Quit");
-  PrintText(d, "Choice: ");
   return keys;
 }
 
@@ -119,12 +116,7 @@ void MainMenu(Game& game) {
   for (;;) {
     ReportActivity(d, "main menu");
     const std::string keys = InLines(game) ? SayMenu(game) : DrawMenu(game);
-    uint8_t key;
-    do {
-      key = text::UpperCase(WaitKey(d));
-    } while (keys.find(static_cast<char>(key)) == std::string::npos);
-    EchoKey(game, key);
-    switch (key) {
+    switch (AskKey(game, "Choice: ", keys)) {
       case 'P': ChoosePuzzle(game); break;
       case 'V': ShowHighScores(game); break;
       case 'U': UploadPuzzle(game); break;
