@@ -115,14 +115,20 @@ int FreeUploadNames() {
 
 namespace {
 
+// Why an upload goes no further, in its colour, then a blank line; the
+// prompt for a key comes next.
+void SayWhyNot(door::Door& d, int whyColour, const std::string& why) {
+  door::SetColour(d, whyColour);
+  door::PrintLine(d, why);
+  door::PrintLine(d, " ");
+  door::SetColour(d, colour::kUploadKeyPrompt);
+}
+
 // One line in the refusal colour; the caller goes back to the menu after a key.
 void RefuseUpload(Game& game, const std::string& why) {
   door::Door& d = game.Door;
   door::ClearScreen(d);
-  door::SetColour(d, colour::kUploadRefused);
-  door::PrintLine(d, why);
-  door::PrintLine(d, " ");
-  door::SetColour(d, colour::kUploadKeyPrompt);
+  SayWhyNot(d, colour::kUploadRefused, why);
   door::PrintText(d, "<< Hit a key to continue >>");
   door::WaitKey(d);
 }
@@ -221,26 +227,16 @@ void UploadPuzzle(Game& game) {
   if (counted == StoreResult::Busy) TellNothingSaved(game, platform::NodeLock::Result::Busy);
   if (counted == StoreResult::NoLock) TellNothingSaved(game, platform::NodeLock::Result::Failed);
   if (tooMany) {
-    door::SetColour(d, colour::kUploadRefused);
-    door::PrintLine(d, "Upload refused: it came as more than " + std::to_string(door::kMaxUploadEntries) +
-                           " files, the most this door takes.");
-    door::PrintLine(d, " ");
-    door::SetColour(d, colour::kUploadKeyPrompt);
+    SayWhyNot(d, colour::kUploadRefused,
+              "Upload refused: it came as more than " + std::to_string(door::kMaxUploadEntries) +
+                  " files, the most this door takes.");
   } else if (tooLarge) {
-    door::SetColour(d, colour::kUploadRefused);
-    door::PrintLine(d, "Upload refused: it is larger than " + Kilobytes(maxBytes) + ", the most this door takes.");
-    door::PrintLine(d, " ");
-    door::SetColour(d, colour::kUploadKeyPrompt);
+    SayWhyNot(d, colour::kUploadRefused,
+              "Upload refused: it is larger than " + Kilobytes(maxBytes) + ", the most this door takes.");
   } else if (!arrived) {
-    door::SetColour(d, colour::kUploadMissing);
-    door::PrintLine(d, "Upload not received. Aborting!");
-    door::PrintLine(d, " ");
-    door::SetColour(d, colour::kUploadKeyPrompt);
+    SayWhyNot(d, colour::kUploadMissing, "Upload not received. Aborting!");
   } else if (checked.Puzzle && overLimit) {
-    door::SetColour(d, colour::kUploadRefused);
-    door::PrintLine(d, DailyLimitReached(perDay));
-    door::PrintLine(d, " ");
-    door::SetColour(d, colour::kUploadKeyPrompt);
+    SayWhyNot(d, colour::kUploadRefused, DailyLimitReached(perDay));
   } else if (checked.Puzzle && unlocked && !saved) {
     // Not stored, as the caller has just been told.
     door::SetColour(d, colour::kUploadKeyPrompt);
