@@ -27,6 +27,11 @@ struct PlayFixture : GameFixture {
     PlayPuzzle(Game, Current);
     EXPECT_TRUE(AllKeysTaken());
   }
+  // No Q: the screen is looked at as the keys leave it.
+  void PlayUntilTheKeysRunOut(const std::string& typed) {
+    Type(typed);
+    EXPECT_THROW(PlayPuzzle(Game, Current), testing::ScriptLine::OutOfKeys);
+  }
   LoadedPuzzle Current;
   const puzzle::PuzzleWord& Across(size_t i) { return Current.Puzzle.Across.at(i); }
   const puzzle::PuzzleWord& Down(size_t i) { return Current.Puzzle.Down.at(i); }
@@ -135,17 +140,14 @@ TEST(PlayScreen, MovesBetweenWords) {
   };
   for (const Case& c : cases) {
     PlayFixture f(puzzle);
-    f.Type(c.Keys);
-    // No Q: the screen is checked once the keys run out.
-    EXPECT_THROW(PlayPuzzle(f.Game, f.Current), testing::ScriptLine::OutOfKeys);
+    f.PlayUntilTheKeysRunOut(c.Keys);
     EXPECT_EQ(f.Row(23).substr(0, 9), std::string("Clue = ") + c.Clue) << c.Keys;
   }
 }
 
 TEST(PlayScreen, DrawsTheGridAndHighlightsTheWord) {
   PlayFixture f;
-  f.Type("ECAT\r");
-  EXPECT_THROW(PlayPuzzle(f.Game, f.Current), testing::ScriptLine::OutOfKeys);
+  f.PlayUntilTheKeysRunOut("ECAT\r");
   EXPECT_EQ(f.Row(1).substr(0, 10), "\xDA\xC4\xC4\xC2\xC4\xC4\xC2\xC4\xC4\xBF");
   EXPECT_EQ(f.Row(2).substr(0, 10),
             "\xB3"
@@ -168,8 +170,7 @@ TEST(PlayScreen, DrawsTheGridAndHighlightsTheWord) {
 TEST(PlayScreen, NumbersOnTheGridAndWithTheClue) {
   PlayFixture f;
   f.Door.Session.ClueNumbers = true;
-  f.Type("6");
-  EXPECT_THROW(PlayPuzzle(f.Game, f.Current), testing::ScriptLine::OutOfKeys);
+  f.PlayUntilTheKeysRunOut("6");
   // 1 starts CAT and CUE, 2 TEE, 3 EYE: the open squares that start them show the number.
   EXPECT_EQ(f.Row(2).substr(0, 10),
             "\xB3"
@@ -204,8 +205,7 @@ TEST(PlayScreen, GoesToAWordByItsNumber) {
   for (const Case& c : cases) {
     PlayFixture f;
     f.Door.Session.ClueNumbers = true;
-    f.Type(c.Keys);
-    EXPECT_THROW(PlayPuzzle(f.Game, f.Current), testing::ScriptLine::OutOfKeys);
+    f.PlayUntilTheKeysRunOut(c.Keys);
     EXPECT_EQ(f.Row(23).substr(0, std::string(c.Clue).size()), c.Clue) << c.Keys;
     const std::string sent = f.Sent();
     EXPECT_EQ(sent.find("No such word") != std::string::npos, c.Refused) << c.Keys;
@@ -215,8 +215,7 @@ TEST(PlayScreen, GoesToAWordByItsNumber) {
 
 TEST(PlayScreen, WithoutNumbersTheScreenAndGAreAsEver) {
   PlayFixture plain;
-  plain.Type("G3\r");
-  EXPECT_THROW(PlayPuzzle(plain.Game, plain.Current), testing::ScriptLine::OutOfKeys);
+  plain.PlayUntilTheKeysRunOut("G3\r");
   const std::string sent = plain.Sent();
   EXPECT_EQ(sent.find("Go to"), std::string::npos);
   EXPECT_EQ(sent.find("(G)"), std::string::npos);
@@ -232,8 +231,7 @@ TEST(PlayScreen, BarsWhereWordsMeetAndOnlyBetweenSquaresShown) {
       "---------------------------------------------------- DOWN\r\n1,1 HA\r\nLaugh\r\n\r\n2,1 IN\r\nAt home\r\n\r\n"
       "3,1 GE\r\nGiant\r\n\r\n---------------------------------------------------- END\r\n";
   PlayFixture f(barred);
-  f.Type("6EGO\r");
-  EXPECT_THROW(PlayPuzzle(f.Game, f.Current), testing::ScriptLine::OutOfKeys);
+  f.PlayUntilTheKeysRunOut("6EGO\r");
   EXPECT_EQ(f.Row(2).substr(0, 13), "\xB3__\xB3__\xBAG \xB3O\xDC\xB3");
   EXPECT_EQ(f.Row(3).substr(0, 13), "\xB3__\xB3__\xB3__\xB3__\xB3");
 
@@ -243,12 +241,10 @@ TEST(PlayScreen, BarsWhereWordsMeetAndOnlyBetweenSquaresShown) {
       "1,1 AB\r\nFirst two\r\n\r\n---------------------------------------------------- DOWN\r\n"
       "3,1 CD\r\nNext two\r\n\r\n---------------------------------------------------- END\r\n";
   PlayFixture g(hidden);
-  g.Type("");
-  EXPECT_THROW(PlayPuzzle(g.Game, g.Current), testing::ScriptLine::OutOfKeys);
+  g.PlayUntilTheKeysRunOut("");
   EXPECT_EQ(g.Row(2).substr(0, 10), "\xB3__\xB3__\xB3  \xB3");
   PlayFixture h(hidden);
-  h.Type("DECD\r");
-  EXPECT_THROW(PlayPuzzle(h.Game, h.Current), testing::ScriptLine::OutOfKeys);
+  h.PlayUntilTheKeysRunOut("DECD\r");
   EXPECT_EQ(h.Row(2).substr(0, 10),
             "\xB3__\xB3__\xBA"
             "C \xB3");
