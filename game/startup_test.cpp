@@ -233,7 +233,12 @@ TEST(GameEnd, TimeUsedUpInALineModeVisitKeepsItsAnswer) {
   TimedKeys keys(m.Clock, {"\r", " ", "p", "1", "\r", "bacon\r", "\r", "q\r", "q", "q", "k"});
   keys.Jump = 6;
   keys.JumpMs = 10 * 60000;
-  platform::Machine machine{m.Clock, m.Video, keys, m.Exits, nullptr, {}, {}, true, true};
+  platform::Machine machine{.Clock = m.Clock,
+                            .Video = m.Video,
+                            .Keyboard = keys,
+                            .Exits = m.Exits,
+                            .ScreenPresent = true,
+                            .KeyboardPresent = true};
   EXPECT_EQ(RunGame(machine, {"door.cfg", "/T"}), 0);
   EXPECT_TRUE(m.Shows("Correct!"));
   EXPECT_FALSE(m.Shows("Most points")) << "ended by the clock, before the high scores";
