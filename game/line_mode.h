@@ -20,8 +20,6 @@ inline constexpr size_t kLinesAPage = 20;
 
 struct LineModeState {
   bool Narrow = false;  // lines for a small screen
-
-  void Reset() { *this = LineModeState{}; }
 };
 
 bool InLines(const Game& game);
