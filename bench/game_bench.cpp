@@ -1,9 +1,8 @@
 // The game's large-directory figures: the chooser over 10,000 puzzle files,
 // the high scores over 100,000 player records (55.5 MB) beside cat reading
-// the same file, 200 views of them
-// over 20,000 records against one, and finding the last of those records at
-// start-up. Run one at a time (--benchmark_filter)
-// to read each one's peak memory.
+// the same file, 200 views of them over 20,000 records against one, and
+// finding the last of those records at start-up. Run one at a time
+// (--benchmark_filter) to read each one's peak memory.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -41,11 +40,10 @@ std::string Extension(int i) {
 
 std::string RecordName(int i) { return "CALLER NUMBER " + std::to_string(i); }
 
-// 100,000 records, made a thousand at a time.
+// Written a thousand records at a time, as a file copied in would be: the
+// page cache then holds it as it holds most files, for cat and the view alike.
 void WriteRecords(int count) {
   std::FILE* f = std::fopen("Zarnword.Usr", "wb");
-  // Written a thousand records at a time, as a file copied in would be: the
-  // page cache then holds it as it holds most files, for cat and the view alike.
   std::string block;
   for (int i = 0; i < count; ++i) {
     zw::game::PlayerRecord r;
