@@ -254,8 +254,6 @@ TEST(Upload, ADailyLimitCountsStoredUploadsInTheRecord) {
   }
 }
 
-// Checking an upload costs the node as much as storing one: a refused one
-// uses up one of the day's uploads too, so it cannot be sent again and again.
 // The fixture's runner stands for a program the watch stops: what it
 // leaves is counted again before anything is read.
 TEST(Upload, MoreEntriesThanTheDirectoryMayHoldAreRefusedAndRemoved) {
@@ -278,6 +276,8 @@ TEST(Upload, MoreEntriesThanTheDirectoryMayHoldAreRefusedAndRemoved) {
   }
 }
 
+// Checking an upload costs the node as much as storing one: a refused one
+// uses up one of the day's uploads too, so it cannot be sent again and again.
 TEST(Upload, EveryUploadThatArrivesCountsTowardTheDailyLimit) {
   struct Case {
     const char* What;
