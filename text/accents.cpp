@@ -1,12 +1,9 @@
 #include "text/accents.h"
 
+#include "text/cp437.h"
+
 namespace zw::text {
 namespace {
-
-// Code page 437 from 128 to 165, each letter's base; '.' where the glyph is
-// no letter with a diacritic (æ, Æ and the currency signs).
-constexpr std::string_view kBase = "CueaaaaceeeiiiAAE..ooouuyOU.....aiounN";
-constexpr uint8_t kFirst = 128;
 
 // U+00C0 to U+017F; '~' where the plain form is longer or no letter.
 constexpr std::string_view kLatinBase =
@@ -32,11 +29,13 @@ char LatinBaseLetter(char32_t codepoint) {
   return base == '~' ? '\0' : base;
 }
 
-bool HasAccent(uint8_t byte) {
-  return byte >= kFirst && static_cast<size_t>(byte - kFirst) < kBase.size() && kBase[byte - kFirst] != '.';
-}
+bool HasAccent(uint8_t byte) { return byte >= 0x80 && LatinBaseLetter(Cp437ToUnicode(byte)) != 0; }
 
-uint8_t BaseLetter(uint8_t byte) { return HasAccent(byte) ? static_cast<uint8_t>(kBase[byte - kFirst]) : byte; }
+uint8_t BaseLetter(uint8_t byte) {
+  if (byte < 0x80) return byte;
+  char base = LatinBaseLetter(Cp437ToUnicode(byte));
+  return base != 0 ? static_cast<uint8_t>(base) : byte;
+}
 
 std::string BaseLetters(std::string_view text) {
   std::string out(text);
