@@ -106,15 +106,11 @@ std::string_view PlainForm(char32_t c) {
     case 0xFB04: return "ffl";
     default: break;
   }
-  if (char base = text::LatinBaseLetter(c)) {
-    static const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    return std::string_view(kLetters).substr(kLetters.find(base), 1);
-  }
-  if (InRange(c, 0xFF01, 0xFF5E)) {  // full-width forms of ASCII
-    static constexpr std::string_view kAscii =
-        "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
-    return kAscii.substr(c - 0xFF01, 1);
-  }
+  // From '!' to '~', for a view of one character.
+  static constexpr std::string_view kAscii =
+      "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+  if (char base = text::LatinBaseLetter(c)) return kAscii.substr(base - '!', 1);
+  if (InRange(c, 0xFF01, 0xFF5E)) return kAscii.substr(c - 0xFF01, 1);  // full-width forms of ASCII
   return {};
 }
 
