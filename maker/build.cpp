@@ -60,12 +60,6 @@ std::string BaseName(const std::string& path) {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::string NameList(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
-  return out;
-}
-
 std::vector<std::string> Answers(const std::vector<WordEntry>& words) {
   std::vector<std::string> out;
   out.reserve(words.size());
@@ -74,6 +68,12 @@ std::vector<std::string> Answers(const std::vector<WordEntry>& words) {
 }
 
 }  // namespace
+
+std::string NameList(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
+  return out;
+}
 
 puzzle::Puzzle PuzzleOfLayout(const puzzle::Layout& layout, const std::vector<WordEntry>& words) {
   puzzle::Puzzle p;

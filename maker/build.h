@@ -18,6 +18,9 @@ namespace zw::maker {
 
 void Build(const std::vector<std::string>& args, CommandOutput& out);
 
+// "CAT, OWL": the words a layout placed or left out, for the sysop.
+std::string NameList(const std::vector<std::string>& words);
+
 // The laid words as a door puzzle of the layout's size (its bounds), every
 // word unsolved with its clue.
 puzzle::Puzzle PuzzleOfLayout(const puzzle::Layout& layout, const std::vector<WordEntry>& words);

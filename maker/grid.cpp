@@ -45,12 +45,6 @@ struct Before {
   int Column = 1, Row = 1;
 };
 
-std::string NameList(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words) out += (out.empty() ? "" : ", ") + w;
-  return out;
-}
-
 // F2: the words of a word file the grid does not hold yet, laid out around
 // its letters. False when nothing changed.
 bool LayOutWordFile(Maker& maker) {
