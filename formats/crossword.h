@@ -56,6 +56,14 @@ struct Crossword {
   // letter square too, with no bar between them.
   bool Joins(int column, int row, formats::Direction direction) const;
   bool HasBars() const;
+  // A bar on a square's right or bottom edge is the next square's left or
+  // top one; past the grid's edge there is none.
+  void BarRight(int column, int row) {
+    if (column < Width) at(column + 1, row).BarLeft = true;
+  }
+  void BarBelow(int column, int row) {
+    if (row < Height) at(column, row + 1).BarTop = true;
+  }
 };
 
 // A word of the grid: a run of two or more letter squares that no bar divides.

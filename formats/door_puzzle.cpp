@@ -203,8 +203,8 @@ Outcome<Crossword> FromDoorPuzzle(const puzzle::Puzzle& door) {
   const puzzle::Bars bars = puzzle::FindBars(door);
   for (int row = 1; row <= height; ++row) {
     for (int column = 1; column <= width; ++column) {
-      if (bars.Right(column, row) && column < width) crossword.at(column + 1, row).BarLeft = true;
-      if (bars.Below(column, row) && row < height) crossword.at(column, row + 1).BarTop = true;
+      if (bars.Right(column, row)) crossword.BarRight(column, row);
+      if (bars.Below(column, row)) crossword.BarBelow(column, row);
     }
   }
 

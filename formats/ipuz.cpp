@@ -237,8 +237,6 @@ Outcome<Crossword> Read(const Json& top) {
   std::map<long long, std::pair<int, int>> numbered;
   cw.Squares.resize(static_cast<size_t>(cw.Width) * cw.Height);
   auto styles = top.find("styles");
-  // A bar on a square's right or bottom edge is the next one's left or top.
-  std::vector<std::pair<int, int>> pendingRight, pendingBelow;
   for (int row = 1; row <= cw.Height; ++row) {
     for (int column = 1; column <= cw.Width; ++column) {
       GridCell cell = PuzzleCell((*puzzle)[row - 1][column - 1], markers, styles == top.end() ? nullptr : &*styles);
@@ -251,8 +249,8 @@ Outcome<Crossword> Read(const Json& top) {
         switch (std::toupper(static_cast<unsigned char>(edge))) {
           case 'T': square.BarTop = true; break;
           case 'L': square.BarLeft = true; break;
-          case 'R': pendingRight.emplace_back(column, row); break;
-          case 'B': pendingBelow.emplace_back(column, row); break;
+          case 'R': cw.BarRight(column, row); break;
+          case 'B': cw.BarBelow(column, row); break;
           default: break;
         }
       }
@@ -260,12 +258,6 @@ Outcome<Crossword> Read(const Json& top) {
       if (cell.Number > 0) numbered.emplace(cell.Number, std::make_pair(column, row));
       square.Solution = SolutionCell((*solution)[row - 1][column - 1], markers);
     }
-  }
-  for (auto [column, row] : pendingRight) {
-    if (column < cw.Width) cw.at(column + 1, row).BarLeft = true;
-  }
-  for (auto [column, row] : pendingBelow) {
-    if (row < cw.Height) cw.at(column, row + 1).BarTop = true;
   }
   std::vector<Slot> slots = NumberSlots(cw);
   if (numbered.empty()) {

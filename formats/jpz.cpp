@@ -210,7 +210,7 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
   cw.Height = *height;
   cw.Squares.resize(static_cast<size_t>(cw.Width) * cw.Height);
   bool outside = false;
-  // A right or bottom bar is the next square's left or top one.
+  // Set once every cell is read, since reading a cell sets its own bars.
   std::vector<std::pair<int, int>> barsRight, barsBelow;
   auto flag = [](const pugi::xml_node& c, const char* name) {
     std::string value = Lower(c.attribute(name).value());
@@ -237,12 +237,8 @@ Outcome<Crossword> ReadXml(std::string_view xml) {
     if (flag(c, "bottom-bar")) barsBelow.emplace_back(*x, *y);
   });
   if (outside) return Refuse<Crossword>("The JPZ file has a cell outside its grid");
-  for (auto [x, y] : barsRight) {
-    if (x < cw.Width) cw.at(x + 1, y).BarLeft = true;
-  }
-  for (auto [x, y] : barsBelow) {
-    if (y < cw.Height) cw.at(x, y + 1).BarTop = true;
-  }
+  for (auto [x, y] : barsRight) cw.BarRight(x, y);
+  for (auto [x, y] : barsBelow) cw.BarBelow(x, y);
 
   std::map<std::string, std::optional<Cells>> words;
   Children(crossword, "word",
