@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "puzzle/codec.h"
 #include "puzzle/puzzle.h"
 
 namespace zw::puzzle::testing {
@@ -16,10 +17,11 @@ inline Puzzle WithWords(int columns, int rows, const std::vector<std::string>& a
   p.Rows = static_cast<int16_t>(rows);
   for (auto [list, words] : {std::pair{&p.Across, &across}, std::pair{&p.Down, &down}}) {
     for (const std::string& w : *words) {
+      Position position = ParsePosition(w);
       PuzzleWord word;
-      word.Column = static_cast<uint8_t>(std::stoi(w));
-      word.Row = static_cast<uint8_t>(std::stoi(w.substr(w.find(',') + 1)));
-      word.Answer = w.substr(w.find(' ') + 1);
+      word.Column = static_cast<uint8_t>(position.Column);
+      word.Row = static_cast<uint8_t>(position.Row);
+      word.Answer = position.Answer;
       list->Insert(word);
     }
   }
