@@ -9,7 +9,6 @@ reads back through the importer with every checksum right; and a puzzle file
 named "import" is still loaded by the maker, as any one file is."""
 import os
 import re
-import subprocess
 import sys
 
 from zwtest import (FIXTURES, Pty, SOURCE, ZARNASST, check, door_copy, door_sys, parse_puzzle, play_first_words,
@@ -51,14 +50,20 @@ OWN_FILES = [
 ]
 
 
-def import_own():
-    door = door_copy()
-    paths = [os.path.join(OWN, name) for name, _ in OWN_FILES]
+def import_table(door, folder, table):
+    """Imports every file of a table into door at once, some refused (exit
+    code 1), and checks the lines printed after each file's name."""
+    paths = [os.path.join(folder, name) for name, _ in table]
     code, out, err = zarnasst("import", "--to", door, *paths)
     check(code == 1 and err == "", (code, err))
-    expected = "".join("%s: %s\n" % (path, line) for path, (_, lines) in zip(paths, OWN_FILES)
+    expected = "".join("%s: %s\n" % (path, line) for path, (_, lines) in zip(paths, table)
                        for line in ([lines] if isinstance(lines, str) else lines))
     check(out == expected, out)
+
+
+def import_own():
+    door = door_copy()
+    import_table(door, OWN, OWN_FILES)
     locked = os.path.join(OWN, "scrambled-2413.puz")
     code, out, err = zarnasst("import", "--key", "2413", "--to", door, locked)
     check(code == 0 and out == '%s: ZWPUZZLE.006, Across Lite .puz, "Locked Small", 3 by 3, 4 words\n' % locked,
@@ -75,12 +80,7 @@ def read(path):
 def import_published():
     door = door_copy()
     before = {name: read(os.path.join(door, name)) for name in os.listdir(door)}
-    paths = [os.path.join(FIXTURES, name) for name, _ in PUBLISHED]
-    code, out, err = zarnasst("import", "--to", door, *paths)
-    check(code == 1 and err == "", (code, err))
-    expected = "".join("%s: %s\n" % (path, line) for path, (_, lines) in zip(paths, PUBLISHED)
-                       for line in ([lines] if isinstance(lines, str) else lines))
-    check(out == expected, out)
+    import_table(door, FIXTURES, PUBLISHED)
     for name, data in before.items():
         check(read(os.path.join(door, name)) == data, name + " changed")
     added = sorted(set(os.listdir(door)) - set(before))
