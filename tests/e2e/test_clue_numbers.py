@@ -8,7 +8,7 @@ import os
 import re
 import sys
 
-from zwtest import FIXTURES, SOURCE, check, door_copy, door_sys, parse_puzzle, quit_call, set_config, socket_caller, zarnasst
+from zwtest import FIXTURES, check, door_copy, door_sys, parse_puzzle, quit_call, set_config, socket_caller, zarnasst
 
 
 def numbered_words(data):
