@@ -89,8 +89,8 @@ TEST(Formats, RefusalsOfTheDoorsOwnReaderAndOfSize) {
 // A square grid of letters, with its clues.
 Crossword Square(int side) { return testing::MakeCrossword(std::vector<std::string>(side, std::string(side, 'A'))); }
 
-// A JPZ of a 3 by 3 grid of letters with `words` words, `clues` clues and
-// `extra` more text; the grid's own size when `side` is 0.
+// A JPZ whose grid gives its size as side by side, with 3 by 3 squares of
+// letters, `words` words, `clues` clues and `extra` more text.
 std::string Jpz(int side, size_t words, size_t clues, const std::string& extra = "") {
   std::string xml = "<rectangular-puzzle><crossword><grid width=\"" + std::to_string(side) + "\" height=\"" +
                     std::to_string(side) + "\">";
