@@ -236,8 +236,7 @@ Layout LayOut(const LayoutRequest& request) {
   LayoutRandom random(request.Seed);
   // Words left out of a try go earlier in the next ones.
   std::vector<int> boost(request.Answers.size(), 0);
-  Attempt best;
-  bool any = false;
+  Attempt best;  // none laid: any try that lays a word is better
   for (int t = 0; !usable.empty(); ++t) {
     if (t > 0 && (request.KeepTrying ? !request.KeepTrying() : t >= request.Tries)) break;
     std::vector<std::pair<int, size_t>> keyed;
@@ -266,10 +265,7 @@ Layout LayOut(const LayoutRequest& request) {
     for (size_t index : usable) {
       if (!placed[index]) boost[index] = std::min(boost[index] + 1, 8);
     }
-    if (!any || Better(attempt, best)) {
-      best = std::move(attempt);
-      any = true;
-    }
+    if (Better(attempt, best)) best = std::move(attempt);
   }
   layout.Placed = best.Placed;
   layout.Crossings = best.Crossings;
