@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "puzzle/puzzle.h"
+
 namespace zw::formats {
 
 enum class Direction { Across, Down };
@@ -15,7 +17,7 @@ enum class Direction { Across, Down };
 // most 400 words. A reader refuses a file past one before it walks what the
 // file lists, so no file costs more than its bytes warrant, nor more than
 // these allow.
-inline constexpr int kMaxSide = 20;  // the door's grid, each way
+inline constexpr int kMaxSide = puzzle::kMaxGrid;  // the door's grid, each way
 inline constexpr size_t kMaxWords = 1000;
 inline constexpr size_t kMaxClues = 1000;
 

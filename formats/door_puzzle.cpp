@@ -9,8 +9,6 @@
 namespace zw::formats {
 namespace {
 
-static_assert(kMaxSide == puzzle::kMaxGrid, "the readers refuse what the door cannot play");
-
 using SquareNames = std::vector<std::pair<int, int>>;
 
 std::string ClueName(int number, Direction direction) {
