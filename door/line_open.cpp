@@ -34,8 +34,6 @@ serial::DriverContext DriverContextOf(Door& door) {
   serial::DriverContext context;
   context.PortBase = door.Session.PortBase;
   context.PortIrq = door.Session.PortIrq;
-  context.InBufferSize = door.Channel.InBufferSize;
-  context.OutBufferSize = door.Channel.OutBufferSize;
   context.FossilPreset = door.Session.FossilPreset;
   context.WhileWaiting = [&door] { CheckTimeWhileWaiting(door); };
   context.WithinGrace = [&door](int ms) { return WaitWithinGrace(door, ms); };

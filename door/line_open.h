@@ -9,8 +9,8 @@ namespace zw::door {
 struct Door;
 
 // What the channel's drivers take of the door: the port table and the
-// FOSSIL preset of the session, the channel's ring sizes, and the time
-// limit holding in every wait for the line.
+// FOSSIL preset of the session, and the time limit holding in every wait
+// for the line (the rings keep the context's sizes).
 serial::DriverContext DriverContextOf(Door& door);
 
 // Opens the line the session names and the back end that Driver selects;

@@ -4,7 +4,6 @@ namespace zw::serial {
 
 bool OpenChannel(SerialChannel& channel, int port) {
   auto* b = channel.Backend.get();
-  channel.ChannelPort = static_cast<uint8_t>(port);
   channel.FossilReady = b && b->OpenChannel(port);
   return channel.FossilReady;
 }

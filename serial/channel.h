@@ -56,9 +56,6 @@ class ChannelBackend {
 
 struct SerialChannel {
   SerialDriver Driver = SerialDriver::Uart;
-  uint8_t ChannelPort = 1;
-  uint16_t InBufferSize = 2048;
-  uint16_t OutBufferSize = 2048;
   bool FossilReady = false;
   bool ChannelOpen = false;
   std::unique_ptr<ChannelBackend> Backend;  // none until the line is opened
