@@ -245,10 +245,9 @@ bool FdLine::DiscardInput() {
 }
 
 Line::State FdLine::Look() {
-  // One look at the descriptor and the modem serves all four.
+  // One look at the descriptor and the modem serves all three.
   State s;
   s.Carrier = Carrier();
-  s.Input = InStart_ < In_.size();
   s.Cts = Cts();
   s.CanSend = s.Carrier && (Out_.size() - OutStart_ < kOutputCapacity || CanSend());
   return s;

@@ -25,14 +25,13 @@ class Line {
     while (TakeByte() >= 0) dropped = true;
     return dropped;
   }
-  // What a device sees of the line at one moment, as InputWaiting(),
-  // CanSend(), Carrier() and Cts() would answer in turn.
+  // What a device sees of the line at one moment, as CanSend(), Carrier()
+  // and Cts() would answer in turn.
   struct State {
-    bool Input = false, CanSend = false, Carrier = false, Cts = false;
+    bool CanSend = false, Carrier = false, Cts = false;
   };
   virtual State Look() {
     State s;
-    s.Input = InputWaiting();
     s.CanSend = CanSend();
     s.Carrier = Carrier();
     s.Cts = Cts();
