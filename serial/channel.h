@@ -25,9 +25,9 @@ struct DriverContext {
   uint16_t OutBufferSize = 2048;
   bool FossilPreset = false;
   // Called at every turn of a wait for the line; it may end the program.
-  std::function<void()> WhileWaiting;
-  // How long a last wait of `ms` may take (the call's grace); none: `ms`.
-  std::function<int(int ms)> WithinGrace;
+  std::function<void()> WhileWaiting = [] {};
+  // How long a last wait of `ms` may take (the call's grace).
+  std::function<int(int ms)> WithinGrace = [](int ms) { return ms; };
 };
 
 class ChannelBackend {

@@ -58,7 +58,7 @@ void FossilBackend::SetSpeed(int32_t speed) {
 void FossilBackend::SendByte(uint8_t byte) {
   while (Call(kTransmitNoWait, byte).Ax == 0) {
     if (!(Call(kStatus).al() & kCarrier)) return;  // as the driver's own wait times out
-    Waiting();
+    Context_.WhileWaiting();
     Pc_->Pause(kWaitSliceMs);
   }
 }
@@ -76,7 +76,7 @@ void FossilBackend::DrainOutput() {
   for (;;) {
     platform::FossilRegisters status = Call(kStatus);
     if (!(status.al() & kCarrier) || (status.ah() & kAllSent)) break;
-    Waiting();
+    Context_.WhileWaiting();
     Pc_->Pause(kWaitSliceMs);
   }
   Call(kFlushOutput);

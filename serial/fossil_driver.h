@@ -28,9 +28,6 @@ class FossilBackend : public ChannelBackend {
 
  private:
   platform::FossilRegisters Call(uint8_t function, uint8_t al = 0, uint16_t bx = 0);
-  void Waiting() {
-    if (Context_.WhileWaiting) Context_.WhileWaiting();
-  }
   DriverContext Context_;
   int Port_ = 1;  // the one OpenChannel opened last
   std::unique_ptr<platform::PcDevices> Pc_;

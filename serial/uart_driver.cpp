@@ -131,7 +131,7 @@ void UartBackend::QueueByte(int port, uint8_t byte) {
   auto& pc = *Pc_;
   while (p->Status & kOutputFull) {
     if (!(pc.In(static_cast<uint16_t>(p->Base + kModemStatus)) & kDcd)) platform::EndProgram(0);
-    Waiting();
+    Context_.WhileWaiting();
     pc.Pause(1);
   }
   InterruptsOff off(pc);
@@ -287,7 +287,7 @@ void UartBackend::SendByte(uint8_t byte) {
     if ((msr & kCts) && (lsr & kTransmitterEmpty)) break;
     if (!(msr & kDcd)) platform::EndProgram(0);
     // A caller who stops reading would otherwise hold the node for ever.
-    Waiting();
+    Context_.WhileWaiting();
     pc.Pause(1);
   }
   QueueByte(port, byte);
@@ -337,10 +337,10 @@ void UartBackend::DrainOutput() {
     bool empty = p->Status & kOutputEmpty;
     if (empty && !(pc.In(static_cast<uint16_t>(p->Base + kInterruptEnable)) & kTransmitInterrupt)) break;
     if (!(pc.In(static_cast<uint16_t>(p->Base + kModemStatus)) & kDcd)) platform::EndProgram(0);
-    Waiting();
+    Context_.WhileWaiting();
     pc.Pause(1);
   }
-  pc.FlushLine(Context_.WithinGrace ? Context_.WithinGrace(kDrainLineMs) : kDrainLineMs);
+  pc.FlushLine(Context_.WithinGrace(kDrainLineMs));
 }
 
 void UartBackend::PurgeOutput() { PurgeOutputRing(Port_); }

@@ -69,11 +69,6 @@ class UartBackend : public ChannelBackend {
   bool ValidPort(int port) const { return port >= 1 && port <= 4; }
   platform::InterruptVector OwnVector() { return {&UartBackend::InterruptEntry, this}; }
 
-  // A wait for the line goes on; the context may end it.
-  void Waiting() {
-    if (Context_.WhileWaiting) Context_.WhileWaiting();
-  }
-
   DriverContext Context_;
   int Port_ = 1;  // the one OpenChannel opened last
   std::unique_ptr<platform::PcDevices> Pc_;
