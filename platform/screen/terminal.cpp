@@ -126,9 +126,8 @@ void Terminal::Attach(bool stdinIsLine, bool stdoutIsLine) {
         RawSet_ = true;
         g_saved.RawSet = true;
       }
-      // Only a descriptor shared with others needs its flags set, and put back.
       g_saved.FlagsSet = !OwnKeyboard_;
-      if (!OwnKeyboard_) fcntl(KeyboardFd_, F_SETFL, g_saved.KeyboardFlags | O_NONBLOCK);
+      SetKeyboardFlags(true);
     }
   }
 }
