@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -37,6 +39,13 @@ inline std::string Lines(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& l : lines) out += l + "\r\n";
   return out;
+}
+
+// "Clue 07": the clue of the benchmarks' puzzles' word i.
+inline std::string ClueOf(int i) {
+  char clue[16];
+  std::snprintf(clue, sizeof clue, "Clue %02d", i);
+  return clue;
 }
 
 // A door directory with a DOOR.SYS caller and one small puzzle.
@@ -119,6 +128,17 @@ struct DoorProcess {
     }
     close(Line_);
     Line_ = -1;
+  }
+
+  // A DOOR32.SYS caller of its own, in a node directory named by /P.
+  void StartNode(const std::string& program, const std::string& dir, int number) {
+    int line = OpenLine();
+    std::string node = dir + "/node" + std::to_string(number);
+    std::filesystem::create_directory(node);
+    std::string name = "CALLER NUMBER" + std::to_string(number);
+    WriteFile(node + "/DOOR32.SYS", Lines({"2", std::to_string(line), "38400", "Bench BBS", "1", name, "CALLER", "50",
+                                           "60", "1", std::to_string(number)}));
+    Launch(program, dir, {"/P" + node, "/N" + std::to_string(number)});
   }
 
   // Headless on a socket line named by /H.

@@ -27,18 +27,13 @@
 namespace {
 
 using bench::Clock;
+using bench::ClueOf;
 using bench::Lines;
 using bench::WriteFile;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string ClueOf(int i) {
-  char clue[16];
-  std::snprintf(clue, sizeof clue, "Clue %02d", i);
-  return clue;
 }
 
 // 50 words across (CAT, five to every other row), one down word on the last.
@@ -66,17 +61,6 @@ std::string MakeDoorDirectory() {
 struct Node : bench::DoorProcess {
   Clock::time_point QuitAt;
   double SavedMs = -1;
-
-  // A DOOR32.SYS caller of its own, in a node directory named by /P.
-  void StartNode(const std::string& door, const std::string& dir, int number) {
-    int line = OpenLine();
-    std::string node = dir + "/node" + std::to_string(number);
-    std::filesystem::create_directory(node);
-    std::string name = "CALLER NUMBER" + std::to_string(number);
-    WriteFile(node + "/DOOR32.SYS", Lines({"2", std::to_string(line), "38400", "Bench BBS", "1", name, "CALLER", "50",
-                                           "60", "1", std::to_string(number)}));
-    Launch(door, dir, {"/P" + node, "/N" + std::to_string(number)});
-  }
 };
 
 double Percentile(std::vector<double> v, double p) {

@@ -33,17 +33,12 @@
 namespace {
 
 using bench::Clock;
+using bench::ClueOf;
 using bench::Lines;
 using bench::WriteFile;
 using Ms = std::chrono::duration<double, std::milli>;
 
 constexpr int kEchoes = 300;
-
-std::string ClueOf(int i) {
-  char clue[16];
-  std::snprintf(clue, sizeof clue, "Clue %02d", i);
-  return clue;
-}
 
 // A 15 by 15 grid with a word across on every other row and a word down on
 // every other column, so the play screen is drawn with open cells, frames and
@@ -81,17 +76,6 @@ struct Node : bench::DoorProcess {
   long long Bytes = 0;
   long long RedrawFrom = -1;  // Bytes when this redraw began
   long long Redraws = 0, RedrawBytes = 0;
-
-  void StartNode(const std::string& door, const std::string& dir, int number, const std::vector<int>& cpus) {
-    int line = OpenLine();
-    std::string node = dir + "/node" + std::to_string(number);
-    std::filesystem::create_directory(node);
-    std::string name = "CALLER NUMBER" + std::to_string(number);
-    WriteFile(node + "/DOOR32.SYS", Lines({"2", std::to_string(line), "38400", "Bench BBS", "1", name, "CALLER", "50",
-                                           "60", "1", std::to_string(number)}));
-    Cpus = cpus;
-    Launch(door, dir, {"/P" + node, "/N" + std::to_string(number)});
-  }
 
   // Reads what is there without waiting; false once the door has hung up.
   bool ReadNow() {
@@ -315,7 +299,8 @@ int main(int argc, char** argv) {
     Farm farm;
     farm.Nodes.resize(static_cast<size_t>(count));
     auto startNode = [&](size_t k) {
-      farm.Nodes[k].StartNode(door, dir, static_cast<int>(k) + 1, cpus);
+      farm.Nodes[k].Cpus = cpus;
+      farm.Nodes[k].StartNode(door, dir, static_cast<int>(k) + 1);
       farm.Watch(k);
     };
     // The probe alone first: to its answer prompt, then its echo.
