@@ -33,6 +33,7 @@ struct ReadingWatcher {
   int Fd = -1;
   std::atomic<bool> Stop{false};
   std::thread Thread;
+  std::thread Flooder;  // with StartFlood only
   bool Start(const std::string& path) {
     Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un sun{};
@@ -62,11 +63,9 @@ struct ReadingWatcher {
     });
     return true;
   }
-  std::thread Flooder;
   ~ReadingWatcher() {
     Stop = true;
     if (Flooder.joinable()) Flooder.join();
-    Stop = true;
     if (Thread.joinable()) Thread.join();
     if (Fd >= 0) close(Fd);
   }
