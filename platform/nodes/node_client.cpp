@@ -5,10 +5,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-
 
 namespace zw::platform {
 namespace {

@@ -1,7 +1,6 @@
 #include "platform/screen/keyboard.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "text/cp437.h"
 
