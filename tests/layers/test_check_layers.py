@@ -8,10 +8,13 @@ import tempfile
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers")
 
 OS = "an operating-system header (or a library not listed in scripts/check-layers) outside platform/"
-# (file, the include, why it is refused or None)
 DOOR = ("door may include only door, platform/line, platform/nodes, platform/os, platform/pc, platform/screen, serial, "
         "text")
 UNNAMED = "a folder the layer order in scripts/check-layers does not name"
+LINE = "platform/line may include only platform/line, platform/os, platform/screen, text"
+PC = "platform/pc may include only platform/line, platform/os, platform/pc, platform/screen, text"
+NODES = "platform/nodes may include only platform/nodes, platform/os, platform/screen, text"
+MAKER = "maker may include only formats, maker, platform/os, platform/screen, puzzle, text"
 # (file, the include, why it is refused or None)
 CASES = [
     ("platform/os/a.cpp", "#include <unistd.h>", None),
@@ -23,27 +26,21 @@ CASES = [
     ("platform/screen/c.cpp", '#include "platform/line/line.h"',
      "platform/screen may include only platform/os, platform/screen, text"),
     ("platform/line/a.cpp", '#include "platform/screen/keyboard.h"', None),
-    ("platform/line/b.cpp", '#include "platform/pc/fossil.h"',
-     "platform/line may include only platform/line, platform/os, platform/screen, text"),
-    ("platform/line/c_test.cpp", '#include "platform/pc/fossil.h"',
-     "platform/line may include only platform/line, platform/os, platform/screen, text"),
+    ("platform/line/b.cpp", '#include "platform/pc/fossil.h"', LINE),
+    ("platform/line/c_test.cpp", '#include "platform/pc/fossil.h"', LINE),
     ("platform/pc/a.cpp", '#include "platform/line/line.h"', None),
-    ("platform/pc/b.cpp", '#include "platform/nodes/node_socket.h"',
-     "platform/pc may include only platform/line, platform/os, platform/pc, platform/screen, text"),
+    ("platform/pc/b.cpp", '#include "platform/nodes/node_socket.h"', PC),
     ("platform/nodes/a.cpp", '#include "platform/os/poll_source.h"', None),
-    ("platform/nodes/b.cpp", '#include "platform/line/line.h"',
-     "platform/nodes may include only platform/nodes, platform/os, platform/screen, text"),
-    ("platform/nodes/c.cpp", '#include "door/watch.h"',
-     "platform/nodes may include only platform/nodes, platform/os, platform/screen, text"),
-    ("platform/pc/c.cpp", '#include "serial/channel.h"',
-     "platform/pc may include only platform/line, platform/os, platform/pc, platform/screen, text"),
+    ("platform/nodes/b.cpp", '#include "platform/line/line.h"', NODES),
+    ("platform/nodes/c.cpp", '#include "door/watch.h"', NODES),
+    ("platform/pc/c.cpp", '#include "serial/channel.h"', PC),
     ("serial/a.cpp", '#include "platform/pc/pc_devices.h"', None),
     ("serial/b.cpp", '#include "door/door.h"',
      "serial may include only platform/line, platform/os, platform/pc, platform/screen, serial, text"),
     ("serial/c.cpp", "#include <termios.h>", OS),
     ("platform/a.cpp", "#include <string>", None),  # platform/ itself holds no layer
     ("text/a.cpp", '#include "platform/os/dosfs.h"', "text may include only text"),
-    ("text/b.cpp", "#include <unistd.h>", "an operating-system header (or a library not listed in scripts/check-layers) outside platform/"),
+    ("text/b.cpp", "#include <unistd.h>", OS),
     ("puzzle/a.cpp", '#include "text/lines.h"', None),
     ("puzzle/b.cpp", '#include "platform/os/dosfs.h"', "puzzle may include only puzzle, text"),
     ("formats/a.cpp", '#include "text/case.h"', None),
@@ -68,10 +65,8 @@ CASES = [
      "platform/nodes, platform/os, platform/pc, platform/screen, puzzle, serial, text"),
     ("game/c.cpp", "#include <string_view>", None),
     ("game/d.cpp", '#include "league/credits.h"', None),
-    ("maker/a.cpp", '#include "door/console.h"',
-     "maker may include only formats, maker, platform/os, platform/screen, puzzle, text"),
-    ("maker/b.cpp", '#include "platform/line/line.h"',
-     "maker may include only formats, maker, platform/os, platform/screen, puzzle, text"),
+    ("maker/a.cpp", '#include "door/console.h"', MAKER),
+    ("maker/b.cpp", '#include "platform/line/line.h"', MAKER),
     ("league/a.cpp", '#include "formats/formats.h"', None),
     ("league/b.cpp", "#include <sodium.h>", None),
     ("league/c.cpp", '#include "maker/maker.h"', "league may include only formats, league, platform/os, puzzle, text"),
